@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Where the app keeps its files, and how it writes them.
+namespace files
+{
+/// The app folder: $XDG_DATA_HOME/Varnetholm (by default ~/.local/share/Varnetholm). It holds the store,
+/// the drop-in import files and their reports. Not created here.
+QString appFolder();
+
+/// The settings folder: $XDG_CONFIG_HOME/Varnetholm (by default ~/.config/Varnetholm). Not created here.
+QString configFolder();
+
+/// Creates a folder and its parents; true when it exists afterwards.
+bool ensureFolder(const QString& path);
+
+/// Writes the whole file or nothing: the data goes to a temporary file beside it, which replaces the old
+/// file only once fully written. The parent folder must exist.
+Result<void> writeAtomically(const QString& path, const QByteArray& data);
+
+/// Reads a whole file.
+Result<QByteArray> readAll(const QString& path);
+
+/// The path of `name` inside `folder`, or nothing when `name` would leave the folder (an absolute path,
+/// "..", a separator). For names that come from outside.
+std::optional<QString> childPath(const QString& folder, const QString& name);
+} // namespace files

@@ -1,0 +1,30 @@
+// The main of every test program: a fresh app folder and settings folder per process (CTest starts one
+// process per test case), an offscreen QApplication, then GoogleTest.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        return 2;
+    }
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QByteArray folder = home.filePath(QString::fromLatin1(variable)).toLocal8Bit();
+        qputenv(variable, folder);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("VARNETHOLM_TEST_HOST", "1");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnetholm"));
+    return RUN_ALL_TESTS();
+}
