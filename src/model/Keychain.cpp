@@ -1,0 +1,88 @@
+#include "model/Keychain.h"
+
+#include "platform/log/Log.h"
+#include "platform/secrets/KeychainBackend.h"
+
+#include <algorithm>
+#include <atomic>
+
+VRN_LOG(lcKeychain, "keychain")
+
+namespace Keychain
+{
+namespace
+{
+std::atomic<KeychainBackend*> s_backend{nullptr};
+
+// Plain sorting by Unicode code point (UTF-16 order differs above U+D7FF).
+bool codePointLess(const QString& a, const QString& b)
+{
+    const QList<uint> left = a.toUcs4();
+    const QList<uint> right = b.toUcs4();
+    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
+}
+} // namespace
+
+void setBackend(KeychainBackend* backend)
+{
+    s_backend.store(backend);
+}
+
+KeychainBackend* backend()
+{
+    return s_backend.load();
+}
+
+bool save(const QString& account, const QByteArray& data)
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        qCWarning(lcKeychain) << "no keychain: the secret of" << account << "was not stored";
+        return false;
+    }
+    const Result<void> saved = keychain->save(account, data);
+    if (!saved) {
+        qCWarning(lcKeychain) << "the secret of" << account << "was not stored:" << saved.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> load(const QString& account)
+{
+    KeychainBackend* keychain = backend();
+    return keychain ? keychain->load(account) : std::nullopt;
+}
+
+bool delete_(const QString& account)
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        qCWarning(lcKeychain) << "no keychain: the secret of" << account << "was not removed";
+        return false;
+    }
+    const Result<void> removed = keychain->delete_(account);
+    if (!removed) {
+        qCWarning(lcKeychain) << "the secret of" << account << "was not removed:" << removed.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+QStringList tousLesComptes()
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        return {};
+    }
+    Result<QStringList> accounts = keychain->tousLesComptes();
+    if (!accounts) {
+        qCWarning(lcKeychain) << "cannot list the keychain accounts:" << accounts.errorMessage();
+        return {};
+    }
+    QStringList list = std::move(*accounts);
+    std::sort(list.begin(), list.end(), codePointLess);
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+} // namespace Keychain
