@@ -56,14 +56,20 @@ bool sameText(const QString& a, const QString& b)
     return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
+// "Spaces and tabs": the tab and the Unicode space separators; line breaks stay.
+bool isSpaceOrTab(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
 QString trimSpacesAndTabs(const QString& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t')) {
+    while (start < end && isSpaceOrTab(text.at(start))) {
         ++start;
     }
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t')) {
+    while (end > start && isSpaceOrTab(text.at(end - 1))) {
         --end;
     }
     return text.mid(start, end - start);

@@ -120,17 +120,16 @@ const QString& LString::in(Language language) const
 QString trSites(qint64 count, Language language)
 {
     const bool singular = language == Language::fr ? count <= 1 : count == 1;
-    const QString n = QString::number(count);
-    switch (language) {
-    case Language::es:
-        return n + (singular ? QStringLiteral(" sitio") : QStringLiteral(" sitios"));
-    case Language::de:
-        return n + (singular ? QStringLiteral(" Website") : QStringLiteral(" Websites"));
-    case Language::fr:
-    case Language::en:
-        break;
-    }
-    return n + (singular ? QStringLiteral(" site") : QStringLiteral(" sites"));
+    const LString format = singular ? LString{QStringLiteral("%d site"),
+                                              QStringLiteral("%d site"),
+                                              QStringLiteral("%d sitio"),
+                                              QStringLiteral("%d Website")}
+                                    : LString{QStringLiteral("%d sites"),
+                                              QStringLiteral("%d sites"),
+                                              QStringLiteral("%d sitios"),
+                                              QStringLiteral("%d Websites")};
+    // %d: the decimal count, with a minus sign when negative, whatever the locale.
+    return QString(format.in(language)).replace(QLatin1String("%d"), QString::number(count));
 }
 
 QString trSites(qint64 count)

@@ -90,6 +90,16 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(UserDefaults(path()).value(QStringLiteral("vrn.lang")), QStringLiteral("es"));
         EXPECT_EQ(fileBytes(path() + QStringLiteral(".damaged")), damaged);
     }
+
+    // Unreadable as a file at all: a folder stands at the path.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(files::ensureFolder(path()));
+    ASSERT_TRUE(files::writeAtomically(path() + QStringLiteral("/inside"), "kept").ok());
+    UserDefaults store(path());
+    EXPECT_TRUE(store.dictionary().isEmpty());
+    ASSERT_TRUE(store.setValue(QStringLiteral("vrn.lang"), QStringLiteral("de")).ok());
+    EXPECT_EQ(UserDefaults(path()).value(QStringLiteral("vrn.lang")), QStringLiteral("de"));
+    EXPECT_EQ(fileBytes(path() + QStringLiteral(".damaged/inside")), QByteArray("kept"));
 }
 
 TEST_F(UserDefaultsTest, WholeStoreIsExportedAndReplaced)

@@ -38,24 +38,20 @@ QString UserDefaults::path() const
 
 void UserDefaults::load()
 {
-    if (!QFile::exists(m_path)) {
+    if (!QFileInfo::exists(m_path)) {
         return;
     }
     const Result<QByteArray> bytes = files::readAll(m_path);
-    if (!bytes) {
-        // Unreadable now (permissions, I/O) is not damaged: leave it in place for the next launch.
-        qCWarning(lcDefaults) << "cannot read" << m_path << bytes.errorMessage();
-        return;
-    }
-    const Result<QVariant> root = propertylist::read(*bytes);
+    const Result<QVariant> root = bytes ? propertylist::read(*bytes) : Result<QVariant>(bytes.error());
     if (root && root->metaType().id() == QMetaType::QVariantMap) {
         m_values = root->toMap();
         return;
     }
+    // The next write would replace what could not be read: keep it beside, whole, for the user.
     const QString aside = m_path + QStringLiteral(".damaged");
     QFile::remove(aside);
     const bool moved = QFile::rename(m_path, aside);
-    qCWarning(lcDefaults) << "settings file is not a property list with a dictionary:" << m_path
+    qCWarning(lcDefaults) << "settings file unreadable or not a property list with a dictionary:" << m_path
                           << (root ? QStringLiteral("root is not a dictionary") : root.errorMessage())
                           << (moved ? QStringLiteral("kept as") : QStringLiteral("could not move it to")) << aside;
 }

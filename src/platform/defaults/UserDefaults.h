@@ -15,9 +15,9 @@ class UserDefaults
     Q_DISABLE_COPY_MOVE(UserDefaults)
 
 public:
-    /// Loads the file at `path`; a missing file is an empty store. A file that is not a property list with a
-    /// dictionary at its root is moved aside to `path` + ".damaged" (replacing an older one) and the store
-    /// starts empty, so that the next write cannot destroy what the user may still want back.
+    /// Loads the file at `path`; a missing file is an empty store. A file that cannot be read, or is not a
+    /// property list with a dictionary at its root, is moved aside to `path` + ".damaged" (replacing an older
+    /// one) and the store starts empty, so that the next write cannot destroy what the user may want back.
     explicit UserDefaults(QString path);
 
     /// The app's store, in files::configFolder(); created at first use.
