@@ -40,11 +40,12 @@ private:
 
 /// Fills a printf-style format, as the design's String(format:) does, with the C locale's rules:
 /// "%d", "%i", "%ld", "%lld" (any length modifier) write an integer; "%u", "%x", "%X", "%o" its unsigned
-/// form; "%f", "%e", "%g" (and upper-case forms) a number rounded as printf does ("%.0f" of 0.5 gives "0");
-/// "%@" and "%s" a text; "%%" a percent sign. Flags "-", "+", " ", "0", "#", a width and a precision are
-/// honoured. Arguments are taken in order; an integer given to "%f" is converted, a number given to "%@"
-/// is written as "%d" or "%g" would. A missing argument writes nothing; an unknown conversion is copied as
-/// written.
+/// 64-bit form; "%f", "%e", "%g", "%a" (and upper-case forms) a number rounded as printf does ("%.0f" of 0.5
+/// gives "0"); "%@" and "%s" a text; "%c" the character of a code point; "%%" a percent sign. Flags "-", "+",
+/// " ", "0", "#", a width and a precision are honoured ("*" and positions like "%1$d" are not). Arguments are
+/// taken in order. An integer given to "%f" is converted, a double given to "%d" is truncated, a number given
+/// to "%@" is written in its shortest exact form ("2.5", "1234567"), a text given to a number conversion is
+/// written as it is. A missing argument writes nothing; an unknown conversion is copied as written.
 QString format(QStringView pattern, std::initializer_list<FormatArgument> arguments);
 
 /// format() with the arguments listed: numbers::format(u"%d sites sur %d", down, total).

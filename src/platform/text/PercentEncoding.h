@@ -22,7 +22,8 @@ enum class Keep {
     path,
 };
 
-/// The text with every byte outside `keep` percent-encoded. A lone surrogate is encoded as U+FFFD.
+/// The text with every byte outside `keep` percent-encoded. A lone surrogate, which has no UTF-8 form, is
+/// written as an encoded "?" (Qt's replacement when converting to UTF-8).
 QString encode(const QString& text, Keep keep);
 
 /// The text with every "%" and two hexadecimal digits replaced by that byte, the bytes read as UTF-8.
