@@ -12,7 +12,7 @@ namespace numbers
 {
 namespace
 {
-struct Spec
+struct Directive
 {
     bool leftAlign = false;
     bool plusSign = false;
@@ -47,85 +47,86 @@ QString shortestText(double value)
 }
 
 // Applies sign, prefix, zero padding and width around the digits of one conversion.
-QString padded(const Spec& spec, bool negative, const QString& prefix, const QString& digits, bool zeroPadAllowed)
+QString
+padded(const Directive& directive, bool negative, const QString& prefix, const QString& digits, bool zeroPadAllowed)
 {
     QString sign;
     if (negative) {
         sign = QStringLiteral("-");
-    } else if (spec.plusSign) {
+    } else if (directive.plusSign) {
         sign = QStringLiteral("+");
-    } else if (spec.spaceSign) {
+    } else if (directive.spaceSign) {
         sign = QStringLiteral(" ");
     }
     const qsizetype length = sign.size() + prefix.size() + digits.size();
-    const qsizetype fill = std::max<qsizetype>(0, spec.width - length);
-    if (spec.leftAlign) {
+    const qsizetype fill = std::max<qsizetype>(0, directive.width - length);
+    if (directive.leftAlign) {
         return sign + prefix + digits + QString(fill, QLatin1Char(' '));
     }
-    if (spec.zeroPad && zeroPadAllowed) {
+    if (directive.zeroPad && zeroPadAllowed) {
         return sign + prefix + QString(fill, QLatin1Char('0')) + digits;
     }
     return QString(fill, QLatin1Char(' ')) + sign + prefix + digits;
 }
 
-QString formatSigned(const Spec& spec, qint64 value)
+QString formatSigned(const Directive& directive, qint64 value)
 {
     const bool negative = value < 0;
     // The magnitude as unsigned, so that the smallest qint64 has a magnitude too.
     const quint64 magnitude = negative ? quint64(0) - static_cast<quint64>(value) : static_cast<quint64>(value);
     QString digits = QString::number(magnitude);
-    if (spec.precision) {
-        if (*spec.precision == 0 && magnitude == 0) {
+    if (directive.precision) {
+        if (*directive.precision == 0 && magnitude == 0) {
             digits.clear();
-        } else if (digits.size() < *spec.precision) {
-            digits.prepend(QString(*spec.precision - digits.size(), QLatin1Char('0')));
+        } else if (digits.size() < *directive.precision) {
+            digits.prepend(QString(*directive.precision - digits.size(), QLatin1Char('0')));
         }
     }
-    return padded(spec, negative, QString(), digits, !spec.precision);
+    return padded(directive, negative, QString(), digits, !directive.precision);
 }
 
-QString formatUnsigned(const Spec& spec, qint64 value)
+QString formatUnsigned(const Directive& directive, qint64 value)
 {
     const auto bits = static_cast<quint64>(value);
     int base = 10;
     QString prefix;
-    if (spec.conversion == 'o') {
+    if (directive.conversion == 'o') {
         base = 8;
-    } else if (spec.conversion == 'x' || spec.conversion == 'X') {
+    } else if (directive.conversion == 'x' || directive.conversion == 'X') {
         base = 16;
-        if (spec.alternate && bits != 0) {
-            prefix = spec.conversion == 'x' ? QStringLiteral("0x") : QStringLiteral("0X");
+        if (directive.alternate && bits != 0) {
+            prefix = directive.conversion == 'x' ? QStringLiteral("0x") : QStringLiteral("0X");
         }
     }
     QString digits = QString::number(bits, base);
-    if (spec.conversion == 'X') {
+    if (directive.conversion == 'X') {
         digits = digits.toUpper();
     }
-    if (spec.precision && digits.size() < *spec.precision) {
-        digits.prepend(QString(*spec.precision - digits.size(), QLatin1Char('0')));
+    if (directive.precision && digits.size() < *directive.precision) {
+        digits.prepend(QString(*directive.precision - digits.size(), QLatin1Char('0')));
     }
-    if (spec.conversion == 'o' && spec.alternate && !digits.startsWith(QLatin1Char('0'))) {
+    if (directive.conversion == 'o' && directive.alternate && !digits.startsWith(QLatin1Char('0'))) {
         digits.prepend(QLatin1Char('0'));
     }
-    Spec unsignedSpec = spec;
-    unsignedSpec.plusSign = false;
-    unsignedSpec.spaceSign = false;
-    return padded(unsignedSpec, false, prefix, digits, !spec.precision);
+    Directive unsignedDirective = directive;
+    unsignedDirective.plusSign = false;
+    unsignedDirective.spaceSign = false;
+    return padded(unsignedDirective, false, prefix, digits, !directive.precision);
 }
 
-QString formatFloating(const Spec& spec, double value)
+QString formatFloating(const Directive& directive, double value)
 {
     const bool negative = std::signbit(value) && !std::isnan(value);
     const double magnitude = std::fabs(value);
-    const char16_t lower = QChar::toLower(char32_t(spec.conversion));
-    const int precision = std::min(spec.precision.value_or(6), largestPrecision);
+    const char16_t lower = QChar::toLower(char32_t(directive.conversion));
+    const int precision = std::min(directive.precision.value_or(6), largestPrecision);
     QString digits;
     QString prefix;
     if (!std::isfinite(magnitude)) {
         digits = std::isnan(magnitude) ? QStringLiteral("nan") : QStringLiteral("inf");
     } else if (lower == 'f') {
         digits = doubleText(magnitude, std::chars_format::fixed, precision);
-        if (spec.alternate && precision == 0) {
+        if (directive.alternate && precision == 0) {
             digits += QLatin1Char('.');
         }
     } else if (lower == 'e') {
@@ -133,69 +134,69 @@ QString formatFloating(const Spec& spec, double value)
     } else if (lower == 'g') {
         digits = doubleText(magnitude, std::chars_format::general, std::max(precision, 1));
     } else {
-        digits = doubleText(magnitude, std::chars_format::hex, spec.precision);
+        digits = doubleText(magnitude, std::chars_format::hex, directive.precision);
         prefix = QStringLiteral("0x");
     }
-    if (spec.conversion != lower) {
+    if (directive.conversion != lower) {
         digits = digits.toUpper();
         prefix = prefix.toUpper();
     }
-    return padded(spec, negative, prefix, digits, std::isfinite(magnitude));
+    return padded(directive, negative, prefix, digits, std::isfinite(magnitude));
 }
 
-QString formatText(const Spec& spec, const QString& text)
+QString formatText(const Directive& directive, const QString& text)
 {
-    const qsizetype fill = std::max<qsizetype>(0, spec.width - text.size());
-    return spec.leftAlign ? text + QString(fill, QLatin1Char(' ')) : QString(fill, QLatin1Char(' ')) + text;
+    const qsizetype fill = std::max<qsizetype>(0, directive.width - text.size());
+    return directive.leftAlign ? text + QString(fill, QLatin1Char(' ')) : QString(fill, QLatin1Char(' ')) + text;
 }
 
-QString formatOne(const Spec& spec, const FormatArgument& argument)
+QString formatOne(const Directive& directive, const FormatArgument& argument)
 {
     const auto& value = argument.value();
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'd':
     case 'i':
         if (const auto* number = std::get_if<double>(&value)) {
-            return formatSigned(spec, std::isfinite(*number) ? static_cast<qint64>(std::trunc(*number)) : 0);
+            return formatSigned(directive, std::isfinite(*number) ? static_cast<qint64>(std::trunc(*number)) : 0);
         }
         if (const auto* text = std::get_if<QString>(&value)) {
-            return formatText(spec, *text);
+            return formatText(directive, *text);
         }
-        return formatSigned(spec, std::get<qint64>(value));
+        return formatSigned(directive, std::get<qint64>(value));
     case 'u':
     case 'o':
     case 'x':
     case 'X':
         if (const auto* number = std::get_if<double>(&value)) {
-            return formatUnsigned(spec, std::isfinite(*number) ? static_cast<qint64>(std::trunc(*number)) : 0);
+            return formatUnsigned(directive, std::isfinite(*number) ? static_cast<qint64>(std::trunc(*number)) : 0);
         }
         if (const auto* text = std::get_if<QString>(&value)) {
-            return formatText(spec, *text);
+            return formatText(directive, *text);
         }
-        return formatUnsigned(spec, std::get<qint64>(value));
+        return formatUnsigned(directive, std::get<qint64>(value));
     case 'c':
         if (const auto* code = std::get_if<qint64>(&value)) {
             const auto character = static_cast<char32_t>(*code);
-            return formatText(spec, QString::fromUcs4(&character, 1));
+            return formatText(directive, QString::fromUcs4(&character, 1));
         }
-        return formatText(spec, std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString());
+        return formatText(directive, std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString());
     case '@':
     case 's':
         if (const auto* number = std::get_if<qint64>(&value)) {
-            return formatText(spec, QString::number(*number));
+            return formatText(directive, QString::number(*number));
         }
         if (const auto* number = std::get_if<double>(&value)) {
-            return formatText(spec, shortestText(*number));
+            return formatText(directive, shortestText(*number));
         }
-        return formatText(spec, std::get<QString>(value));
+        return formatText(directive, std::get<QString>(value));
     default:
         if (const auto* number = std::get_if<qint64>(&value)) {
-            return formatFloating(spec, static_cast<double>(*number));
+            return formatFloating(directive, static_cast<double>(*number));
         }
         if (const auto* text = std::get_if<QString>(&value)) {
-            return formatText(spec, *text);
+            return formatText(directive, *text);
         }
-        return formatFloating(spec, std::get<double>(value));
+        return formatFloating(directive, std::get<double>(value));
     }
 }
 
@@ -237,32 +238,32 @@ QString format(QStringView pattern, std::initializer_list<FormatArgument> argume
             ++i;
             continue;
         }
-        Spec spec;
+        Directive directive;
         for (; i < pattern.size(); ++i) {
             const char16_t flag = pattern[i].unicode();
             if (flag == '-') {
-                spec.leftAlign = true;
+                directive.leftAlign = true;
             } else if (flag == '+') {
-                spec.plusSign = true;
+                directive.plusSign = true;
             } else if (flag == ' ') {
-                spec.spaceSign = true;
+                directive.spaceSign = true;
             } else if (flag == '0') {
-                spec.zeroPad = true;
+                directive.zeroPad = true;
             } else if (flag == '#') {
-                spec.alternate = true;
+                directive.alternate = true;
             } else {
                 break;
             }
         }
         for (; i < pattern.size() && pattern[i].isDigit() && pattern[i].unicode() < 128; ++i) {
-            spec.width = std::min(spec.width * 10 + (pattern[i].unicode() - '0'), 1000);
+            directive.width = std::min(directive.width * 10 + (pattern[i].unicode() - '0'), 1000);
         }
         if (i < pattern.size() && pattern[i] == QLatin1Char('.')) {
             int precision = 0;
             for (++i; i < pattern.size() && pattern[i].isDigit() && pattern[i].unicode() < 128; ++i) {
                 precision = std::min(precision * 10 + (pattern[i].unicode() - '0'), largestPrecision);
             }
-            spec.precision = precision;
+            directive.precision = precision;
         }
         while (i < pattern.size() && isLengthModifier(pattern[i].unicode())) {
             ++i;
@@ -274,10 +275,10 @@ QString format(QStringView pattern, std::initializer_list<FormatArgument> argume
             i = end;
             continue;
         }
-        spec.conversion = pattern[i].unicode();
+        directive.conversion = pattern[i].unicode();
         ++i;
         if (next != arguments.end()) {
-            result.append(formatOne(spec, *next));
+            result.append(formatOne(directive, *next));
             ++next;
         }
     }
@@ -286,10 +287,10 @@ QString format(QStringView pattern, std::initializer_list<FormatArgument> argume
 
 QString fixed(double value, int decimals)
 {
-    Spec spec;
-    spec.conversion = 'f';
-    spec.precision = std::clamp(decimals, 0, largestPrecision);
-    return formatFloating(spec, value);
+    Directive directive;
+    directive.conversion = 'f';
+    directive.precision = std::clamp(decimals, 0, largestPrecision);
+    return formatFloating(directive, value);
 }
 
 QString integer(qint64 value)
