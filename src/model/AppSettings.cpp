@@ -3,13 +3,14 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/text/Json.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Text.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -25,15 +26,10 @@ using Kind = AppSettings::Kind;
 constexpr auto dropInName = "reimport-reglages.json";
 constexpr auto reportName = "reimport-reglages-rapport.txt";
 
-// 2^63: the first double above the signed 64-bit range.
-constexpr double int64Limit = 9223372036854775808.0;
-
+// A number whose value is whole and within the signed 64-bit range: the same rule as for JSON numbers.
 std::optional<qint64> wholeNumber(double value)
 {
-    if (!std::isfinite(value) || std::trunc(value) != value || value < -int64Limit || value >= int64Limit) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(value);
+    return json::toInteger(QJsonValue(value));
 }
 
 bool isNumber(const QVariant& value)
@@ -48,31 +44,6 @@ bool isNumber(const QVariant& value)
     default:
         return false;
     }
-}
-
-// Texts are equal when they are canonically equivalent (an "é" composed or not).
-bool sameText(const QString& a, const QString& b)
-{
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-
-// "Spaces and tabs": the tab and the Unicode space separators; line breaks stay.
-bool isSpaceOrTab(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text.at(start))) {
-        ++start;
-    }
-    while (end > start && isSpaceOrTab(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(start, end - start);
 }
 
 // The reading rules: a stored value of the wrong kind reads as the default, the store is left as it is.
@@ -113,10 +84,8 @@ QVariant readStored(const QVariant& stored, const AppSettings::Definition& defin
             return stored.toDouble();
         }
         if (stored.metaType().id() == QMetaType::QString) {
-            bool ok = false;
-            const double value = stored.toString().toDouble(&ok);
-            if (ok) {
-                return value;
+            if (const auto value = numbers::parseDouble(stored.toString())) {
+                return *value;
             }
         }
         return definition.defaultValue;
@@ -128,7 +97,7 @@ bool sameValue(const QVariant& old, const QVariant& next, Kind kind)
 {
     switch (kind) {
     case Kind::text:
-        return sameText(old.toString(), next.toString());
+        return text::equal(old.toString(), next.toString()); // canonically equivalent texts are equal
     case Kind::integer:
         return old.toLongLong() == next.toLongLong();
     case Kind::switch_:
@@ -360,7 +329,8 @@ bool AppSettings::xcodeBackupEnRetard() const
     if (last > 0) {
         return secondsSinceEpoch(now()) - last > double(frequency) * secondsPerDay;
     }
-    return !trimSpacesAndTabs(backupDir()).isEmpty() && !trimSpacesAndTabs(agePublicKey()).isEmpty();
+    // Spaces and tabs only: a line break counts as content.
+    return !text::trimmingWhiteSpace(backupDir()).isEmpty() && !text::trimmingWhiteSpace(agePublicKey()).isEmpty();
 }
 
 double AppSettings::sauvegardeLaPlusAncienne() const
@@ -418,34 +388,10 @@ namespace
 // optional sign followed by ASCII digits only.
 std::optional<qint64> importedInteger(const QJsonValue& value)
 {
-    if (value.isDouble()) {
-        const QVariant number = value.toVariant();
-        if (number.metaType().id() == QMetaType::LongLong) {
-            return number.toLongLong();
-        }
-        return wholeNumber(value.toDouble());
+    if (const auto text = json::toString(value)) {
+        return numbers::parseInteger(*text);
     }
-    if (value.isString()) {
-        static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-        const QString text = value.toString();
-        if (!decimal.match(text).hasMatch()) {
-            return std::nullopt;
-        }
-        bool ok = false;
-        const qint64 parsed = text.toLongLong(&ok);
-        if (ok) {
-            return parsed;
-        }
-    }
-    return std::nullopt;
-}
-
-// Plain sorting by Unicode code point.
-bool codePointLess(const QString& a, const QString& b)
-{
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
+    return json::toInteger(value);
 }
 
 // The twelve text settings and the five integer settings that the re-import file may name.
@@ -497,15 +443,14 @@ void AppSettings::importerReglages(AppSettings& settings, const QString& folder,
     if (!content) {
         return;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(*content, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        qCWarning(lcSettings) << "settings re-import file left in place, not a JSON object:" << dropInPath;
+    const Result<QJsonObject> document = json::parseObject(*content);
+    if (!document) {
+        qCWarning(lcSettings) << "settings re-import file left in place:" << dropInPath << document.errorMessage();
         return;
     }
-    const QJsonObject members = document.object();
+    const QJsonObject& members = *document;
     QStringList names = members.keys();
-    std::stable_sort(names.begin(), names.end(), codePointLess);
+    std::stable_sort(names.begin(), names.end(), text::lessThan);
 
     QString report =
         QStringLiteral("Réglages appliqués le ") + QLocale().toString(now, QLocale::ShortFormat) + QLatin1Char('\n');
@@ -515,8 +460,8 @@ void AppSettings::importerReglages(AppSettings& settings, const QString& folder,
         QString outcome;
         if (!setting) {
             outcome = QStringLiteral(" : réglage inconnu, ignoré");
-        } else if (definition(*setting).kind == Kind::text && value.isString()) {
-            settings.assign(*setting, value.toString());
+        } else if (const auto text = definition(*setting).kind == Kind::text ? json::toString(value) : std::nullopt) {
+            settings.assign(*setting, *text);
             outcome = QStringLiteral(" : appliqué");
         } else if (const auto number =
                        definition(*setting).kind == Kind::integer ? importedInteger(value) : std::nullopt) {

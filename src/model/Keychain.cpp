@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/secrets/KeychainBackend.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,13 +15,6 @@ namespace
 {
 std::atomic<KeychainBackend*> s_backend{nullptr};
 
-// Plain sorting by Unicode code point (UTF-16 order differs above U+D7FF).
-bool codePointLess(const QString& a, const QString& b)
-{
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
-}
 } // namespace
 
 void setBackend(KeychainBackend* backend)
@@ -81,7 +75,7 @@ QStringList tousLesComptes()
         return {};
     }
     QStringList list = std::move(*accounts);
-    std::sort(list.begin(), list.end(), codePointLess);
+    std::sort(list.begin(), list.end(), text::lessThan);
     list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;
 }

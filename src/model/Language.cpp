@@ -1,11 +1,11 @@
 #include "model/Language.h"
 
 #include "model/AppSettings.h"
+#include "platform/text/DateFormat.h"
+#include "platform/text/Numbers.h"
 
 #include <QRegularExpression>
-
-#include <memory>
-#include <unicode/udat.h>
+#include <QTimeZone>
 
 namespace language
 {
@@ -128,8 +128,7 @@ QString trSites(qint64 count, Language language)
                                               QStringLiteral("%d sites"),
                                               QStringLiteral("%d sitios"),
                                               QStringLiteral("%d Websites")};
-    // %d: the decimal count, with a minus sign when negative, whatever the locale.
-    return QString(format.in(language)).replace(QLatin1String("%d"), QString::number(count));
+    return numbers::format(format.in(language), count);
 }
 
 QString trSites(qint64 count)
@@ -139,57 +138,21 @@ QString trSites(qint64 count)
 
 namespace
 {
-struct DateFormatCloser
+// A new formatter per call, in the language's locale and the system's time zone: QLocale has no medium
+// style, and the texts must be the platform's own for each language.
+QString styledDate(const QDateTime& date, Language language, DateFormat::Style time)
 {
-    void operator()(UDateFormat* format) const
-    {
-        udat_close(format);
-    }
-};
-
-// A new ICU formatter per call, in the language's locale and ICU's default (the system's) time zone:
-// QLocale has no medium style, and the texts must be the platform's own for each language.
-QString icuFormat(const QDateTime& date, Language language, UDateFormatStyle timeStyle)
-{
-    if (!date.isValid()) {
-        return QString();
-    }
-    const QByteArray locale = language::rawValue(language).toLatin1();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UDateFormat, DateFormatCloser> format(
-        udat_open(timeStyle, UDAT_MEDIUM, locale.constData(), nullptr, -1, nullptr, -1, &status));
-    if (U_FAILURE(status) || !format) {
-        return QString();
-    }
-    const auto moment = static_cast<UDate>(date.toMSecsSinceEpoch());
-    QString text(64, Qt::Uninitialized);
-    int32_t length = udat_format(format.get(),
-                                 moment,
-                                 reinterpret_cast<UChar*>(text.data()),
-                                 int32_t(text.size()),
-                                 nullptr,
-                                 &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        status = U_ZERO_ERROR;
-        text.resize(length);
-        length = udat_format(format.get(),
-                             moment,
-                             reinterpret_cast<UChar*>(text.data()),
-                             int32_t(text.size()),
-                             nullptr,
-                             &status);
-    }
-    if (U_FAILURE(status)) {
-        return QString();
-    }
-    text.resize(length);
-    return text;
+    return DateFormat::styled(DateFormat::Style::medium,
+                              time,
+                              language::rawValue(language),
+                              QTimeZone::systemTimeZone())
+        .format(date);
 }
 } // namespace
 
 QString vrnFormatted(const QDateTime& date, Language language)
 {
-    return icuFormat(date, language, UDAT_SHORT);
+    return styledDate(date, language, DateFormat::Style::short_);
 }
 
 QString vrnFormatted(const QDateTime& date)
@@ -199,7 +162,7 @@ QString vrnFormatted(const QDateTime& date)
 
 QString vrnDateSeule(const QDateTime& date, Language language)
 {
-    return icuFormat(date, language, UDAT_NONE);
+    return styledDate(date, language, DateFormat::Style::none);
 }
 
 QString vrnDateSeule(const QDateTime& date)
