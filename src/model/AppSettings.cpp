@@ -13,8 +13,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 VRN_LOG(lcSettings, "settings")
 
@@ -367,12 +365,10 @@ QList<qint64> AppSettings::lireRelances(const QString& text)
 
     QList<qint64> days;
     for (const QString& candidate : std::as_const(runs)) {
-        const bool asciiDigits =
-            std::all_of(candidate.cbegin(), candidate.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        bool ok = false;
-        const qint64 value = asciiDigits ? candidate.toLongLong(&ok) : 0;
-        if (ok && value >= 1 && value <= 365 && !days.contains(value)) {
-            days.append(value);
+        // A run holds no sign, so this takes exactly the runs of ASCII digits that fit 64 bits.
+        const std::optional<qint64> value = numbers::parseInteger(candidate);
+        if (value && *value >= 1 && *value <= 365 && !days.contains(*value)) {
+            days.append(*value);
         }
     }
     if (days.isEmpty()) {
