@@ -6,8 +6,7 @@
 #include <optional>
 
 // The four languages of the interface. French is the fallback of every text choice.
-enum class Language
-{
+enum class Language {
     fr,
     en,
     es,

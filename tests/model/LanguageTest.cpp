@@ -25,7 +25,10 @@ TEST(Language, RawValuesAreExactlyTheFourLowerCaseCodes)
 
 TEST(Language, TextChoiceTakesEachLanguagesOwnText)
 {
-    const LString text{QStringLiteral("Bonjour"), QStringLiteral("Hello"), QStringLiteral("Hola"), QStringLiteral("Hallo")};
+    const LString text{QStringLiteral("Bonjour"),
+                       QStringLiteral("Hello"),
+                       QStringLiteral("Hola"),
+                       QStringLiteral("Hallo")};
     EXPECT_EQ(text.in(Language::fr), QStringLiteral("Bonjour"));
     EXPECT_EQ(text.in(Language::en), QStringLiteral("Hello"));
     EXPECT_EQ(text.in(Language::es), QStringLiteral("Hola"));
