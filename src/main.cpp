@@ -8,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(resources); // the resources live in the static core library
     QApplication::setApplicationName(QStringLiteral("Varnetholm"));
     QApplication::setApplicationVersion(QStringLiteral(VARNETHOLM_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvesk.com"));

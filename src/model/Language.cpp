@@ -1,5 +1,12 @@
 #include "model/Language.h"
 
+#include "model/AppSettings.h"
+#include "platform/text/DateFormat.h"
+#include "platform/text/Numbers.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
 namespace language
 {
 QString rawValue(Language language)
@@ -26,6 +33,73 @@ std::optional<Language> fromRaw(const QString& raw)
     }
     return std::nullopt;
 }
+
+namespace
+{
+// "de_CH.UTF-8@euro" -> "de-CH"; nothing for the C locale, which names no language.
+std::optional<QString> languageTag(QString entry)
+{
+    const qsizetype cut = entry.indexOf(QRegularExpression(QStringLiteral("[.@]")));
+    if (cut >= 0) {
+        entry.truncate(cut);
+    }
+    if (entry.isEmpty() || entry == QLatin1String("C") || entry == QLatin1String("POSIX")) {
+        return std::nullopt;
+    }
+    entry.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return entry;
+}
+} // namespace
+
+QStringList preferredLanguages(const QProcessEnvironment& environment)
+{
+    QStringList entries;
+    const QString list = environment.value(QStringLiteral("LANGUAGE"));
+    if (!list.isEmpty()) {
+        entries = list.split(QLatin1Char(':'));
+    } else {
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const QString value = environment.value(QString::fromLatin1(variable));
+            if (!value.isEmpty()) {
+                entries.append(value);
+                break;
+            }
+        }
+    }
+    QStringList tags;
+    for (const QString& entry : std::as_const(entries)) {
+        if (const auto tag = languageTag(entry)) {
+            tags.append(*tag);
+        }
+    }
+    return tags;
+}
+
+QStringList preferredLanguages()
+{
+    return preferredLanguages(QProcessEnvironment::systemEnvironment());
+}
+
+Language system(const QStringList& preferred)
+{
+    if (preferred.isEmpty()) {
+        return Language::en;
+    }
+    return fromRaw(preferred.first().left(2).toLower()).value_or(Language::en);
+}
+
+Language system()
+{
+    return system(preferredLanguages());
+}
+
+Language fromChoice(const QString& choice, const QStringList& preferred)
+{
+    if (choice == QLatin1String("auto")) {
+        return system(preferred);
+    }
+    return fromRaw(choice).value_or(system(preferred));
+}
 } // namespace language
 
 const QString& LString::in(Language language) const
@@ -41,4 +115,57 @@ const QString& LString::in(Language language) const
         break;
     }
     return fr;
+}
+
+QString trSites(qint64 count, Language language)
+{
+    const bool singular = language == Language::fr ? count <= 1 : count == 1;
+    const LString format = singular ? LString{QStringLiteral("%d site"),
+                                              QStringLiteral("%d site"),
+                                              QStringLiteral("%d sitio"),
+                                              QStringLiteral("%d Website")}
+                                    : LString{QStringLiteral("%d sites"),
+                                              QStringLiteral("%d sites"),
+                                              QStringLiteral("%d sitios"),
+                                              QStringLiteral("%d Websites")};
+    return numbers::format(format.in(language), count);
+}
+
+QString trSites(qint64 count)
+{
+    return trSites(count, AppSettings::shared().language());
+}
+
+namespace
+{
+// A new formatter per call, in the language's locale and the system's time zone: QLocale has no medium
+// style, and the texts must be the platform's own for each language.
+QString styledDate(const QDateTime& date, Language language, DateFormat::Style time)
+{
+    return DateFormat::styled(DateFormat::Style::medium,
+                              time,
+                              language::rawValue(language),
+                              QTimeZone::systemTimeZone())
+        .format(date);
+}
+} // namespace
+
+QString vrnFormatted(const QDateTime& date, Language language)
+{
+    return styledDate(date, language, DateFormat::Style::short_);
+}
+
+QString vrnFormatted(const QDateTime& date)
+{
+    return vrnFormatted(date, AppSettings::shared().language());
+}
+
+QString vrnDateSeule(const QDateTime& date, Language language)
+{
+    return styledDate(date, language, DateFormat::Style::none);
+}
+
+QString vrnDateSeule(const QDateTime& date)
+{
+    return vrnDateSeule(date, AppSettings::shared().language());
 }

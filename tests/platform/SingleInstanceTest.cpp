@@ -4,9 +4,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(SingleInstance, SecondStartHandsItsArgumentsToTheRunningOneAndQuits)
 {

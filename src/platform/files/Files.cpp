@@ -24,8 +24,7 @@ QString xdgFolder(const char* variable, const QString& fallbackUnderHome)
 
 QString appFolder()
 {
-    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/')
-        + QLatin1String(appFolderName);
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') + QLatin1String(appFolderName);
 }
 
 QString configFolder()
@@ -70,8 +69,8 @@ Result<QByteArray> readAll(const QString& path)
 
 std::optional<QString> childPath(const QString& folder, const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0))) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0))) {
         return std::nullopt;
     }
     return QDir(folder).filePath(name);

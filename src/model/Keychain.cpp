@@ -1,0 +1,82 @@
+#include "model/Keychain.h"
+
+#include "platform/log/Log.h"
+#include "platform/secrets/KeychainBackend.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <atomic>
+
+VRN_LOG(lcKeychain, "keychain")
+
+namespace Keychain
+{
+namespace
+{
+std::atomic<KeychainBackend*> s_backend{nullptr};
+
+} // namespace
+
+void setBackend(KeychainBackend* backend)
+{
+    s_backend.store(backend);
+}
+
+KeychainBackend* backend()
+{
+    return s_backend.load();
+}
+
+bool save(const QString& account, const QByteArray& data)
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        qCWarning(lcKeychain) << "no keychain: the secret of" << account << "was not stored";
+        return false;
+    }
+    const Result<void> saved = keychain->save(account, data);
+    if (!saved) {
+        qCWarning(lcKeychain) << "the secret of" << account << "was not stored:" << saved.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> load(const QString& account)
+{
+    KeychainBackend* keychain = backend();
+    return keychain ? keychain->load(account) : std::nullopt;
+}
+
+bool delete_(const QString& account)
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        qCWarning(lcKeychain) << "no keychain: the secret of" << account << "was not removed";
+        return false;
+    }
+    const Result<void> removed = keychain->delete_(account);
+    if (!removed) {
+        qCWarning(lcKeychain) << "the secret of" << account << "was not removed:" << removed.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+QStringList tousLesComptes()
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        return {};
+    }
+    Result<QStringList> accounts = keychain->tousLesComptes();
+    if (!accounts) {
+        qCWarning(lcKeychain) << "cannot list the keychain accounts:" << accounts.errorMessage();
+        return {};
+    }
+    QStringList list = std::move(*accounts);
+    std::sort(list.begin(), list.end(), text::lessThan);
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+} // namespace Keychain

@@ -1,0 +1,43 @@
+#include "platform/secrets/MemoryKeychain.h"
+
+std::optional<QByteArray> MemoryKeychain::load(const QString& account)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_items.constFind(account);
+    if (it == m_items.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+Result<void> MemoryKeychain::save(const QString& account, const QByteArray& data)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_refusesWrites) {
+        return Error{QStringLiteral("write refused")};
+    }
+    m_items.insert(account, data);
+    return {};
+}
+
+Result<void> MemoryKeychain::delete_(const QString& account)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_refusesWrites) {
+        return Error{QStringLiteral("write refused")};
+    }
+    m_items.remove(account);
+    return {};
+}
+
+Result<QStringList> MemoryKeychain::tousLesComptes()
+{
+    QMutexLocker lock(&m_mutex);
+    return QStringList(m_items.keys());
+}
+
+void MemoryKeychain::setRefusesWrites(bool refuses)
+{
+    QMutexLocker lock(&m_mutex);
+    m_refusesWrites = refuses;
+}

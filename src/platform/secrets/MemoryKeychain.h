@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/secrets/KeychainBackend.h"
+
+#include <QMap>
+#include <QMutex>
+
+// A keychain in memory, for tests: the same contract as the real one, and writes that can be refused on
+// purpose to check what callers do then.
+class MemoryKeychain final : public KeychainBackend
+{
+public:
+    MemoryKeychain() = default;
+
+    std::optional<QByteArray> load(const QString& account) override;
+    [[nodiscard]] Result<void> save(const QString& account, const QByteArray& data) override;
+    [[nodiscard]] Result<void> delete_(const QString& account) override;
+    [[nodiscard]] Result<QStringList> tousLesComptes() override;
+
+    /// From now on every save and delete fails and changes nothing.
+    void setRefusesWrites(bool refuses);
+
+private:
+    mutable QMutex m_mutex;
+    QMap<QString, QByteArray> m_items;
+    bool m_refusesWrites = false;
+};
