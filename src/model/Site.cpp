@@ -1,5 +1,6 @@
 #include "model/Site.h"
 
+#include "model/AppSettings.h"
 #include "model/CheckSample.h"
 #include "model/ContentKind.h"
 #include "model/Credential.h"
@@ -101,6 +102,11 @@ SiteStatus Site::status() const
         return SiteStatus::unknown;
     }
     return siteStatus::fromRaw(lastStatusRaw).value_or(SiteStatus::unknown);
+}
+
+QString Site::issueText() const
+{
+    return issueText(AppSettings::shared().language());
 }
 
 QString Site::issueText(Language language) const

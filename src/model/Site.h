@@ -93,6 +93,8 @@ public:
     QString apexDomain() const;
     /// unknown when not monitored, else the status of the last check (unknown for a raw value outside 0-3).
     SiteStatus status() const;
+    /// The site's state in one line, in the interface language read now.
+    QString issueText() const;
     /// The site's state in one line, in `language`.
     QString issueText(Language language) const;
     /// The content kind is WordPress or Flarum.

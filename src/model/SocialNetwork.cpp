@@ -1,5 +1,6 @@
 #include "model/SocialNetwork.h"
 
+#include "model/AppSettings.h"
 #include "model/RawValue.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Theme.h"
@@ -42,6 +43,11 @@ QString nom(SocialNetwork network, Language language)
                 QStringLiteral("Other network"),
                 QStringLiteral("Otra red"),
                 QStringLiteral("Anderes Netzwerk"));
+}
+
+QString nom(SocialNetwork network)
+{
+    return nom(network, AppSettings::shared().language());
 }
 
 QString symbol(SocialNetwork network)

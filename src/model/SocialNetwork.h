@@ -42,6 +42,8 @@ inline constexpr std::array<SocialNetwork, 11> allCases{SocialNetwork::facebook,
 std::optional<SocialNetwork> fromRaw(qint64 raw);
 /// The network's own name, the same in every language; for `autre`, "Autre réseau" and its translations.
 QString nom(SocialNetwork network, Language language);
+/// nom() in the interface language read now.
+QString nom(SocialNetwork network);
 QString symbol(SocialNetwork network);
 /// The brand colour.
 ThemeColor teinte(SocialNetwork network);

@@ -2,9 +2,11 @@
 
 #include "app/AppSchema.h"
 #include "fakes/QtPrinters.h"
+#include "model/AppSettings.h"
 #include "model/CheckSample.h"
 #include "model/ContentKind.h"
 #include "model/SiteGroup.h"
+#include "model/SocialNetwork.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/text/Json.h"
@@ -479,4 +481,29 @@ TEST(SiteGroup, SortedSitesByOrderThenCodePointThenInsertion)
     EXPECT_EQ(group->sites(), (QList<Site*>{b, z, a, alpha, beta, eAcute, zed, eDecomposed}));
     EXPECT_EQ(group->sortedSites(), (QList<Site*>{z, a, b, beta, alpha, zed, eAcute, eDecomposed}));
     EXPECT_TRUE(SiteGroup().sortedSites().isEmpty()); // not inserted: no sites
+}
+
+TEST(Site, StateTextAndNetworkNameFollowTheInterfaceLanguageAtEachRead)
+{
+    Site site;
+    site.lastStatusRaw = 1;
+    site.lastResponseMs = 5230;
+    const struct
+    {
+        const char* choice;
+        const char* issue;
+        const char* autre;
+    } cases[] = {
+        {"en", "Slow response (5230 ms)", "Other network"},
+        {"de", "Langsame Antwort (5230 ms)", "Anderes Netzwerk"},
+        {"fr", "Réponse lente (5230 ms)", "Autre réseau"},
+        {"es", "Respuesta lenta (5230 ms)", "Otra red"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.choice);
+        AppSettings::shared().setLanguageChoice(QString::fromUtf8(row.choice));
+        EXPECT_EQ(site.issueText(), QString::fromUtf8(row.issue));
+        EXPECT_EQ(socialNetwork::nom(SocialNetwork::autre), QString::fromUtf8(row.autre));
+        EXPECT_EQ(socialNetwork::nom(SocialNetwork::bluesky), QStringLiteral("Bluesky"));
+    }
 }
