@@ -170,6 +170,17 @@ void BM_Open_Store(benchmark::State& state)
     }
 }
 
+// Informational: the open plus the first fetch of every site and credential, which takes their saved images.
+void BM_OpenAndFetchAll_Store(benchmark::State& state)
+{
+    const QString path = openFixture(int(state.range(0)));
+    for (auto _ : state) {
+        auto opened = store::Store::open(path, appSchema());
+        benchmark::DoNotOptimize((*opened)->mainContext().fetch<Site>().size());
+        benchmark::DoNotOptimize((*opened)->mainContext().fetch<Credential>().size());
+    }
+}
+
 sqlite3* openHandwritten(const QString& path)
 {
     sqlite3* db = nullptr;
@@ -494,12 +505,19 @@ void BM_Memory_LoadSitesAndCredentials(benchmark::State& state)
 {
     const QString path = fixture().withSamples;
     for (auto _ : state) {
+        // Memory freed by the fixture's making goes back to the system first, so what the open adds shows.
+        malloc_trim(0);
         const double rssBefore = residentMegabytes();
         const double heapBefore = heapMegabytes();
         auto opened = store::Store::open(path, appSchema());
         check(opened.ok(), "open for memory");
         state.counters["rss_added_MB"] = residentMegabytes() - rssBefore;
         state.counters["heap_added_MB"] = heapMegabytes() - heapBefore;
+        // And once every object has been handed out, with its saved image.
+        benchmark::DoNotOptimize((*opened)->mainContext().fetch<Site>().size());
+        benchmark::DoNotOptimize((*opened)->mainContext().fetch<Credential>().size());
+        state.counters["rss_fetched_MB"] = residentMegabytes() - rssBefore;
+        state.counters["heap_fetched_MB"] = heapMegabytes() - heapBefore;
     }
 }
 
@@ -507,6 +525,7 @@ void BM_Memory_LoadSitesAndCredentials(benchmark::State& state)
 BENCHMARK(BM_Memory_LoadSitesAndCredentials)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open_Store)->Arg(0)->Arg(sampleCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open_Handwritten)->Arg(0)->Arg(sampleCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndFetchAll_Store)->Arg(sampleCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAfterRun_Store)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAfterRun_Handwritten)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prune_Store)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -534,6 +553,10 @@ public:
             return;
         }
         const double ratio = a->second / b->second;
+        if (target <= 0) {
+            std::printf("%-44s %6.2fx (for information)\n", what, ratio);
+            return;
+        }
         std::printf("%-44s %6.2fx (target at most %.1fx) %s\n", what, ratio, target, ratio <= target ? "ok" : "MISSED");
     }
 
@@ -552,6 +575,10 @@ int main(int argc, char** argv)
     reporter.printRatio("open, 0 samples", "BM_Open_Store/0", "BM_Open_Handwritten/0", 2.0);
     reporter.printRatio("open, 1,000,000 samples", "BM_Open_Store/1000000", "BM_Open_Handwritten/1000000", 2.0);
     reporter.printRatio("open, 1,000,000 samples vs 0 samples", "BM_Open_Store/1000000", "BM_Open_Store/0", 1.2);
+    reporter.printRatio("open and first fetch of everything",
+                        "BM_OpenAndFetchAll_Store/1000000",
+                        "BM_Open_Handwritten/1000000",
+                        0);
     reporter.printRatio("save after a run over all sites",
                         "BM_SaveAfterRun_Store/iterations:30",
                         "BM_SaveAfterRun_Handwritten/iterations:30",

@@ -23,6 +23,12 @@ std::unique_ptr<store::Store> openStore()
     return opened.ok() ? std::move(opened).value() : nullptr;
 }
 
+// Each test runs in a process of its own; starting clear keeps a test right when run with others too.
+void startClear()
+{
+    EtatBase::shared().reussite();
+}
+
 void turnEventLoop()
 {
     QCoreApplication::processEvents();
@@ -51,6 +57,7 @@ struct EtatSpies
 
 TEST(Enregistrer, NothingToSaveIsASuccessThatTouchesNothing)
 {
+    startClear();
     auto store = openStore();
     ASSERT_TRUE(store);
     EtatBase::shared().signaler(QStringLiteral("earlier"), QStringLiteral("a.cpp:1"));
@@ -66,6 +73,7 @@ TEST(Enregistrer, NothingToSaveIsASuccessThatTouchesNothing)
 
 TEST(Enregistrer, RefusedSaveIsLoggedKeptAndRecordedOnceTheLoopTurns)
 {
+    startClear();
     auto store = openStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
@@ -122,6 +130,7 @@ TEST(Enregistrer, RefusedSaveIsLoggedKeptAndRecordedOnceTheLoopTurns)
 
 TEST(Enregistrer, SuccessWhileClearNotifiesNobody)
 {
+    startClear();
     auto store = openStore();
     ASSERT_TRUE(store);
     store->mainContext().insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
@@ -134,6 +143,7 @@ TEST(Enregistrer, SuccessWhileClearNotifiesNobody)
 
 TEST(EtatBase, FieldsNotifyOnlyWhenTheirValueChanges)
 {
+    startClear();
     EtatBase& etat = EtatBase::shared();
     etat.signaler(QStringLiteral("disk full"), QStringLiteral("a.cpp:1"));
     const EtatSpies spies;
@@ -152,6 +162,7 @@ TEST(EtatBase, FieldsNotifyOnlyWhenTheirValueChanges)
 
 TEST(Enregistrer, MacroNamesTheCallSiteBelowTheSourceFolder)
 {
+    startClear();
     auto store = openStore();
     ASSERT_TRUE(store);
     store->mainContext().insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));

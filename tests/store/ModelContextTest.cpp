@@ -390,3 +390,45 @@ TEST(ModelContext, PruneDeletesStoredRowsAndMatchingUnsavedInsertsAtOnce)
     EXPECT_FALSE(filtered.ok());
     EXPECT_EQ(rowCount(*store, QStringLiteral("ZREADING")), 6);
 }
+
+TEST(ModelContext, ObjectsReachedOnlyThroughReferencesAreSavedWhenChanged)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        store::ModelContext& context = store->mainContext();
+        Shelf* shelf = context.insert(std::make_unique<Shelf>());
+        shelf->label = QStringLiteral("top");
+        Book* lent = addBook(context, QStringLiteral("lent"), shelf);
+        Book* other = addBook(context, QStringLiteral("other"), shelf);
+        Loan* loan = context.insert(std::make_unique<Loan>());
+        loan->book = lent;
+        Loan* second = context.insert(std::make_unique<Loan>());
+        second->book = other;
+        ASSERT_TRUE(context.save().ok());
+    }
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        store::ModelContext& context = store->mainContext();
+        EXPECT_FALSE(context.hasChanges());
+        // One loan is fetched; the shelf is reached from it through two references.
+        const QList<Loan*> loans = context.fetch(Query<Loan>().limit(1));
+        ASSERT_EQ(loans.size(), 1);
+        loans[0]->book->shelf->label = QStringLiteral("bottom");
+        EXPECT_TRUE(context.hasChanges());
+        // Deleting a book clears the reference of the other loan, which was never handed out.
+        const QList<Book*> other = context.fetch(Query<Book>().where(&Book::title, Op::equal, QStringLiteral("other")));
+        ASSERT_EQ(other.size(), 1);
+        context.remove(*other[0]);
+        ASSERT_TRUE(context.save().ok());
+        EXPECT_FALSE(context.hasChanges());
+    }
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZSHELF"), QStringLiteral("ZLABEL = 'bottom'")), 1);
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZBOOK")), 1);
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZLOAN"), QStringLiteral("ZBOOK IS NULL")), 1);
+}

@@ -18,12 +18,14 @@ Entity::Entity(QString name,
                Loading loading,
                Fields fields,
                QList<QStringList> indexes,
-               std::function<std::unique_ptr<Model>()> make)
+               std::function<std::unique_ptr<Model>()> make,
+               std::function<std::unique_ptr<Model>(const Model&)> copy)
     : m_name(std::move(name))
     , m_table(storeName(m_name))
     , m_loading(loading)
     , m_fields(std::move(fields))
     , m_indexes(std::move(indexes))
     , m_make(std::move(make))
+    , m_copy(std::move(copy))
 { }
 } // namespace store

@@ -43,7 +43,15 @@ public:
                 return std::unique_ptr<Model>(new M());
             }
         };
-        return Entity(QString::fromLatin1(name), M::loading, std::move(fields), std::move(indexes), std::move(make));
+        std::function<std::unique_ptr<Model>(const Model&)> copy = [](const Model& object) {
+            return std::unique_ptr<Model>(new M(static_cast<const M&>(object)));
+        };
+        return Entity(QString::fromLatin1(name),
+                      M::loading,
+                      std::move(fields),
+                      std::move(indexes),
+                      std::move(make),
+                      std::move(copy));
     }
 
     const QString& name() const
@@ -70,6 +78,11 @@ public:
     std::unique_ptr<Model> make() const
     {
         return m_make();
+    }
+    /// An unmanaged copy of an object of the type, with the same field values.
+    std::unique_ptr<Model> copy(const Model& object) const
+    {
+        return m_copy(object);
     }
 
     /// The field of a member; null when the member is no persisted field of this entity.
@@ -98,7 +111,8 @@ private:
            Loading loading,
            Fields fields,
            QList<QStringList> indexes,
-           std::function<std::unique_ptr<Model>()> make);
+           std::function<std::unique_ptr<Model>()> make,
+           std::function<std::unique_ptr<Model>(const Model&)> copy);
 
     QString m_name;
     QString m_table;
@@ -106,6 +120,7 @@ private:
     Fields m_fields;
     QList<QStringList> m_indexes;
     std::function<std::unique_ptr<Model>()> m_make;
+    std::function<std::unique_ptr<Model>(const Model&)> m_copy;
 };
 
 /// "Z" + the name in capitals: the naming of tables and columns that other programs rely on.

@@ -31,8 +31,6 @@ inline constexpr Materialise materialise{};
 /// their defaults, lists them once in its static Entity (see Entity.h), and derives from ModelOf.
 class Model
 {
-    Q_DISABLE_COPY_MOVE(Model)
-
 public:
     virtual ~Model();
 
@@ -64,8 +62,15 @@ public:
         return m_state == State::removed || m_state == State::detached;
     }
 
+    Model& operator=(const Model&) = delete;
+
 protected:
     Model() = default;
+    /// A copy holds the same field values and belongs to no context: the context keeps copies as the saved
+    /// images it compares objects with.
+    Model(const Model&)
+        : Model()
+    { }
 
 private:
     friend class ModelContext;
@@ -85,8 +90,8 @@ private:
 };
 
 /// The base a model class derives from: `class Site : public store::ModelOf<Site>`. The class provides
-/// `static const store::Entity& entity()`, a default constructor, and optionally a constructor taking
-/// store::Materialise.
+/// `static const store::Entity& entity()`, a default constructor, a copy constructor (the implicit one), and
+/// optionally a constructor taking store::Materialise.
 template <typename M, Loading L = Loading::whole>
 class ModelOf : public Model
 {

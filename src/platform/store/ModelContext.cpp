@@ -16,13 +16,18 @@ struct ModelContext::Table
     const Entity* entity = nullptr;
     bool whole = true;
     int order = 0; // position in the schema
-    // Whole: every object inserted or loaded, kept until the context dies. On demand: the objects with an
-    // unsaved insert or delete.
+
+    // Whole: every object inserted or loaded, owned until the context dies (a deleted one stays valid).
+    std::vector<std::unique_ptr<Model>> owned;
+    std::vector<Model*> live;                 // the alive objects, by Z_PK
+    std::unordered_map<qint64, Model*> index; // inserted, saved, and deleted but not yet saved
+    // On demand: the objects in memory, held by whoever fetched them, and those the context must keep
+    // because they have an unsaved insert or delete.
+    std::unordered_map<qint64, std::weak_ptr<Model>> shared;
     std::vector<std::shared_ptr<Model>> kept;
-    std::vector<Model*> live;                              // whole only: the alive objects, by Z_PK
-    std::unordered_map<qint64, std::weak_ptr<Model>> byPk; // inserted, saved, and deleted but not yet saved
-    std::vector<Model*> inserts;                           // unsaved inserts, by Z_PK
-    std::vector<Model*> removals;                          // saved objects deleted since the last save
+
+    std::vector<Model*> inserts;  // unsaved inserts, by Z_PK
+    std::vector<Model*> removals; // saved objects deleted since the last save
     qint64 nextPk = 1;
     std::vector<std::pair<Table*, const FieldBase*>> referrers; // to-one fields of any table pointing here
     std::vector<const FieldBase*> toOnes;
@@ -126,10 +131,7 @@ ModelContext::~ModelContext()
 {
     // Shared objects may outlive the context: they must not point at it any more.
     for (auto& table : m_tables) {
-        if (table->whole) {
-            continue;
-        }
-        for (auto& [pk, weak] : table->byPk) {
+        for (auto& [pk, weak] : table->shared) {
             if (auto object = weak.lock()) {
                 object->m_context = nullptr;
             }
@@ -154,10 +156,10 @@ ModelContext::Snapshot ModelContext::aliveIn(Table& table)
         snapshot.objects = table.live;
         return snapshot;
     }
-    for (auto it = table.byPk.begin(); it != table.byPk.end();) {
+    for (auto it = table.shared.begin(); it != table.shared.end();) {
         std::shared_ptr<Model> object = it->second.lock();
         if (!object) {
-            it = table.byPk.erase(it);
+            it = table.shared.erase(it);
             continue;
         }
         if (object->isAlive()) {
@@ -175,22 +177,40 @@ ModelContext::Snapshot ModelContext::aliveIn(Table& table)
     return snapshot;
 }
 
-void ModelContext::insertModel(const std::shared_ptr<Model>& object)
+bool ModelContext::adopt(Model& object, Table*& table)
 {
-    if (object->m_state != Model::State::unmanaged) {
-        qCWarning(lcStore) << "an object of" << object->modelEntity().name() << "was inserted twice";
+    if (object.m_state != Model::State::unmanaged) {
+        qCWarning(lcStore) << "an object of" << object.modelEntity().name() << "was inserted twice";
+        return false;
+    }
+    table = &tableOf(object.modelEntity());
+    object.m_context = this;
+    object.m_pk = table->nextPk++;
+    object.m_state = Model::State::inserted;
+    table->inserts.push_back(&object);
+    return true;
+}
+
+void ModelContext::insertOwned(std::unique_ptr<Model> object)
+{
+    Table* table = nullptr;
+    if (!adopt(*object, table)) {
+        object.release(); // still owned by the context that has it
         return;
     }
-    Table& table = tableOf(object->modelEntity());
-    object->m_context = this;
-    object->m_pk = table.nextPk++;
-    object->m_state = Model::State::inserted;
-    table.byPk[object->m_pk] = object;
-    table.inserts.push_back(object.get());
-    table.kept.push_back(object);
-    if (table.whole) {
-        table.live.push_back(object.get());
+    table->index.emplace(object->m_pk, object.get());
+    table->live.push_back(object.get());
+    table->owned.push_back(std::move(object));
+}
+
+void ModelContext::insertShared(const std::shared_ptr<Model>& object)
+{
+    Table* table = nullptr;
+    if (!adopt(*object, table)) {
+        return;
     }
+    table->shared[object->m_pk] = object;
+    table->kept.push_back(object);
 }
 
 void ModelContext::remove(Model& object)
@@ -213,7 +233,8 @@ void ModelContext::removeOne(Model& object,
     if (object.m_state == Model::State::inserted) {
         // Never written: it simply leaves.
         eraseValue(table.inserts, &object);
-        table.byPk.erase(object.m_pk);
+        table.index.erase(object.m_pk);
+        table.shared.erase(object.m_pk);
         object.m_state = Model::State::detached;
         if (!table.whole) {
             const auto found = std::find_if(table.kept.begin(), table.kept.end(), [&](const auto& kept) {
@@ -229,7 +250,7 @@ void ModelContext::removeOne(Model& object,
         object.m_state = Model::State::removed;
         table.removals.push_back(&object);
         if (!table.whole) {
-            table.kept.push_back(table.byPk[object.m_pk].lock());
+            table.kept.push_back(table.shared[object.m_pk].lock());
         }
     }
     if (table.whole) {
@@ -249,6 +270,7 @@ void ModelContext::removeOne(Model& object,
             if (field->deleteRule() == DeleteRule::cascade) {
                 removeOne(*candidate, touched, keepAlive);
             } else {
+                ensureImage(*candidate); // the change must show against what is stored
                 field->setTarget(*candidate, nullptr);
             }
         }
@@ -258,15 +280,15 @@ void ModelContext::removeOne(Model& object,
 
 Model* ModelContext::lookup(const Entity& entity, qint64 pk) const
 {
+    // Targets are loaded whole (the schema is checked at open).
     const Table& table = tableOf(entity);
-    const auto found = table.byPk.find(pk);
-    // Targets are loaded whole, so the table keeps them and the raw pointer outlives this lock.
-    return found == table.byPk.end() ? nullptr : found->second.lock().get();
+    const auto found = table.index.find(pk);
+    return found == table.index.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<Model> ModelContext::materialise(Table& table, const Statement& row, std::vector<Link>* links)
+std::unique_ptr<Model> ModelContext::materialise(Table& table, const Statement& row, std::vector<Link>* links)
 {
-    std::shared_ptr<Model> object(table.entity->make());
+    std::unique_ptr<Model> object = table.entity->make();
     object->m_pk = row.integerAt(0);
     object->m_context = this;
     object->m_state = Model::State::saved;
@@ -289,13 +311,23 @@ std::shared_ptr<Model> ModelContext::materialise(Table& table, const Statement& 
     return object;
 }
 
+void ModelContext::ensureImage(Model& object) const
+{
+    if (object.m_state != Model::State::saved || object.m_image) {
+        return;
+    }
+    makeImage(object);
+    // What the object points at can be reached through it from now on.
+    for (const auto& field : object.modelEntity().fields()) {
+        if (Model* target = field->target(object)) {
+            ensureImage(*target);
+        }
+    }
+}
+
 void ModelContext::makeImage(Model& object) const
 {
-    std::unique_ptr<Model> image = object.modelEntity().make();
-    for (const auto& field : object.modelEntity().fields()) {
-        field->copy(object, *image);
-    }
-    object.m_image = std::move(image);
+    object.m_image = object.modelEntity().copy(object);
 }
 
 std::vector<int> ModelContext::changedFields(const Table& table, const Model& object) const
@@ -332,10 +364,10 @@ Result<void> ModelContext::load()
         for (bool more = true; more;) {
             switch (rows.step()) {
             case Statement::Step::row: {
-                std::shared_ptr<Model> object = materialise(*table, rows, &links);
-                table->byPk.emplace(object->m_pk, object);
+                std::unique_ptr<Model> object = materialise(*table, rows, &links);
+                table->index.emplace(object->m_pk, object.get());
                 table->live.push_back(object.get());
-                table->kept.push_back(std::move(object));
+                table->owned.push_back(std::move(object));
                 break;
             }
             case Statement::Step::done:
@@ -350,11 +382,7 @@ Result<void> ModelContext::load()
     for (const Link& link : links) {
         link.field->setTarget(*link.object, lookup(*link.field->targetEntity(), link.pk));
     }
-    for (auto& table : m_tables) {
-        for (Model* object : table->live) {
-            makeImage(*object);
-        }
-    }
+    // No saved image yet: an object nobody has been handed cannot have changed (see ensureImage).
     return {};
 }
 
@@ -368,7 +396,7 @@ bool ModelContext::hasChanges()
     for (auto& table : m_tables) {
         const Snapshot snapshot = aliveIn(*table);
         for (const Model* object : snapshot.objects) {
-            if (object->m_state != Model::State::saved) {
+            if (object->m_state != Model::State::saved || !object->m_image) {
                 continue;
             }
             for (const auto& field : table->entity->fields()) {
@@ -403,6 +431,7 @@ Result<void> ModelContext::settleObject(Table& table,
             removeOne(object, touched, keepAlive);
             return {};
         }
+        ensureImage(object);
         field->setTarget(object, nullptr);
     }
     return {};
@@ -440,7 +469,7 @@ Result<void> ModelContext::save()
     for (auto& table : m_tables) {
         Snapshot snapshot = aliveIn(*table);
         for (Model* object : snapshot.objects) {
-            if (object->m_state != Model::State::saved) {
+            if (object->m_state != Model::State::saved || !object->m_image) {
                 continue;
             }
             std::vector<int> fields = changedFields(*table, *object);
@@ -470,7 +499,8 @@ Result<void> ModelContext::save()
         table->inserts.clear();
         for (Model* object : table->removals) {
             object->m_state = Model::State::detached;
-            table->byPk.erase(object->m_pk);
+            table->index.erase(object->m_pk);
+            table->shared.erase(object->m_pk);
             if (!table->whole) {
                 object->m_context = nullptr;
             }
@@ -654,6 +684,9 @@ std::vector<Model*> ModelContext::fetchLoaded(const Entity& entity, const QueryB
         }
     }
     sortAndLimit(found, query);
+    for (Model* object : found) {
+        ensureImage(*object);
+    }
     return found;
 }
 
@@ -673,13 +706,12 @@ std::vector<std::shared_ptr<Model>> ModelContext::fetchOnDemand(const Entity& en
         for (bool more = true; more;) {
             switch (rows.step()) {
             case Statement::Step::row: {
-                const auto known = table.byPk.find(rows.integerAt(0));
-                if (known != table.byPk.end() && !known->second.expired()) {
+                const auto known = table.shared.find(rows.integerAt(0));
+                if (known != table.shared.end() && !known->second.expired()) {
                     break; // the object in memory is the truth, checked below
                 }
                 std::shared_ptr<Model> object = materialise(table, rows, nullptr);
-                makeImage(*object);
-                table.byPk[object->m_pk] = object;
+                table.shared[object->m_pk] = object;
                 fresh.push_back(std::move(object));
                 break;
             }
@@ -712,7 +744,8 @@ std::vector<std::shared_ptr<Model>> ModelContext::fetchOnDemand(const Entity& en
     sortAndLimit(found, query);
     std::vector<std::shared_ptr<Model>> result;
     result.reserve(found.size());
-    for (const Model* object : found) {
+    for (Model* object : found) {
+        ensureImage(*object);
         result.push_back(owners.value(object));
     }
     return result;
@@ -753,7 +786,7 @@ Result<qint64> ModelContext::pruneModels(const Entity& entity, const QueryBase& 
                 table.kept.erase(found);
             }
         }
-        table.byPk.erase(object->m_pk);
+        table.shared.erase(object->m_pk);
         object->m_state = Model::State::detached;
         object->m_context = nullptr;
         dropped = true;

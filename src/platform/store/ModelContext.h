@@ -23,6 +23,8 @@ class Statement;
 ///
 /// - Objects get their persistent id at insert. A deleted object stays valid (detached) until the context
 ///   dies, so a screen or a task holding it never dangles.
+/// - An object's saved image is taken when the context first hands it out (a fetch, or a reference from an
+///   object handed out): what nobody has been given cannot have changed, so opening a store copies nothing.
 /// - Fetches see the context as it is now: unsaved inserts included, deleted objects excluded; without sort
 ///   keys, results come in Z_PK (insertion) order.
 /// - To-many sides are no fields: fetch the objects whose to-one points at the owner.
@@ -51,11 +53,13 @@ public:
     template <typename M>
     Ref<M> insert(std::unique_ptr<M> object)
     {
-        std::shared_ptr<M> shared(std::move(object));
-        insertModel(shared);
         if constexpr (M::loading == Loading::whole) {
-            return shared.get();
+            M* raw = object.get();
+            insertOwned(std::move(object));
+            return raw;
         } else {
+            std::shared_ptr<M> shared(std::move(object));
+            insertShared(shared);
             return shared;
         }
     }
@@ -118,10 +122,13 @@ private:
 
     Table& tableOf(const Entity& entity) const;
     Snapshot aliveIn(Table& table);
-    void insertModel(const std::shared_ptr<Model>& object);
+    bool adopt(Model& object, Table*& table);
+    void insertOwned(std::unique_ptr<Model> object);
+    void insertShared(const std::shared_ptr<Model>& object);
     void removeOne(Model& object, std::vector<Table*>& touched, std::vector<std::shared_ptr<Model>>& keepAlive);
     Model* lookup(const Entity& entity, qint64 pk) const;
-    std::shared_ptr<Model> materialise(Table& table, const Statement& row, std::vector<Link>* links);
+    std::unique_ptr<Model> materialise(Table& table, const Statement& row, std::vector<Link>* links);
+    void ensureImage(Model& object) const;
     void makeImage(Model& object) const;
     std::vector<int> changedFields(const Table& table, const Model& object) const;
     Result<void> settleObject(Table& table,
