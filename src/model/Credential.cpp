@@ -112,8 +112,8 @@ QStringList Credential::dbUserList() const
 {
     QStringList names;
     QSet<QString> seen;
-    const auto keep = [&](const QString& piece) {
-        const QString name = text::trimmingWhiteSpace(piece);
+    const auto keep = [&](const QString& line) {
+        const QString name = text::trimmingWhiteSpace(line);
         if (name.isEmpty()) {
             return;
         }

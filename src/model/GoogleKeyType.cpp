@@ -100,9 +100,9 @@ GoogleKeyType deviner(const QString& text)
 {
     const struct
     {
-        const char16_t* piece;
+        const char16_t* keyword;
         GoogleKeyType type;
-    } pieces[] = {
+    } keywords[] = {
         {u"oauth", GoogleKeyType::oauth},
         {u"client", GoogleKeyType::oauth},
         {u"vérif", GoogleKeyType::siteVerification},
@@ -115,8 +115,8 @@ GoogleKeyType deviner(const QString& text)
         {u"api", GoogleKeyType::apiKey},
     };
     const QString lower = text::lowercased(text);
-    for (const auto& [piece, type] : pieces) {
-        if (lower.contains(QStringView(piece))) {
+    for (const auto& [keyword, type] : keywords) {
+        if (lower.contains(QStringView(keyword))) {
             return type;
         }
     }

@@ -140,9 +140,9 @@ SocialNetwork deviner(const QString& text)
 {
     const struct
     {
-        const char16_t* piece;
+        const char16_t* keyword;
         SocialNetwork network;
-    } pieces[] = {
+    } keywords[] = {
         {u"facebook.", SocialNetwork::facebook},
         {u"instagram.", SocialNetwork::instagram},
         {u"linkedin.", SocialNetwork::linkedin},
@@ -155,8 +155,8 @@ SocialNetwork deviner(const QString& text)
         {u"twitter.", SocialNetwork::x},
     };
     const QString lower = text::lowercased(text);
-    for (const auto& [piece, network] : pieces) {
-        if (lower.contains(QStringView(piece))) {
+    for (const auto& [keyword, network] : keywords) {
+        if (lower.contains(QStringView(keyword))) {
             return network;
         }
     }
