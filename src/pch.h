@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-
 #include <qcoro/qcorotask.h>
 
 #include <chrono>

@@ -25,5 +25,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnetholm"));
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Objects released with deleteLater() inside a nested loop (QCoro::waitFor) wait for the next turn of
+    // the event loop; give them one, so they are freed before the leak check runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

@@ -1,0 +1,3 @@
+#include "platform/net/NetLog.h"
+
+VRN_LOG(lcNet, "net")
