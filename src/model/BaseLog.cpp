@@ -1,0 +1,3 @@
+#include "model/BaseLog.h"
+
+VRN_LOG(lcBase, "base")

@@ -1,0 +1,6 @@
+#include "platform/store/Model.h"
+
+namespace store
+{
+Model::~Model() = default;
+} // namespace store

@@ -1,0 +1,3 @@
+#include "platform/store/StoreLog.h"
+
+VRN_LOG(lcStore, "store")
