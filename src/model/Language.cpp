@@ -102,19 +102,9 @@ Language fromChoice(const QString& choice, const QStringList& preferred)
 }
 } // namespace language
 
-const QString& LString::in(Language language) const
+QString LString::in(Language language) const
 {
-    switch (language) {
-    case Language::en:
-        return en;
-    case Language::es:
-        return es;
-    case Language::de:
-        return de;
-    case Language::fr:
-        break;
-    }
-    return fr;
+    return pick(language, fr, en, es, de);
 }
 
 QString trSites(qint64 count, Language language)

@@ -57,7 +57,7 @@ struct LString
     QString de;
 
     /// The text in `language`.
-    const QString& in(Language language) const;
+    QString in(Language language) const;
 
     bool operator==(const LString&) const = default;
 };
