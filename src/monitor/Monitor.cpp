@@ -232,6 +232,7 @@ QCoro::Task<> Monitor::checkAll(store::ModelContext& contextRef)
         targets.push_back(Url::parse(site->urlString));
     }
 
+    PruneBatch prunes;
     {
         TaskGroup<Outcome> group(2);
         qsizetype cursor = 0;
@@ -241,7 +242,7 @@ QCoro::Task<> Monitor::checkAll(store::ModelContext& contextRef)
                 const qsizetype position = cursor++;
                 if (!targets[std::size_t(position)]) {
                     if (writable(sites[position])) {
-                        apply(invalidAddressResult(), sites[position], *context);
+                        apply(invalidAddressResult(), sites[position], *context, Recovery::announce, &prunes);
                     }
                     setProgressDone(m_progressDone + 1);
                     continue;
@@ -265,7 +266,7 @@ QCoro::Task<> Monitor::checkAll(store::ModelContext& contextRef)
             Site* site = sites[outcome->first];
             // A record deleted while it was probed is not written to; its result still counts as done.
             if (writable(site)) {
-                apply(outcome->second, site, *context);
+                apply(outcome->second, site, *context, Recovery::announce, &prunes);
             }
             setProgressDone(m_progressDone + 1);
             launchNext(true);
@@ -273,6 +274,8 @@ QCoro::Task<> Monitor::checkAll(store::ModelContext& contextRef)
     }
 
     VRN_ENREGISTRER(*context);
+    // In one transaction, after the save: the run's new samples are in the file, and none is held in memory.
+    prune(prunes, *context);
     const QList<Site*> stored = stillStored(sites);
     co_await m_passes->runFollowUp(stored, *context);
     if (!self || !context) {
@@ -321,7 +324,11 @@ void Monitor::kickoff(store::ModelContext& context)
     async::detach(checkAll(context));
 }
 
-void Monitor::apply(const ProbeResult& result, Site* site, store::ModelContext& context, Recovery recovery)
+void Monitor::apply(const ProbeResult& result,
+                    Site* site,
+                    store::ModelContext& context,
+                    Recovery recovery,
+                    PruneBatch* batch)
 {
     const SiteStatus status = derive(result, site->expectedCode);
     const SiteStatus previous = site->status();
@@ -351,7 +358,7 @@ void Monitor::apply(const ProbeResult& result, Site* site, store::ModelContext& 
                                                                      result.redirects,
                                                                      result.error));
     sample->site = site;
-    pruneHistory(site, context, checkedAt);
+    pruneHistory(site, context, checkedAt, batch);
 
     if (status == SiteStatus::ok && previous == SiteStatus::down) {
         if (recovery == Recovery::announce) {
@@ -365,7 +372,7 @@ void Monitor::apply(const ProbeResult& result, Site* site, store::ModelContext& 
     }
 }
 
-void Monitor::pruneHistory(Site* site, store::ModelContext& context, const QDateTime& now)
+void Monitor::pruneHistory(Site* site, store::ModelContext& context, const QDateTime& now, PruneBatch* batch)
 {
     const qint64 days = std::max<qint64>(AppSettings::shared().historiqueJours(), 1);
     qint64 span = 0;
@@ -378,11 +385,20 @@ void Monitor::pruneHistory(Site* site, store::ModelContext& context, const QDate
     if (!cutoff.isValid()) {
         return;
     }
-    const Result<qint64> pruned = context.prune(
-        store::Query<CheckSample>().where(&CheckSample::site, site).where(&CheckSample::date, store::Op::less, cutoff));
+    auto query =
+        store::Query<CheckSample>().where(&CheckSample::site, site).where(&CheckSample::date, store::Op::less, cutoff);
+    if (batch) {
+        batch->append(std::move(query));
+        return;
+    }
+    prune({query}, context);
+}
+
+void Monitor::prune(const PruneBatch& batch, store::ModelContext& context)
+{
+    const Result<qint64> pruned = context.prune(batch);
     if (!pruned) {
-        qCWarning(lcMonitor).noquote() << QStringLiteral("History of site %1 not pruned: %2")
-                                              .arg(QString::number(site->persistentId()), pruned.errorMessage());
+        qCWarning(lcMonitor).noquote() << QStringLiteral("Check history not pruned: %1").arg(pruned.errorMessage());
     }
 }
 

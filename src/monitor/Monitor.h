@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/CheckSample.h"
 #include "model/SiteStatus.h"
 #include "monitor/MonitorPasses.h"
 #include "monitor/ProbeResult.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/Query.h"
 #include "platform/text/Url.h"
 
 #include <QDateTime>
@@ -122,10 +124,17 @@ private:
         announce, // a result that is ok after down posts the back-online notice
         quiet,    // the confirmation's own result: its outage was never announced
     };
-    void
-    apply(const ProbeResult& result, Site* site, store::ModelContext& context, Recovery recovery = Recovery::announce);
+    // The history prunes of a run, made together once its results are saved.
+    using PruneBatch = QList<store::Query<CheckSample>>;
+
+    void apply(const ProbeResult& result,
+               Site* site,
+               store::ModelContext& context,
+               Recovery recovery = Recovery::announce,
+               PruneBatch* batch = nullptr);
     void confirmerPanne(Site* site, store::ModelContext& context);
-    void pruneHistory(Site* site, store::ModelContext& context, const QDateTime& now);
+    void pruneHistory(Site* site, store::ModelContext& context, const QDateTime& now, PruneBatch* batch);
+    void prune(const PruneBatch& batch, store::ModelContext& context);
     QDateTime now() const;
 
     void setIsRunning(bool value);

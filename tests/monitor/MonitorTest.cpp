@@ -397,14 +397,23 @@ TEST(MonitorHistory, SamplesOlderThanTheKeptDaysArePrunedAtTheBoundary)
     {
         qint64 historiqueJours;
         qint64 keptDays;
+        bool inRun; // an all-sites run, else a single check
     };
-    const Case cases[] = {{0, 1}, {-3, 1}, {1, 1}, {30, 30}};
+    const Case cases[] = {
+        {0, 1, false},
+        {-3, 1, false},
+        {1, 1, false},
+        {30, 30, false},
+        {0, 1, true},
+        {30, 30, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.historiqueJours);
+        SCOPED_TRACE(c.inRun ? "all-sites run" : "single check");
         MonitorFixture f;
         AppSettings::shared().setHistoriqueJours(c.historiqueJours);
         Site* site = f.addSite(QStringLiteral("S"), QStringLiteral("https://s.example.org/"));
-        Site* other = f.addSite(QStringLiteral("O"), QStringLiteral("https://o.example.org/"));
+        Site* other = f.addSite(QStringLiteral("O"), QStringLiteral("https://o.example.org/"), false);
         const QDateTime cutoff = f.wall.start().addDays(-c.keptDays);
         const auto addSample = [&](Site* owner, const QDateTime& date) {
             auto sample =
@@ -418,7 +427,7 @@ TEST(MonitorHistory, SamplesOlderThanTheKeptDaysArePrunedAtTheBoundary)
         addSample(other, cutoff.addDays(-2));
         ASSERT_TRUE(f.context().save());
 
-        async::detach(f.monitor->check(site, f.context()));
+        async::detach(c.inRun ? f.monitor->checkAll(f.context()) : f.monitor->check(site, f.context()));
         f.advance(0s);
 
         QList<QDateTime> kept;
