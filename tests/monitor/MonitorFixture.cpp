@@ -119,7 +119,7 @@ QCoro::Task<> RecordingPasses::checkFollowUp(Site* site, store::ModelContext& co
     co_return;
 }
 
-MonitorFixture::MonitorFixture()
+MonitorFixture::MonitorFixture(Monitor::Probe probe)
 {
     auto opened = store::Store::open(store::Store::inMemory(), appSchema());
     if (!opened) {
@@ -134,7 +134,7 @@ MonitorFixture::MonitorFixture()
     RecordingPasses* recorder = recording.get();
     Monitor::Environment environment;
     environment.clock = &clock;
-    environment.probe = probes.function();
+    environment.probe = probe ? std::move(probe) : probes.function();
     environment.now = [this] {
         return wall.now();
     };

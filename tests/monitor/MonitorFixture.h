@@ -126,7 +126,8 @@ private:
 class MonitorFixture
 {
 public:
-    MonitorFixture();
+    /// The monitor probes with `probe` when given, else with the scripted probes.
+    explicit MonitorFixture(Monitor::Probe probe = {});
     ~MonitorFixture();
 
     store::ModelContext& context();
