@@ -6,6 +6,7 @@
 #include "model/Notifier.h"
 #include "model/Site.h"
 #include "monitor/MonitorLog.h"
+#include "monitor/Prober.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Detach.h"
 #include "platform/async/TaskGroup.h"
@@ -95,6 +96,16 @@ QList<Site*> stillStored(const QList<Site*>& sites)
     return kept;
 }
 } // namespace
+
+Monitor::Environment Monitor::appEnvironment(Clock& clock)
+{
+    Environment environment;
+    environment.clock = &clock;
+    environment.probe = [&clock](Url url) {
+        return Prober::probe(std::move(url), clock);
+    };
+    return environment;
+}
 
 Monitor::Monitor(Environment environment, QObject* parent)
     : QObject(parent)

@@ -51,6 +51,10 @@ public:
         std::unique_ptr<MonitorPasses> passes; // the passes doing nothing when empty
     };
 
+    /// The app's environment: the real prober, sleeping and timing on `clock` (the app's ContinuousClock, which
+    /// must outlive the monitor's tasks), and the system's time; the passes left for the caller to set.
+    static Environment appEnvironment(Clock& clock);
+
     explicit Monitor(Environment environment, QObject* parent = nullptr);
     ~Monitor() override;
 

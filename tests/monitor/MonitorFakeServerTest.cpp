@@ -183,3 +183,23 @@ TEST(MonitorFakeServers, AnOutageIsConfirmedAgainstTheSiteBeforeItIsAnnounced)
     EXPECT_EQ(f.centre.posted()[0].body, QStringLiteral("127.0.0.1 — HTTP 502"));
     EXPECT_EQ(f.centre.posted()[0].identifier, QStringLiteral("panne.127.0.0.1"));
 }
+
+TEST(MonitorFakeServers, TheAppsEnvironmentProbesForRealOnTheGivenClock)
+{
+    VirtualClock clock;
+    FakeHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.on("GET", QStringLiteral("/"), FakeResponse::withStatus(418).header("X-Powered-By", "PHP/8.3.1"));
+    Monitor::Environment environment = Monitor::appEnvironment(clock);
+    ASSERT_EQ(environment.clock, &clock);
+    EXPECT_FALSE(environment.now); // the system's time
+    EXPECT_FALSE(environment.passes);
+
+    const ProbeResult result = QCoro::waitFor(environment.probe(*Url::parse(urlText(server))));
+
+    EXPECT_EQ(result.code, 418);
+    EXPECT_EQ(result.error, QString());
+    EXPECT_EQ(result.versions.value(QStringLiteral("PHP")), QStringLiteral("8.3.1"));
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.requests()[0].header("User-Agent"), QByteArray("Varnetholm/1.0 (supervision)"));
+}
