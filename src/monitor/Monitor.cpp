@@ -268,7 +268,11 @@ QCoro::Task<> Monitor::checkAll(store::ModelContext& contextRef)
         launchNext(false);
         while (true) {
             std::optional<Outcome> outcome = co_await group.next();
-            if (!self || !context) {
+            if (!self) {
+                co_return;
+            }
+            if (!context) {
+                setIsRunning(false); // the store closed under the run: nothing left to write to
                 co_return;
             }
             if (!outcome) {
@@ -289,7 +293,11 @@ QCoro::Task<> Monitor::checkAll(store::ModelContext& contextRef)
     prune(prunes, *context);
     const QList<Site*> stored = stillStored(sites);
     co_await m_passes->runFollowUp(stored, *context);
-    if (!self || !context) {
+    if (!self) {
+        co_return;
+    }
+    if (!context) {
+        setIsRunning(false);
         co_return;
     }
     setDerniersSites(sites, *context);

@@ -1,3 +1,4 @@
+#include "app/AppSchema.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/CheckSample.h"
@@ -406,4 +407,37 @@ TEST(MonitorLoop, EndsOnceTheMonitorIsGone)
 
     EXPECT_EQ(f.clock.pendingSleepers(), 0);
     EXPECT_EQ(f.passNames(), QStringList{QStringLiteral("startup")});
+}
+
+TEST(MonitorRun, AStoreClosedUnderARunEndsTheRun)
+{
+    MonitorFixture f;
+    Site* a = f.addSite(QStringLiteral("A"), QStringLiteral("https://a.example.org/"));
+    f.probes.script(a->urlString, {{answered(200), 2s}});
+    async::detach(f.monitor->checkAll(f.context()));
+    f.advance(1s);
+    ASSERT_TRUE(f.monitor->isRunning());
+
+    f.store.reset();
+    f.advance(5s);
+
+    EXPECT_FALSE(f.monitor->isRunning());
+    EXPECT_FALSE(f.monitor->lastRunAt().has_value());
+    EXPECT_TRUE(f.passes.empty());
+    // A later run on another store is not refused.
+    auto reopened = store::Store::open(store::Store::inMemory(), appSchema());
+    ASSERT_TRUE(reopened.ok());
+    store::ModelContext& context = (*reopened)->mainContext();
+    context.insert(std::make_unique<Site>(QStringLiteral("B"),
+                                          QStringLiteral("https://b.example.org/"),
+                                          QString(),
+                                          QString(),
+                                          QString(),
+                                          0,
+                                          200,
+                                          nullptr));
+    async::detach(f.monitor->checkAll(context));
+    f.advance(1s);
+    EXPECT_TRUE(f.monitor->lastRunAt().has_value());
+    f.monitor.reset(); // before the store it lists
 }
