@@ -4,6 +4,7 @@
 #include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TrustedTestAuthority.h"
+#include "platform/async/VirtualClock.h"
 
 #include <QElapsedTimer>
 
@@ -19,9 +20,10 @@ HttpExchange run(HttpRequest request)
     return QCoro::waitFor(http::exchange(std::move(request)));
 }
 
-HttpRequest get(const QUrl& url)
+HttpRequest getWith(HttpClient client, const QUrl& url)
 {
     HttpRequest request;
+    request.client = client;
     request.url = url;
     request.idleTimeout = 5s;
     request.totalTimeout = 10s;
@@ -49,7 +51,22 @@ std::string describe(const HttpExchange& outcome)
     return "failure " + std::to_string(int(outcome.failure.kind)) + ": " + outcome.failure.message.toStdString();
 }
 
-class HttpTest : public testing::Test
+std::string clientName(const testing::TestParamInfo<HttpClient>& info)
+{
+    return info.param == HttpClient::qt ? "Qt" : "Minimal";
+}
+
+// Every behaviour holds for both clients.
+class HttpClients : public testing::TestWithParam<HttpClient>
+{
+protected:
+    HttpRequest get(const QUrl& url) const
+    {
+        return getWith(GetParam(), url);
+    }
+};
+
+class HttpTest : public HttpClients
 {
 protected:
     void SetUp() override
@@ -59,9 +76,14 @@ protected:
 
     FakeHttpServer m_server;
 };
+
+using HttpTls = HttpClients;
 } // namespace
 
-TEST_F(HttpTest, EveryStatusIsAnAnswerWithItsHeadersAndBody)
+INSTANTIATE_TEST_SUITE_P(EachClient, HttpTest, testing::Values(HttpClient::qt, HttpClient::minimal), clientName);
+INSTANTIATE_TEST_SUITE_P(EachClient, HttpTls, testing::Values(HttpClient::qt, HttpClient::minimal), clientName);
+
+TEST_P(HttpTest, EveryStatusIsAnAnswerWithItsHeadersAndBody)
 {
     const int statuses[] = {200, 201, 301, 404, 418, 500, 503};
     for (const int status : statuses) {
@@ -92,7 +114,7 @@ TEST_F(HttpTest, EveryStatusIsAnAnswerWithItsHeadersAndBody)
     }
 }
 
-TEST_F(HttpTest, RequestGoesOutWithItsMethodHeadersAndBody)
+TEST_P(HttpTest, RequestGoesOutWithItsMethodHeadersAndBody)
 {
     m_server.on("POST", QStringLiteral("/submit"), FakeResponse::withStatus(201));
     HttpRequest request = get(m_server.url(QStringLiteral("/submit?x=1")));
@@ -113,7 +135,7 @@ TEST_F(HttpTest, RequestGoesOutWithItsMethodHeadersAndBody)
     EXPECT_EQ(received.header("Content-Length"), "7");
 }
 
-TEST_F(HttpTest, BodylessGetAnnouncesNoBody)
+TEST_P(HttpTest, BodylessGetAnnouncesNoBody)
 {
     m_server.on("GET", QStringLiteral("/"), FakeResponse::ok());
     ASSERT_TRUE(run(get(m_server.url(QStringLiteral("/")))).response);
@@ -122,7 +144,7 @@ TEST_F(HttpTest, BodylessGetAnnouncesNoBody)
     EXPECT_FALSE(m_server.requests().first().headers.contains("Transfer-Encoding"));
 }
 
-TEST_F(HttpTest, RedirectsFollowTheCallersPolicy)
+TEST_P(HttpTest, RedirectsFollowTheCallersPolicy)
 {
     FakeHttpServer samePortOtherHost; // another origin on another loopback address
     ASSERT_TRUE(samePortOtherHost.listen(QStringLiteral("127.0.0.2")));
@@ -181,7 +203,7 @@ TEST_F(HttpTest, RedirectsFollowTheCallersPolicy)
     }
 }
 
-TEST_F(HttpTest, RedirectedRequestCarriesWhatBrowsersCarry)
+TEST_P(HttpTest, RedirectedRequestCarriesWhatBrowsersCarry)
 {
     FakeHttpServer elsewhere;
     ASSERT_TRUE(elsewhere.listen(QStringLiteral("127.0.0.2")));
@@ -232,7 +254,7 @@ TEST_F(HttpTest, RedirectedRequestCarriesWhatBrowsersCarry)
     }
 }
 
-TEST_F(HttpTest, RedirectLoopsAndNonHttpTargetsFail)
+TEST_P(HttpTest, RedirectLoopsAndNonHttpTargetsFail)
 {
     m_server.redirect(QStringLiteral("/a"), m_server.url(QStringLiteral("/b")));
     m_server.redirect(QStringLiteral("/b"), m_server.url(QStringLiteral("/a")));
@@ -260,7 +282,7 @@ TEST_F(HttpTest, RedirectLoopsAndNonHttpTargetsFail)
     }
 }
 
-TEST_F(HttpTest, TimeLimitsEndTheExchangeWithAClearError)
+TEST_P(HttpTest, TimeLimitsEndTheExchangeWithAClearError)
 {
     m_server.on("GET", QStringLiteral("/silent"), FakeResponse::silent());
     m_server.on("GET", QStringLiteral("/trickle"), FakeResponse::endlessBody("tick", 20ms));
@@ -296,7 +318,42 @@ TEST_F(HttpTest, TimeLimitsEndTheExchangeWithAClearError)
         << "the server saw every abandoned exchange end";
 }
 
-TEST_F(HttpTest, PeerThatHangsUpMidAnswerIsAFailure)
+TEST_P(HttpTest, TimeLimitsRunOnTheRequestsClockWhenItNamesOne)
+{
+    m_server.on("GET", QStringLiteral("/silent"), FakeResponse::silent());
+    const struct
+    {
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds total;
+        const char* says;
+    } cases[] = {
+        {15s, 25s, "sent nothing for 15000 ms"},
+        {30s, 25s, "took longer than 25000 ms"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.says);
+        VirtualClock clock;
+        HttpRequest request = get(m_server.url(QStringLiteral("/silent")));
+        request.clock = &clock;
+        request.idleTimeout = row.idle;
+        request.totalTimeout = row.total;
+        const qsizetype before = m_server.requestCount();
+        QCoro::Task<HttpExchange> exchange = http::exchange(request);
+        ASSERT_TRUE(processEventsUntil([&] { return m_server.requestCount() == before + 1; }));
+        const auto limit = std::min(row.idle, row.total);
+        clock.advance(limit - 1ms);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(exchange.isReady()) << "not before its limit";
+        clock.advance(1ms);
+        const HttpExchange outcome = QCoro::waitFor(std::move(exchange));
+        ASSERT_FALSE(outcome.response) << describe(outcome);
+        EXPECT_EQ(outcome.failure.kind, Kind::timeout);
+        EXPECT_TRUE(outcome.failure.message.contains(QLatin1String(row.says))) << outcome.failure.message.toStdString();
+        EXPECT_EQ(clock.now().time_since_epoch(), limit);
+    }
+}
+
+TEST_P(HttpTest, PeerThatHangsUpMidAnswerIsAFailure)
 {
     m_server.on("GET", QStringLiteral("/cut"), FakeResponse::cutShort(QByteArray(10'000, 'x'), 4'000));
     const HttpExchange outcome = run(get(m_server.url(QStringLiteral("/cut"))));
@@ -305,7 +362,7 @@ TEST_F(HttpTest, PeerThatHangsUpMidAnswerIsAFailure)
     EXPECT_TRUE(outcome.failure.message.contains(QStringLiteral("127.0.0.1:%1").arg(m_server.port())));
 }
 
-TEST_F(HttpTest, BodyLimitRefusesOrCutsAsAsked)
+TEST_P(HttpTest, BodyLimitRefusesOrCutsAsAsked)
 {
     QByteArray megabyte(1 << 20, 'a');
     megabyte.replace(300'000, 6, "MARKER");
@@ -345,7 +402,7 @@ TEST_F(HttpTest, BodyLimitRefusesOrCutsAsAsked)
     }
 }
 
-TEST(Http, UnreachableOrUnsupportedAddressesFail)
+TEST_P(HttpTest, UnreachableOrUnsupportedAddressesFail)
 {
     const quint16 closed = FakeHttpServer::unusedPort();
     const struct
@@ -375,7 +432,7 @@ TEST(Http, UnreachableOrUnsupportedAddressesFail)
     }
 }
 
-TEST_F(HttpTest, SendFoldsTheOutcomeIntoAResult)
+TEST_P(HttpTest, SendFoldsTheOutcomeIntoAResult)
 {
     m_server.on("GET", QStringLiteral("/missing"), FakeResponse::withStatus(404, "gone"));
     const Result<HttpResponse> answer = runSend(get(m_server.url(QStringLiteral("/missing"))));
@@ -413,7 +470,7 @@ TEST(Http, SameOriginComparesSchemeHostAndEffectivePort)
     }
 }
 
-TEST(HttpTls, TestAuthorityIsTrustedAndTheServersChainIsReported)
+TEST_P(HttpTls, TestAuthorityIsTrustedAndTheServersChainIsReported)
 {
     TrustedTestAuthority trust;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -441,7 +498,7 @@ TEST(HttpTls, TestAuthorityIsTrustedAndTheServersChainIsReported)
     }
 }
 
-TEST(HttpTls, CertificatesVerificationRejectsFailTheHandshake)
+TEST_P(HttpTls, CertificatesVerificationRejectsFailTheHandshake)
 {
     CertificateOptions expired;
     expired.notBefore = QDateTime::currentDateTimeUtc().addDays(-30);
@@ -478,7 +535,7 @@ TEST(HttpTls, CertificatesVerificationRejectsFailTheHandshake)
     }
 }
 
-TEST(HttpTls, FirstTlsServerOfARedirectChainIsTheOneReported)
+TEST_P(HttpTls, FirstTlsServerOfARedirectChainIsTheOneReported)
 {
     TrustedTestAuthority trust;
     CertificateOptions firstOptions;
@@ -508,4 +565,50 @@ TEST(HttpTls, FirstTlsServerOfARedirectChainIsTheOneReported)
     ASSERT_FALSE(outcome.response->peerCertificateChain.isEmpty());
     EXPECT_EQ(outcome.response->peerCertificateChain.first(), firstCertificate.certificate);
     EXPECT_EQ(outcome.response->peerCertificateChain.first().expiryDate(), firstOptions.notAfter);
+}
+
+TEST_P(HttpTls, EveryTlsServersChainIsShownTrustedOrNot)
+{
+    TrustedTestAuthority trust;
+    CertificateOptions secondOptions;
+    secondOptions.dnsNames = {};
+    secondOptions.ipAddresses = {QStringLiteral("127.0.0.2")};
+    const TestCertificate firstCertificate = CertificateFactory::leaf();
+    const TestCertificate secondCertificate = CertificateFactory::leaf(secondOptions);
+    const TestCertificate untrusted = CertificateFactory::selfSigned();
+    FakeHttpServer first;
+    FakeHttpServer second;
+    FakeHttpServer rejected;
+    ASSERT_TRUE(first.listenTls(firstCertificate));
+    ASSERT_TRUE(second.listenTls(secondCertificate, QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(rejected.listenTls(untrusted, QStringLiteral("127.0.0.1")));
+    first.redirect(QStringLiteral("/"), second.url(QStringLiteral("/end")));
+    second.on("GET", QStringLiteral("/end"), FakeResponse::ok());
+    rejected.on("GET", QStringLiteral("/"), FakeResponse::ok());
+
+    const struct
+    {
+        const char* what;
+        QUrl url;
+        bool answered;
+        QList<QSslCertificate> leaves;
+    } cases[] = {
+        {"two servers",
+         first.url(QStringLiteral("/")),
+         true,
+         {firstCertificate.certificate, secondCertificate.certificate}},
+        {"rejected", rejected.url(QStringLiteral("/")), false, {untrusted.certificate}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        QList<QSslCertificate> leaves;
+        HttpRequest request = get(row.url);
+        request.redirects = RedirectPolicy::any;
+        request.onServerCertificates = [&leaves](const QList<QSslCertificate>& chain) {
+            leaves.append(chain.first());
+        };
+        const HttpExchange outcome = run(request);
+        EXPECT_EQ(outcome.response.has_value(), row.answered) << describe(outcome);
+        EXPECT_EQ(leaves, row.leaves);
+    }
 }

@@ -391,6 +391,54 @@ TEST(ModelContext, PruneDeletesStoredRowsAndMatchingUnsavedInsertsAtOnce)
     EXPECT_EQ(rowCount(*store, QStringLiteral("ZREADING")), 6);
 }
 
+TEST(ModelContext, PruneOfSeveralQueriesDeletesWhatAnyOfThemSelectsInOneGo)
+{
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store::ModelContext& context = store->mainContext();
+    Book* first = addBook(context, QStringLiteral("first"));
+    Book* second = addBook(context, QStringLiteral("second"));
+    for (int day = 0; day < 10; ++day) {
+        addReading(context, first, start.addDays(-day), day);
+        addReading(context, second, start.addDays(-day), 100 + day);
+    }
+    ASSERT_TRUE(context.save().ok());
+    auto heldOld = context.fetch(Query<Reading>().where(&Reading::minutes, Op::equal, 108)).value(0);
+    auto heldKept = context.fetch(Query<Reading>().where(&Reading::minutes, Op::equal, 107)).value(0);
+    ASSERT_TRUE(heldOld && heldKept);
+    auto unsavedOld = addReading(context, first, start.addDays(-20), 20);
+    QSignalSpy changed(&context, &store::ModelContext::changed);
+
+    // Checked before anything is deleted: one query that cannot be pruned refuses the whole list.
+    const auto refused = context.prune(QList<Query<Reading>>{
+        Query<Reading>().where(&Reading::book, first).where(&Reading::date, Op::less, start.addDays(-5)),
+        Query<Reading>().filter([](const Reading&) { return true; }),
+    });
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZREADING")), 20);
+    EXPECT_FALSE(unsavedOld->isDeleted());
+
+    const auto nothing = context.prune(QList<Query<Reading>>{});
+    ASSERT_TRUE(nothing.ok());
+    EXPECT_EQ(*nothing, 0);
+    EXPECT_EQ(changed.size(), 0);
+
+    const auto pruned = context.prune(QList<Query<Reading>>{
+        Query<Reading>().where(&Reading::book, first).where(&Reading::date, Op::less, start.addDays(-5)),
+        Query<Reading>().where(&Reading::book, second).where(&Reading::date, Op::less, start.addDays(-7)),
+    });
+    ASSERT_TRUE(pruned.ok()) << pruned.errorMessage().toStdString();
+    EXPECT_EQ(*pruned, 6); // days 6 to 9 of the first, 8 and 9 of the second
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZREADING")), 14);
+    EXPECT_TRUE(heldOld->isDeleted());
+    EXPECT_FALSE(heldKept->isDeleted());
+    EXPECT_TRUE(unsavedOld->isDeleted());
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(context.fetch(Query<Reading>().where(&Reading::book, first)).size(), 6);
+    EXPECT_EQ(context.fetch(Query<Reading>().where(&Reading::book, second)).size(), 8);
+}
+
 TEST(ModelContext, ObjectsReachedOnlyThroughReferencesAreSavedWhenChanged)
 {
     QTemporaryDir folder;

@@ -1,5 +1,7 @@
 #include "platform/net/Http.h"
 
+#include "platform/async/ClockTimer.h"
+#include "platform/net/MinimalHttpReply.h"
 #include "platform/net/NetLog.h"
 #include "platform/net/Tls.h"
 
@@ -63,32 +65,71 @@ struct Hop
     QByteArray body;
 };
 
+// One time limit of an exchange: on the request's clock when it names one, else on a Qt timer. Both belong
+// to the watcher that owns the limit.
+class Limit
+{
+public:
+    Limit(Clock* clock, QObject* owner, const std::function<void()>& expired)
+    {
+        if (clock) {
+            m_clockTimer = new ClockTimer(*clock, owner);
+            QObject::connect(m_clockTimer, &ClockTimer::timeout, owner, expired);
+            return;
+        }
+        m_timer = new QTimer(owner);
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer, &QTimer::timeout, owner, expired);
+    }
+
+    void start(std::chrono::milliseconds duration)
+    {
+        if (m_clockTimer) {
+            m_clockTimer->start(duration);
+        } else {
+            m_timer->start(duration);
+        }
+    }
+
+    void stop()
+    {
+        if (m_clockTimer) {
+            m_clockTimer->stop();
+        } else {
+            m_timer->stop();
+        }
+    }
+
+private:
+    QTimer* m_timer = nullptr;
+    ClockTimer* m_clockTimer = nullptr;
+};
+
 // The state of one exchange across its hops: the time limits, the body read so far, the first TLS
-// server's chain and, once something went wrong, why. Owned by the exchange's manager, so it outlives
-// any signal a reply may still send while the manager is deleted later.
+// server's chain and, once something went wrong, why. Owned by the exchange's session, so it outlives
+// any signal a reply may still send while the session is deleted later.
 class ExchangeWatcher : public QObject
 {
 public:
     ExchangeWatcher(const HttpRequest& request, QObject* parent)
         : QObject(parent)
         , m_request(request)
-    {
-        m_idle.setSingleShot(true);
-        m_idle.setTimerType(Qt::PreciseTimer);
-        m_total.setSingleShot(true);
-        m_total.setTimerType(Qt::PreciseTimer);
-        connect(&m_idle, &QTimer::timeout, this, [this] {
-            fail(Kind::timeout,
-                 QStringLiteral("Timed out: %1 sent nothing for %2 ms")
-                     .arg(hostAndPort(m_hopUrl))
-                     .arg(qint64(m_request.idleTimeout.count())));
-        });
-        connect(&m_total, &QTimer::timeout, this, [this] {
+        , m_idle(request.clock,
+                 this,
+                 [this] {
+                     fail(Kind::timeout,
+                          QStringLiteral("Timed out: %1 sent nothing for %2 ms")
+                              .arg(hostAndPort(m_hopUrl))
+                              .arg(qint64(m_request.idleTimeout.count())));
+                 })
+        , m_total(request.clock, this, [this] {
             fail(Kind::timeout,
                  QStringLiteral("Timed out: the exchange with %1 took longer than %2 ms")
                      .arg(hostAndPort(m_request.url))
                      .arg(qint64(m_request.totalTimeout.count())));
-        });
+        })
+    {
         m_total.start(m_request.totalTimeout);
     }
 
@@ -104,6 +145,7 @@ public:
         m_bodySize = 0;
         m_truncated = false;
         m_sslErrors.clear();
+        m_certificatesShown = false;
 
         const auto alive = [this] {
             restartIdle();
@@ -122,12 +164,15 @@ public:
         });
         connect(reply, &QNetworkReply::encrypted, this, [this] {
             restartIdle();
+            const QList<QSslCertificate> chain = m_reply->sslConfiguration().peerCertificateChain();
             if (m_chain.isEmpty()) {
-                m_chain = m_reply->sslConfiguration().peerCertificateChain();
+                m_chain = chain;
             }
+            showCertificates(chain);
         });
         connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
             m_sslErrors.append(errors); // kept to explain the failure; never ignored
+            showCertificates(m_reply->sslConfiguration().peerCertificateChain());
         });
         restartIdle();
     }
@@ -209,6 +254,16 @@ public:
     }
 
 private:
+    // Once per hop: a rejected chain is shown at sslErrors and the handshake goes no further.
+    void showCertificates(const QList<QSslCertificate>& chain)
+    {
+        if (m_certificatesShown || chain.isEmpty() || !m_request.onServerCertificates) {
+            return;
+        }
+        m_certificatesShown = true;
+        m_request.onServerCertificates(chain);
+    }
+
     void restartIdle()
     {
         if (!m_failure && m_reply && !m_reply->isFinished()) {
@@ -298,8 +353,8 @@ private:
     const HttpRequest m_request;
     QPointer<QNetworkReply> m_reply;
     QUrl m_hopUrl;
-    QTimer m_idle;
-    QTimer m_total;
+    Limit m_idle;
+    Limit m_total;
     std::optional<HttpFailure> m_failure;
     QByteArray m_body;
     qint64 m_bodySize = 0;
@@ -307,9 +362,10 @@ private:
     int m_redirects = 0;
     QList<QSslCertificate> m_chain;
     QList<QSslError> m_sslErrors;
+    bool m_certificatesShown = false;
 };
 
-QNetworkReply* sendHop(QNetworkAccessManager* manager, const Hop& hop)
+QNetworkReply* sendHop(QObject* session, HttpClient client, const Hop& hop)
 {
     QNetworkRequest request(hop.url);
     request.setSslConfiguration(tls::clientConfiguration());
@@ -320,6 +376,10 @@ QNetworkReply* sendHop(QNetworkAccessManager* manager, const Hop& hop)
         const QByteArray earlier = request.rawHeader(field.first);
         request.setRawHeader(field.first, earlier.isEmpty() ? field.second : earlier + ", " + field.second);
     }
+    if (client == HttpClient::minimal) {
+        return new MinimalHttpReply(request, hop.method, hop.body, session);
+    }
+    auto* manager = static_cast<QNetworkAccessManager*>(session);
     // A body-less GET goes without an upload device, else Qt announces "Content-Length: 0".
     const bool hasBody = !hop.body.isEmpty() || hop.method == "POST" || hop.method == "PUT" || hop.method == "PATCH";
     return hasBody ? manager->sendCustomRequest(request, hop.method, hop.body)
@@ -380,14 +440,21 @@ QCoro::Task<HttpExchange> exchange(HttpRequest request)
         co_return refused;
     }
 
-    // One manager per exchange: nothing (cookies, connections, TLS sessions) is shared with another.
-    auto* manager = new QNetworkAccessManager();
-    manager->setAutoDeleteReplies(false);
-    auto* watcher = new ExchangeWatcher(request, manager);
+    // One session per exchange: nothing (cookies, connections, TLS sessions) is shared with another. Our own
+    // client keeps no state between replies, so a plain object holds them.
+    QObject* session = nullptr;
+    if (request.client == HttpClient::minimal) {
+        session = new QObject();
+    } else {
+        auto* manager = new QNetworkAccessManager();
+        manager->setAutoDeleteReplies(false);
+        session = manager;
+    }
+    auto* watcher = new ExchangeWatcher(request, session);
     Hop hop{request.url, request.method, request.headers, request.body};
     HttpExchange result;
     while (true) {
-        QNetworkReply* reply = sendHop(manager, hop);
+        QNetworkReply* reply = sendHop(session, request.client, hop);
         watcher->watch(reply, hop.url);
         co_await reply;
         watcher->hopFinished();
@@ -421,7 +488,7 @@ QCoro::Task<HttpExchange> exchange(HttpRequest request)
     }
     watcher->stop();
     // A reply may still be inside one of its own signals: release everything from the event loop.
-    manager->deleteLater();
+    session->deleteLater();
     co_return result;
 }
 

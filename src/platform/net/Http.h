@@ -11,7 +11,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+
+class Clock;
 
 // Which redirects a request follows. Redirects are followed here, hop by hop, not by Qt: Qt re-sends every
 // header (Authorization, token headers) to the next address, and its user-verified mode loses the answer
@@ -26,6 +29,14 @@ enum class RedirectPolicy {
 enum class OversizeBody {
     fail,     // stop reading and fail with HttpFailure::Kind::bodyTooLarge
     truncate, // keep the first maxBodyBytes bytes, read the rest to its end and drop it
+};
+
+// Which HTTP client carries a request.
+enum class HttpClient {
+    qt,      // Qt's: HTTP/2 where the server offers it, compressed answers decoded, and headers of its own
+             // (Connection, Accept-Encoding, Accept-Language, and User-Agent unless given)
+    minimal, // ours (MinimalHttpReply): HTTP/1.1, one connection per hop, nothing sent but Host, `headers`
+             // and Content-Length for a body; the answer is taken as it comes
 };
 
 struct HttpRequest
@@ -46,6 +57,13 @@ struct HttpRequest
     /// Bodies past this many bytes are cut or refused (see `oversize`); nothing means no limit.
     std::optional<qint64> maxBodyBytes;
     OversizeBody oversize = OversizeBody::fail;
+    HttpClient client = HttpClient::qt;
+    /// The clock the two time limits run on (the app's continuous clock, a virtual one in tests); it must
+    /// outlive the exchange. Without one, Qt's timers run them.
+    Clock* clock = nullptr;
+    /// Called with the chain each TLS server presents (leaf first) as soon as the handshake shows it,
+    /// whether verification accepts it or not. It has no say in trust.
+    std::function<void(const QList<QSslCertificate>& chain)> onServerCertificates;
 };
 
 // An HTTP answer, whatever its status: a 404 or a 503 is an answer, not a failure.

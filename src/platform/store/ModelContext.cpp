@@ -751,29 +751,60 @@ std::vector<std::shared_ptr<Model>> ModelContext::fetchOnDemand(const Entity& en
     return result;
 }
 
-Result<qint64> ModelContext::pruneModels(const Entity& entity, const QueryBase& query)
+Result<qint64> ModelContext::pruneModels(const Entity& entity, const std::vector<const QueryBase*>& queries)
 {
     Table& table = tableOf(entity);
-    bool complete = true;
-    const QString where = whereClause(table, query, false, complete);
-    if (!complete || query.hasFilters() || query.isSorted() || query.fetchLimit() >= 0) {
-        return Error{QStringLiteral("a prune of %1 takes conditions on stored fields only").arg(entity.name())};
+    std::vector<QString> wheres;
+    wheres.reserve(queries.size());
+    for (const QueryBase* query : queries) {
+        bool complete = true;
+        wheres.push_back(whereClause(table, *query, false, complete));
+        if (!complete || query->hasFilters() || query->isSorted() || query->fetchLimit() >= 0) {
+            return Error{QStringLiteral("a prune of %1 takes conditions on stored fields only").arg(entity.name())};
+        }
     }
-    auto prepared = m_store.statement(QStringLiteral("DELETE FROM %1%2").arg(entity.table(), where));
-    if (!prepared) {
-        return prepared.error();
+    if (queries.empty()) {
+        return qint64(0);
     }
-    bindWhere(**prepared, table, query, false);
-    if (auto done = m_store.run(**prepared); !done) {
-        return done.error();
+    // One statement commits on its own; several share one transaction, all or nothing.
+    const bool transaction = queries.size() > 1;
+    const auto fail = [&](const Error& error) -> Result<qint64> {
+        if (transaction) {
+            (void)m_store.exec(QStringLiteral("ROLLBACK"));
+        }
+        return error;
+    };
+    if (transaction) {
+        if (auto begun = m_store.exec(QStringLiteral("BEGIN IMMEDIATE")); !begun) {
+            return begun.error();
+        }
     }
-    const qint64 deleted = m_store.changes();
+    qint64 deleted = 0;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        auto prepared = m_store.statement(QStringLiteral("DELETE FROM %1%2").arg(entity.table(), wheres[i]));
+        if (!prepared) {
+            return fail(prepared.error());
+        }
+        bindWhere(**prepared, table, *queries[i], false);
+        if (auto done = m_store.run(**prepared); !done) {
+            return fail(done.error());
+        }
+        deleted += m_store.changes();
+    }
+    if (transaction) {
+        if (auto committed = m_store.exec(QStringLiteral("COMMIT")); !committed) {
+            return fail(committed.error());
+        }
+    }
 
     bool dropped = false;
     std::vector<std::shared_ptr<Model>> keepAlive;
     const Snapshot snapshot = aliveIn(table);
     for (Model* object : snapshot.objects) {
-        if (!query.matches(*object)) {
+        const bool selected = std::any_of(queries.begin(), queries.end(), [object](const QueryBase* query) {
+            return query->matches(*object);
+        });
+        if (!selected) {
             continue;
         }
         if (object->m_state == Model::State::inserted) {

@@ -97,7 +97,22 @@ public:
     [[nodiscard]] Result<qint64> prune(const Query<M>& query)
     {
         static_assert(M::loading == Loading::onDemand, "prune is for models loaded on demand");
-        return pruneModels(M::entity(), query);
+        return pruneModels(M::entity(), {&query});
+    }
+
+    /// prune() for several queries at once, in one transaction: every stored row that any of them selects
+    /// is deleted, or none when one of them fails; `changed` fires once. Many small prunes (one per site
+    /// of a check run) cost one write of the file instead of one each.
+    template <typename M>
+    [[nodiscard]] Result<qint64> prune(const QList<Query<M>>& queries)
+    {
+        static_assert(M::loading == Loading::onDemand, "prune is for models loaded on demand");
+        std::vector<const QueryBase*> bases;
+        bases.reserve(std::size_t(queries.size()));
+        for (const Query<M>& query : queries) {
+            bases.push_back(&query);
+        }
+        return pruneModels(M::entity(), bases);
     }
 
     /// Something to write: an insert, a delete, or an object that differs from its last saved image.
@@ -141,7 +156,7 @@ private:
     void bindWhere(Statement& statement, const Table& table, const QueryBase& query, bool withPendingCascades) const;
     std::vector<Model*> fetchLoaded(const Entity& entity, const QueryBase& query);
     std::vector<std::shared_ptr<Model>> fetchOnDemand(const Entity& entity, const QueryBase& query);
-    Result<qint64> pruneModels(const Entity& entity, const QueryBase& query);
+    Result<qint64> pruneModels(const Entity& entity, const std::vector<const QueryBase*>& queries);
     QStringList namesOf(const std::vector<Table*>& tables) const;
 
     Store& m_store;

@@ -1,0 +1,3 @@
+#include "monitor/MonitorLog.h"
+
+VRN_LOG(lcMonitor, "monitor")
