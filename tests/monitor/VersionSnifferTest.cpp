@@ -248,8 +248,8 @@ TEST(VersionSniffer, FuzzedPagesKeepTheRules)
     int nonEmpty = 0;
     for (int round = 0; round < 2000; ++round) {
         QString html;
-        const int pieces = random.bounded(0, 60);
-        for (int i = 0; i < pieces; ++i) {
+        const int fragmentCount = random.bounded(0, 60);
+        for (int i = 0; i < fragmentCount; ++i) {
             if (random.bounded(5) == 0) {
                 html.append(QChar(char16_t(random.bounded(0x20, 0xD7FF))));
             } else {
