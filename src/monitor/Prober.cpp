@@ -5,6 +5,9 @@
 #include "platform/async/Clock.h"
 #include "platform/text/Utf8.h"
 
+#include <QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 #include <cmath>
 #include <memory>
 
@@ -41,6 +44,13 @@ qint64 daysUntil(const QDateTime& expiry)
 {
     const double seconds = double(QDateTime::currentDateTimeUtc().msecsTo(expiry)) / 1000.0;
     return qMax<qint64>(qint64(std::trunc(seconds / 86400.0)), 0);
+}
+
+// The page's first bytes as text, then what they reveal. Usually a fraction of a millisecond, but a hostile
+// page can make the patterns backtrack for a good part of a second: it runs on the thread pool.
+QMap<QString, QString> sniffPage(const HttpResponse& response)
+{
+    return VersionSniffer::sniff(utf8::decodeLeniently(response.body.left(s_pageBytes)), response);
 }
 
 qint64 securityHeaderCount(const HttpHeaders& headers)
@@ -99,7 +109,8 @@ QCoro::Task<ProbeResult> probe(Url url, Clock& clock, ProbeLimits limits)
     result.headers = securityHeaderCount(response.headers);
     result.certDays = delegate->certNotAfter ? daysUntil(*delegate->certNotAfter) : -1;
     result.redirects = response.redirects;
-    result.versions = VersionSniffer::sniff(utf8::decodeLeniently(response.body.left(s_pageBytes)), response);
+    QFuture<QMap<QString, QString>> sniffing = QtConcurrent::run(sniffPage, response);
+    result.versions = co_await sniffing;
     co_return result;
 }
 

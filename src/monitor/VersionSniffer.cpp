@@ -13,15 +13,38 @@ namespace
 // folding cover more than ASCII, as ICU does.
 QRegularExpression pattern(const QString& text)
 {
-    return QRegularExpression(text,
-                              QRegularExpression::CaseInsensitiveOption
-                                  | QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpression expression(text,
+                                  QRegularExpression::CaseInsensitiveOption
+                                      | QRegularExpression::UseUnicodePropertiesOption);
+    expression.optimize();
+    return expression;
+}
+
+// The patterns, compiled once per thread rather than at each call: compiling them took most of a call.
+struct Patterns
+{
+    QRegularExpression generatorNameFirst =
+        pattern(QStringLiteral(R"re(<meta[^>]+name=["']generator["'][^>]*content=["']([^"']+)["'])re"));
+    QRegularExpression generatorContentFirst =
+        pattern(QStringLiteral(R"re(<meta[^>]+content=["']([^"']+)["'][^>]*name=["']generator["'])re"));
+    QRegularExpression php = pattern(QStringLiteral(R"re(PHP/?\s*([0-9]+(?:\.[0-9]+)+))re"));
+    QRegularExpression wordPressCore =
+        pattern(QStringLiteral(R"re(wp-includes/[^"']*\?ver=([0-9]+\.[0-9]+(?:\.[0-9]+)?)["'])re"));
+    QRegularExpression freeScoutVersion =
+        pattern(QStringLiteral(R"re((?i)freescout[^0-9]{0,40}?([0-9]+(?:\.[0-9]+)+))re"));
+    QRegularExpression freeScout = pattern(QStringLiteral(R"re((?i)(freescout))re"));
+    QRegularExpression moodleAttribute = pattern(QStringLiteral(R"re(content=["']moodle)re"));
+};
+
+const Patterns& patterns()
+{
+    thread_local const Patterns compiled;
+    return compiled;
 }
 
 // Capture group 1 of the first match, when the pattern compiles, matches and the group took part.
-std::optional<QString> firstCapture(const QString& patternText, const QString& subject)
+std::optional<QString> firstCapture(const QRegularExpression& expression, const QString& subject)
 {
-    const QRegularExpression expression = pattern(patternText);
     if (!expression.isValid()) {
         return std::nullopt;
     }
@@ -125,8 +148,7 @@ void applyWordPressMarkers(QMap<QString, QString>& versions, const QString& html
     if (!marked) {
         return;
     }
-    const std::optional<QString> version =
-        firstCapture(QStringLiteral(R"re(wp-includes/[^"']*\?ver=([0-9]+\.[0-9]+(?:\.[0-9]+)?)["'])re"), html);
+    const std::optional<QString> version = firstCapture(patterns().wordPressCore, html);
     if (version) {
         versions.insert(QStringLiteral("WordPress"), *version);
     } else {
@@ -136,11 +158,10 @@ void applyWordPressMarkers(QMap<QString, QString>& versions, const QString& html
 
 void applyFreeScout(QMap<QString, QString>& versions, const QString& html)
 {
-    const std::optional<QString> version =
-        firstCapture(QStringLiteral(R"re((?i)freescout[^0-9]{0,40}?([0-9]+(?:\.[0-9]+)+))re"), html);
+    const std::optional<QString> version = firstCapture(patterns().freeScoutVersion, html);
     if (version) {
         versions.insert(QStringLiteral("FreeScout"), *version);
-    } else if (firstCapture(QStringLiteral(R"re((?i)(freescout))re"), html)) {
+    } else if (firstCapture(patterns().freeScout, html)) {
         versions.insert(QStringLiteral("FreeScout"), QString());
     }
 }
@@ -149,7 +170,7 @@ void applyMoodle(QMap<QString, QString>& versions, const QString& html)
 {
     bool marked = html.contains(QStringLiteral("M.cfg"));
     if (!marked) {
-        const QRegularExpression attribute = pattern(QStringLiteral(R"re(content=["']moodle)re"));
+        const QRegularExpression& attribute = patterns().moodleAttribute;
         marked = attribute.isValid() && attribute.match(html).hasMatch();
     }
     if (marked) {
@@ -162,17 +183,12 @@ namespace VersionSniffer
 {
 QStringList generators(const QString& html)
 {
-    const QString patterns[] = {
-        QStringLiteral(R"re(<meta[^>]+name=["']generator["'][^>]*content=["']([^"']+)["'])re"),
-        QStringLiteral(R"re(<meta[^>]+content=["']([^"']+)["'][^>]*name=["']generator["'])re"),
-    };
     QStringList found;
-    for (const QString& text : patterns) {
-        const QRegularExpression expression = pattern(text);
-        if (!expression.isValid()) {
+    for (const QRegularExpression* expression : {&patterns().generatorNameFirst, &patterns().generatorContentFirst}) {
+        if (!expression->isValid()) {
             continue;
         }
-        QRegularExpressionMatchIterator matches = expression.globalMatch(html);
+        QRegularExpressionMatchIterator matches = expression->globalMatch(html);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             if (match.hasCaptured(1)) {
@@ -187,8 +203,7 @@ QMap<QString, QString> sniff(const QString& html, const HttpResponse& http)
 {
     QMap<QString, QString> versions;
     if (const std::optional<QString> poweredBy = header(http, "X-Powered-By")) {
-        if (const std::optional<QString> php =
-                firstCapture(QStringLiteral(R"re(PHP/?\s*([0-9]+(?:\.[0-9]+)+))re"), *poweredBy)) {
+        if (const std::optional<QString> php = firstCapture(patterns().php, *poweredBy)) {
             versions.insert(QStringLiteral("PHP"), *php);
         }
     }

@@ -11,8 +11,9 @@
 // WordPress, Flarum, FreeScout and Moodle. No state, no request of its own.
 namespace VersionSniffer
 {
-/// Software name to version ("" when recognised without one): "PHP", "server", any generator name,
-/// "WordPress", "Flarum", "FreeScout", "Moodle". Never fails; what is not found is simply not there.
+/// Software name to version ("" when recognised without one): "PHP", "server", any generator name (such
+/// as "WooCommerce"), "WordPress", "Flarum", "FreeScout", "Moodle". Never fails; what is not found is
+/// simply not there.
 QMap<QString, QString> sniff(const QString& html, const HttpResponse& http);
 
 /// The content values of the page's generator meta tags: first those whose name attribute comes first,

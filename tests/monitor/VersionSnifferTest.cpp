@@ -246,10 +246,10 @@ TEST(VersionSniffer, FuzzedPagesKeepTheRules)
                                      QStringLiteral("Moodle")};
     QRandomGenerator random(0x5eed'0002);
     int nonEmpty = 0;
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         QString html;
-        const int pieces = random.bounded(0, 60);
-        for (int i = 0; i < pieces; ++i) {
+        const int fragmentCount = random.bounded(0, 60);
+        for (int i = 0; i < fragmentCount; ++i) {
             if (random.bounded(5) == 0) {
                 html.append(QChar(char16_t(random.bounded(0x20, 0xD7FF))));
             } else {
@@ -292,5 +292,5 @@ TEST(VersionSniffer, FuzzedPagesKeepTheRules)
             EXPECT_FALSE(versions.contains(QStringLiteral("Flarum")));
         }
     }
-    EXPECT_GT(nonEmpty, 50) << "the pages reached the markers";
+    EXPECT_GT(nonEmpty, 200) << "the pages reached the markers";
 }

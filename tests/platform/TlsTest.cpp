@@ -61,3 +61,45 @@ TEST(Tls, UnusableExtraAuthorityFileAddsNothingAndWarns)
         EXPECT_FALSE(tls::clientConfiguration().caCertificates().contains(CertificateFactory::authority().certificate));
     }
 }
+
+TEST(Tls, ConfigurationFollowsTheAuthorityFileWhenItChanges)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("extra.pem"));
+    const QSslCertificate other = CertificateFactory::selfSigned().certificate;
+    const struct
+    {
+        const char* what;
+        QByteArray pem;
+        QList<QSslCertificate> trusted;
+        QList<QSslCertificate> notTrusted;
+    } steps[] = {
+        {"the test authority",
+         CertificateFactory::authorityPem(),
+         {CertificateFactory::authority().certificate},
+         {other}},
+        {"asked again", CertificateFactory::authorityPem(), {CertificateFactory::authority().certificate}, {other}},
+        {"another one", other.toPem(), {other}, {CertificateFactory::authority().certificate}},
+        {"both",
+         CertificateFactory::authorityPem() + other.toPem(),
+         {CertificateFactory::authority().certificate, other},
+         {}},
+    };
+    qputenv("VARNETHOLM_EXTRA_CA", QFile::encodeName(path));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(step.pem);
+        file.close();
+        const QList<QSslCertificate> authorities = tls::clientConfiguration().caCertificates();
+        for (const QSslCertificate& certificate : step.trusted) {
+            EXPECT_TRUE(authorities.contains(certificate));
+        }
+        for (const QSslCertificate& certificate : step.notTrusted) {
+            EXPECT_FALSE(authorities.contains(certificate));
+        }
+    }
+    qunsetenv("VARNETHOLM_EXTRA_CA");
+    EXPECT_FALSE(tls::clientConfiguration().caCertificates().contains(other));
+}

@@ -129,13 +129,17 @@ public:
                      .arg(hostAndPort(m_request.url))
                      .arg(qint64(m_request.totalTimeout.count())));
         })
-    {
-        m_total.start(m_request.totalTimeout);
-    }
+    { }
 
     /// Follows `reply`, the current hop's, in place of the previous one.
     void watch(QNetworkReply* reply, const QUrl& url)
     {
+        if (!m_totalStarted) {
+            // The whole-exchange limit starts with the first request, once it is prepared: the first TLS
+            // request of a process may first load the system's authorities, which is no wait on the peer.
+            m_totalStarted = true;
+            m_total.start(m_request.totalTimeout);
+        }
         if (m_reply) {
             disconnect(m_reply, nullptr, this, nullptr);
         }
@@ -355,6 +359,7 @@ private:
     QUrl m_hopUrl;
     Limit m_idle;
     Limit m_total;
+    bool m_totalStarted = false;
     std::optional<HttpFailure> m_failure;
     QByteArray m_body;
     qint64 m_bodySize = 0;

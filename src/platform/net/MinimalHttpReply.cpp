@@ -405,8 +405,8 @@ bool MinimalHttpReply::headerComplete()
         if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
             transferEncoding = transferEncoding ? *transferEncoding + ',' + value : value;
         } else if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-            for (const QByteArray& piece : value.split(',')) {
-                lengths.append(trimmedValue(piece));
+            for (const QByteArray& entry : value.split(',')) {
+                lengths.append(trimmedValue(entry));
             }
         }
     }

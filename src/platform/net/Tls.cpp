@@ -2,8 +2,13 @@
 
 #include "platform/net/NetLog.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSslSocket>
+
+#include <optional>
 
 namespace
 {
@@ -39,6 +44,21 @@ QList<QSslCertificate> extraCaCertificates()
 
 QSslConfiguration clientConfiguration()
 {
+    // Every hop of every exchange asks for it, and building it reads and parses the authority file: the
+    // result is kept while the variable names the same file, unchanged.
+    static QMutex mutex;
+    static std::optional<std::pair<QString, QSslConfiguration>> built;
+    const QString path = qEnvironmentVariable(s_extraCaVariable);
+    QString key = path;
+    if (!path.isEmpty()) {
+        const QFileInfo file(path);
+        key += u'\n' + QString::number(file.exists() ? file.size() : -1) + u'\n'
+               + QString::number(file.lastModified().toMSecsSinceEpoch());
+    }
+    QMutexLocker lock(&mutex);
+    if (built && built->first == key) {
+        return built->second;
+    }
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     const QList<QSslCertificate> extra = extraCaCertificates();
@@ -49,6 +69,7 @@ QSslConfiguration clientConfiguration()
         authorities.append(extra);
         configuration.setCaCertificates(authorities);
     }
+    built.emplace(key, configuration);
     return configuration;
 }
 } // namespace tls
