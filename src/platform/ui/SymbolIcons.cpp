@@ -56,6 +56,11 @@ std::optional<char32_t> glyph(const QString& name)
     return *found;
 }
 
+QStringList mappedNames()
+{
+    return table().keys();
+}
+
 QString fontFamily()
 {
     static const QString family = [] {

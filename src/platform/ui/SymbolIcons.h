@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,9 @@ namespace symbols
 {
 /// The font's code point for a symbol name; nothing for a name not mapped yet.
 std::optional<char32_t> glyph(const QString& name);
+
+/// Every mapped name.
+QStringList mappedNames();
 
 /// The symbol as an icon of `size` pixels square in `color` (the placeholder for an unmapped name).
 QIcon icon(const QString& name, const QColor& color, int size = 64);
