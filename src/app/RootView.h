@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/SplitRoot.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class AppSettings;
-class SplitRoot;
 
 // The content of a main window while the store is open: the split root, thrown away and built again
 // whenever the raw language choice changes, so that every text and launch task starts afresh. Only the
