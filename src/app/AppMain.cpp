@@ -14,6 +14,7 @@
 
 void nommerApplication()
 {
+    Q_INIT_RESOURCE(resources); // the resources live in the static core library
     QApplication::setApplicationName(QStringLiteral("Varnetholm"));
     QApplication::setApplicationVersion(QStringLiteral(VARNETHOLM_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvesk.com"));
@@ -34,7 +35,6 @@ void brancherPlateforme()
 int appMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    Q_INIT_RESOURCE(resources); // the resources live in the static core library
     nommerApplication();
 
     SingleInstance instance(files::appFolder());

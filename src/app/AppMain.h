@@ -1,6 +1,7 @@
 #pragma once
 
-/// Names the application (name, version, desktop file, icon); after the QApplication exists.
+/// Loads the resources and names the application (name, version, desktop file, icon); after the
+/// QApplication exists.
 void nommerApplication();
 
 /// Hands the desktop's services to the app-wide gateways: the Secret Service to the Keychain. A missing
