@@ -103,9 +103,16 @@ ErreurOuvertureBaseView::ErreurOuvertureBaseView(const QString& chemin,
     stack->addWidget(m_error);
     stack->addLayout(buttons);
 
+    // Stretches rather than alignment around the column: an aligned item gets its size hint's width, and the
+    // wrapped texts would then be measured for another width than the one they are drawn at.
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column, 4);
+    row->addStretch(1);
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
 
     connect(m_revealButton, &QPushButton::clicked, this, [this] { m_actions.reveal(); });

@@ -3,6 +3,7 @@
 #include "model/AppSettings.h"
 #include "model/ErreurOuvertureBaseContent.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -116,6 +117,14 @@ TEST(ErreurOuvertureBaseView, ShowsThePathAndErrorAsSelectablePlainTextAndForwar
         SCOPED_TRACE(name);
         EXPECT_EQ(label(view, name)->textFormat(), Qt::PlainText);
         EXPECT_TRUE(label(view, name)->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    }
+
+    // Wrapped texts get the height they need at the width they are drawn at (none is cut).
+    view.resize(1100, 720);
+    QCoreApplication::processEvents();
+    for (const char* name : {"explanationLabel", "pathLabel", "errorLabel"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(label(view, name)->height(), label(view, name)->heightForWidth(label(view, name)->width()));
     }
 
     for (const char* name : {"revealButton", "restoreButton", "quitButton"}) {
