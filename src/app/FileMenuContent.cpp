@@ -6,6 +6,11 @@
 FileMenuContent fileMenuContent(Language language, bool storeOpen)
 {
     FileMenuContent content;
+    content.titre = pick(language,
+                         QStringLiteral("Fichier"),
+                         QStringLiteral("File"),
+                         QStringLiteral("Archivo"),
+                         QStringLiteral("Ablage"));
     content.nouvelleFenetre = pick(language,
                                    QStringLiteral("Nouvelle fenêtre"),
                                    QStringLiteral("New Window"),

@@ -15,6 +15,7 @@ struct FileMenuCommand
 
 struct FileMenuContent
 {
+    QString titre;
     QString nouvelleFenetre;
     QKeySequence nouvelleFenetreShortcut;
     FileMenuCommand sauvegarder;

@@ -53,11 +53,7 @@ MainWindow::MainWindow(VarnetholmApp& app, QWidget* parent)
 void MainWindow::retranslate()
 {
     const FileMenuContent content = fileMenuContent(AppSettings::shared().language(), m_app.container() != nullptr);
-    m_fileMenu->setTitle(pick(AppSettings::shared().language(),
-                              QStringLiteral("Fichier"),
-                              QStringLiteral("File"),
-                              QStringLiteral("Archivo"),
-                              QStringLiteral("Ablage")));
+    m_fileMenu->setTitle(content.titre);
     m_nouvelleFenetre->setText(content.nouvelleFenetre);
     m_nouvelleFenetre->setShortcut(content.nouvelleFenetreShortcut);
     m_sauvegarder->setText(content.sauvegarder.title);

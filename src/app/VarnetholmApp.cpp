@@ -21,6 +21,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/WindowAppearance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +34,28 @@ const QString storeFileName = QStringLiteral("Varnetholm.store");
 const QString seededKey = QStringLiteral("vrn.seeded.v1");
 constexpr QSize settingsMinimum(560, 700);
 constexpr QSize settingsIdeal(640, 900);
+
+std::optional<Appearance> appearanceOf(const AppSettings& settings)
+{
+    const std::optional<AppSettings::ColorScheme> scheme = settings.schema();
+    if (!scheme) {
+        return std::nullopt;
+    }
+    return *scheme == AppSettings::ColorScheme::dark ? Appearance::dark : Appearance::light;
+}
+
+// The window takes the appearance chosen in the settings (or the desktop's) and the app's accent, now and at
+// every change of the choice.
+void followAppearance(QWidget& window)
+{
+    AppSettings& settings = AppSettings::shared();
+    windowappearance::apply(window, appearanceOf(settings), Theme::sky());
+    QObject::connect(&settings, &AppSettings::changed, &window, [&window](AppSettings::Setting setting) {
+        if (setting == AppSettings::Setting::apparenceChoix) {
+            windowappearance::apply(window, appearanceOf(AppSettings::shared()), Theme::sky());
+        }
+    });
+}
 } // namespace
 
 VarnetholmApp::Host VarnetholmApp::detectedHost()
@@ -149,6 +173,9 @@ MainWindow* VarnetholmApp::openMainWindow()
 {
     auto* window = new MainWindow(*this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_container) {
+        followAppearance(*window);
+    }
     m_windows.append(window);
     window->show();
     return window;
@@ -187,6 +214,7 @@ QWidget& VarnetholmApp::settingsWindow()
             QWidget* page =
                 m_services.settingsView ? m_services.settingsView(arguments, m_settingsWindow.get()) : nullptr;
             layout->addWidget(page ? page : new UnavailablePage(appsection::title(AppSection::settings)));
+            followAppearance(*m_settingsWindow);
             m_settingsWindow->setMinimumSize(settingsMinimum);
             m_settingsWindow->resize(settingsIdeal);
         } else {

@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/Theme.h"
 
 #include <QAction>
 #include <QDir>
@@ -382,4 +383,24 @@ TEST(VarnetholmApp, TheBannerLiesOverTheTopOfTheContent)
     EXPECT_GT(content->banner()->height(), 40);
     EXPECT_EQ(content->root()->geometry(), content->rect()); // covered, not pushed down
     EtatBase::shared().reussite();
+}
+
+TEST(VarnetholmApp, WindowsFollowTheChosenAppearanceWithTheAppsAccent)
+{
+    AppSettings::shared().setApparenceChoix(QStringLiteral("sombre"));
+    Harness harness;
+    VarnetholmApp app(harness.services(), harness.environment());
+    MainWindow* window = app.openMainWindow();
+    QWidget& settings = app.settingsWindow();
+    for (QWidget* scene : {static_cast<QWidget*>(window), &settings}) {
+        SCOPED_TRACE(scene->objectName().toStdString());
+        EXPECT_EQ(appearanceOf(scene), Appearance::dark);
+        EXPECT_EQ(scene->palette().color(QPalette::Highlight), Theme::sky().resolved(Appearance::dark));
+    }
+    AppSettings::shared().setApparenceChoix(QStringLiteral("clair"));
+    for (QWidget* scene : {static_cast<QWidget*>(window), &settings}) {
+        SCOPED_TRACE(scene->objectName().toStdString());
+        EXPECT_EQ(appearanceOf(scene), Appearance::light);
+        EXPECT_EQ(scene->palette().color(QPalette::Highlight), Theme::sky().resolved(Appearance::light));
+    }
 }
