@@ -1,8 +1,8 @@
 #include "app/RootView.h"
 
-#include "app/AppSchema.h"
 #include "app/SplitRoot.h"
 #include "app/TachesDeLancement.h"
+#include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
@@ -57,7 +57,7 @@ const char* taskName(LaunchTask task)
 
 struct Fixture
 {
-    std::unique_ptr<store::Store> store = std::move(store::Store::open(store::Store::inMemory(), appSchema())).value();
+    std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     RecordingMonitor monitor;
     AppServices services;
     QStringList log;

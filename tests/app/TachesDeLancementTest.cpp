@@ -1,7 +1,7 @@
 #include "app/TachesDeLancement.h"
 
-#include "app/AppSchema.h"
 #include "app/ReservedModel.h"
+#include "fakes/MemoryStore.h"
 #include "model/Credential.h"
 #include "model/CredentialKind.h"
 #include "model/Site.h"
@@ -70,7 +70,7 @@ TEST(TachesDeLancement, TheFirstRunSheetIsAskedForOnlyWhenNothingAUserMakesFirst
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto store = std::move(store::Store::open(store::Store::inMemory(), appSchema())).value();
+        auto store = fakes::openMemoryStore();
         for (const Record record : c.records) {
             add(store->mainContext(), record);
         }
@@ -90,7 +90,7 @@ TEST(TachesDeLancement, TheFirstRunSheetIsAskedForOnlyWhenNothingAUserMakesFirst
 
 TEST(TachesDeLancement, EachAppearanceStartsTheTasksAgainButARestoredWindowDoesNot)
 {
-    auto store = std::move(store::Store::open(store::Store::inMemory(), appSchema())).value();
+    auto store = fakes::openMemoryStore();
     AppServices services;
     int runs = 0;
     services.launchTasks[LaunchTask::replanifierEcheances] = [&runs](LaunchArguments) -> QCoro::Task<> {

@@ -404,3 +404,32 @@ TEST(VarnetholmApp, WindowsFollowTheChosenAppearanceWithTheAppsAccent)
         EXPECT_EQ(scene->palette().color(QPalette::Highlight), Theme::sky().resolved(Appearance::light));
     }
 }
+
+TEST(VarnetholmApp, MenuTitlesFollowTheResolvedLanguageAsItChanges)
+{
+    const struct
+    {
+        const char* choice;
+        const char* system;
+        QString sauvegarder;
+        QString restaurer;
+    } cases[] = {
+        {"de", "fr", QStringLiteral("Jetzt sichern"), QStringLiteral("Backup wiederherstellen…")},
+        {"auto", "es_ES.UTF-8", QStringLiteral("Guardar ahora"), QStringLiteral("Restaurar una copia…")},
+        {"xx", "en", QStringLiteral("Back up now"), QStringLiteral("Restore a backup…")},
+        {"auto", "it", QStringLiteral("Back up now"), QStringLiteral("Restore a backup…")}, // English otherwise
+        {"fr", "de", QStringLiteral("Sauvegarder maintenant"), QStringLiteral("Restaurer une sauvegarde…")},
+    };
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
+    Harness harness;
+    VarnetholmApp app(harness.services(), harness.environment());
+    MainWindow* window = app.openMainWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        qputenv("LANGUAGE", c.system);
+        AppSettings::shared().setLanguageChoice(QStringLiteral("-")); // any change of the choice retranslates
+        AppSettings::shared().setLanguageChoice(QString::fromLatin1(c.choice));
+        EXPECT_EQ(window->sauvegarderAction()->text(), c.sauvegarder);
+        EXPECT_EQ(window->restaurerAction()->text(), c.restaurer);
+    }
+}

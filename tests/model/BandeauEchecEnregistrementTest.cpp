@@ -1,6 +1,6 @@
 #include "model/BandeauEchecEnregistrement.h"
 
-#include "app/AppSchema.h"
+#include "fakes/MemoryStore.h"
 #include "model/AppSettings.h"
 #include "model/BandeauEchecEnregistrementContent.h"
 #include "model/Enregistrer.h"
@@ -18,19 +18,6 @@
 
 namespace
 {
-std::unique_ptr<store::Store> openStore()
-{
-    auto opened = store::Store::open(store::Store::inMemory(), appSchema());
-    EXPECT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
-    return opened.ok() ? std::move(opened).value() : nullptr;
-}
-
-void refuseWrites(store::Store& store, bool refuse)
-{
-    ASSERT_TRUE(
-        store.exec(refuse ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF")).ok());
-}
-
 QString textOf(const QWidget& banner, const char* name)
 {
     const auto* label = banner.findChild<QLabel*>(QString::fromLatin1(name));
@@ -140,8 +127,7 @@ TEST(BandeauEchecEnregistrementContent, FirstLinesCutsAtAnyLineBreakAndMarksTheC
 TEST(BandeauEchecEnregistrement, ShowsARefusedSaveKeepsTheNewerFailureOnRetryAndLeavesOnSuccess)
 {
     AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
-    auto store = openStore();
-    ASSERT_TRUE(store);
+    auto store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();
     SiteGroup* group = context.insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
     ASSERT_TRUE(VRN_ENREGISTRER(context));
@@ -152,7 +138,7 @@ TEST(BandeauEchecEnregistrement, ShowsARefusedSaveKeepsTheNewerFailureOnRetryAnd
     window.show();
     EXPECT_TRUE(banner->isHidden()); // clear: the banner takes no room
 
-    refuseWrites(*store, true);
+    fakes::refuseWrites(*store, true);
     group->name = QStringLiteral("renamed");
     EXPECT_FALSE(enregistrer(context, QStringLiteral("sites/GroupEditor.cpp"), 12));
     QCoreApplication::processEvents();
@@ -171,7 +157,7 @@ TEST(BandeauEchecEnregistrement, ShowsARefusedSaveKeepsTheNewerFailureOnRetryAnd
     EXPECT_TRUE(textOf(*banner, "technicalLabel").startsWith(QStringLiteral("model/BandeauEchecEnregistrement.cpp:")));
     EXPECT_EQ(EtatBase::shared().echecs(), 2);
 
-    refuseWrites(*store, false);
+    fakes::refuseWrites(*store, false);
     click(*banner, "retryButton");
     EXPECT_TRUE(banner->isHidden());
     EXPECT_FALSE(context.hasChanges());
@@ -186,8 +172,7 @@ TEST(BandeauEchecEnregistrement, ShowsARefusedSaveKeepsTheNewerFailureOnRetryAnd
 TEST(BandeauEchecEnregistrement, RetryWithNothingPendingLeavesTheBannerAsItIs)
 {
     AppSettings::shared().setLanguageChoice(QStringLiteral("de"));
-    auto store = openStore();
-    ASSERT_TRUE(store);
+    auto store = fakes::openMemoryStore();
     EtatBase::shared().signaler(QStringLiteral("disk full"), QStringLiteral("vault/Vault.cpp:9"));
     BandeauEchecEnregistrement banner(store->mainContext(), EtatBase::shared());
     banner.show();
