@@ -114,9 +114,6 @@ void BandeauEchecEnregistrement::refresh()
     m_technical->setVisible(content.technicalLine.has_value());
     m_technical->setText(premieresLignes(content.technicalLine.value_or(QString()), technicalLines));
     setAccessibleName(content.title + QLatin1Char('\n') + content.message);
-    if (parentWidget()) {
-        adjustSize();
-    }
 }
 
 void BandeauEchecEnregistrement::reessayer()

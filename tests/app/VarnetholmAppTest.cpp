@@ -382,6 +382,14 @@ TEST(VarnetholmApp, TheBannerLiesOverTheTopOfTheContent)
     EXPECT_EQ(content->banner()->width(), content->width());
     EXPECT_GT(content->banner()->height(), 40);
     EXPECT_EQ(content->root()->geometry(), content->rect()); // covered, not pushed down
+
+    // Opening the details makes the banner taller, still over the top edge.
+    const int closed = content->banner()->height();
+    QTest::mouseClick(content->banner()->findChild<QPushButton*>(QStringLiteral("detailsButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_GT(content->banner()->height(), closed);
+    EXPECT_EQ(content->banner()->width(), content->width());
+    EXPECT_EQ(content->root()->geometry(), content->rect());
     EtatBase::shared().reussite();
 }
 
