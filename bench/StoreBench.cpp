@@ -2,6 +2,7 @@
 // opening a store of 1,000 sites, 5,000 credentials and 0 or 1,000,000 samples; the save after a run over
 // all sites; the pruning of samples older than 30 days; and the memory that loading the sites and
 // credentials adds. The ratios are printed at the end.
+#include "RatioReporter.h"
 #include "app/AppSchema.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"
@@ -531,38 +532,6 @@ BENCHMARK(BM_SaveAfterRun_Handwritten)->Iterations(30)->Unit(benchmark::kMillise
 BENCHMARK(BM_Prune_Store)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prune_BareDelete)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's mean time so the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
-                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void printRatio(const char* what, const std::string& ours, const std::string& baseline, double target) const
-    {
-        const auto a = m_times.find(ours);
-        const auto b = m_times.find(baseline);
-        if (a == m_times.end() || b == m_times.end() || b->second <= 0) {
-            return;
-        }
-        const double ratio = a->second / b->second;
-        if (target <= 0) {
-            std::printf("%-44s %6.2fx (for information)\n", what, ratio);
-            return;
-        }
-        std::printf("%-44s %6.2fx (target at most %.1fx) %s\n", what, ratio, target, ratio <= target ? "ok" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "app/AppSchema.h"
 
+#include "app/ReservedModel.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"
 #include "model/Site.h"
@@ -13,6 +14,11 @@ store::Schema appSchema()
                              &Site::entity(),
                              &CheckSample::entity(),
                              &Credential::entity(),
-                             // Next, in this order: MesureSociale, DevSite, DevDomaine, DomaineGere, Fournisseur.
+                             // Each subsystem below puts its model in place of its reserved table.
+                             &reserved::MesureSociale::entity(),
+                             &reserved::DevSite::entity(),
+                             &reserved::DevDomaine::entity(),
+                             &reserved::DomaineGere::entity(),
+                             &reserved::Fournisseur::entity(),
                          });
 }

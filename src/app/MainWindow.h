@@ -2,14 +2,43 @@
 
 #include <QMainWindow>
 
-// The app's main window. Its content (the root split view) is filled by the app shell.
+class QAction;
+class VarnetholmApp;
+
+// A main window of the app: the root view under the save-failure banner while the store is open, the
+// store-error screen otherwise, and the File menu. Its first appearance starts the monitor's loop (which
+// runs once per app, however many windows open).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(VarnetholmApp& app, QWidget* parent = nullptr);
 
     /// Shows the window and brings it in front of the others (a second start of the app asks for this).
     void bringToFront();
+
+    QAction* sauvegarderAction() const
+    {
+        return m_sauvegarder;
+    }
+    QAction* restaurerAction() const
+    {
+        return m_restaurer;
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void retranslate();
+
+    VarnetholmApp& m_app;
+    QMenu* m_fileMenu;
+    QAction* m_nouvelleFenetre;
+    QAction* m_sauvegarder;
+    QAction* m_restaurer;
+    QAction* m_reglages;
+    QAction* m_quitter;
+    bool m_appeared = false;
 };

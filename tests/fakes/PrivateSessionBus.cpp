@@ -81,20 +81,49 @@ QDBusConnection PrivateSessionBus::connection() const
 
 bool PrivateSessionBus::startTemplate(const QString& name, const QString& busName, const QString& parameters)
 {
+    QStringList arguments{QStringLiteral("--template"), name};
+    if (!parameters.isEmpty()) {
+        arguments << QStringLiteral("--parameters") << parameters;
+    }
+    return startMock(arguments, busName, QStringLiteral("template ") + name);
+}
+
+bool PrivateSessionBus::startObject(const QString& busName, const QString& path, const QString& interface)
+{
+    return startMock({busName, path, interface}, busName, QStringLiteral("object ") + path);
+}
+
+bool PrivateSessionBus::addMethod(const QString& busName,
+                                  const QString& path,
+                                  const QString& interface,
+                                  const QString& name,
+                                  const QString& inSignature,
+                                  const QString& outSignature,
+                                  const QString& code)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(busName,
+                                                       path,
+                                                       QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                       QStringLiteral("AddMethod"));
+    call << interface << name << inSignature << outSignature << code;
+    const QDBusMessage reply = connection().call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QStringLiteral("AddMethod %1 refused: %2").arg(name, reply.errorMessage());
+        return false;
+    }
+    return true;
+}
+
+bool PrivateSessionBus::startMock(const QStringList& mockArguments, const QString& busName, const QString& what)
+{
     auto mock = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     mock->setProcessEnvironment(environment);
     mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Debian's dbusmock belongs to the system Python, whatever python3 comes first on the PATH.
-    QStringList arguments{QStringLiteral("-m"),
-                          QStringLiteral("dbusmock"),
-                          QStringLiteral("--session"),
-                          QStringLiteral("--template"),
-                          name};
-    if (!parameters.isEmpty()) {
-        arguments << QStringLiteral("--parameters") << parameters;
-    }
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session")};
+    arguments << mockArguments;
     mock->start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!mock->waitForStarted(startTimeoutMs)) {
         m_error = QStringLiteral("dbusmock did not start: ") + mock->errorString();
@@ -109,7 +138,7 @@ bool PrivateSessionBus::startTemplate(const QString& name, const QString& busNam
         },
         startTimeoutMs);
     if (!up || process->state() != QProcess::Running) {
-        m_error = QStringLiteral("dbusmock template %1 did not take %2").arg(name, busName);
+        m_error = QStringLiteral("dbusmock %1 did not take %2").arg(what, busName);
         return false;
     }
     return true;

@@ -35,10 +35,26 @@ public:
     /// and waits until it holds `busName`. False (and error()) when it did not come up.
     bool startTemplate(const QString& name, const QString& busName, const QString& parameters = QString());
 
+    /// Starts a bare dbusmock object (`python3 -m dbusmock --session <busName> <path> <interface>`) and waits
+    /// until it holds `busName`; methods are added with addMethod. False (and error()) when it did not come up.
+    bool startObject(const QString& busName, const QString& path, const QString& interface);
+
+    /// Adds a method to a mock object (dbusmock's AddMethod): `code` is Python run on each call ("" answers
+    /// nothing).
+    bool addMethod(const QString& busName,
+                   const QString& path,
+                   const QString& interface,
+                   const QString& name,
+                   const QString& inSignature,
+                   const QString& outSignature,
+                   const QString& code = QString());
+
     /// The calls a mock object received, oldest first (dbusmock's GetCalls).
     std::vector<Call> calls(const QString& busName, const QString& path) const;
 
 private:
+    bool startMock(const QStringList& arguments, const QString& busName, const QString& what);
+
     QProcess m_daemon;
     std::vector<std::unique_ptr<QProcess>> m_mocks;
     QString m_address;

@@ -2,6 +2,7 @@
 
 #include "app/AppSchema.h"
 #include "fakes/LogRecorder.h"
+#include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/EtatBase.h"
 #include "model/SiteGroup.h"
@@ -32,12 +33,6 @@ void startClear()
 void turnEventLoop()
 {
     QCoreApplication::processEvents();
-}
-
-void refuseWrites(store::Store& store, bool refuse)
-{
-    ASSERT_TRUE(
-        store.exec(refuse ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF")).ok());
 }
 
 // One spy per observable field of EtatBase.
@@ -78,7 +73,7 @@ TEST(Enregistrer, RefusedSaveIsLoggedKeptAndRecordedOnceTheLoopTurns)
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     SiteGroup* group = context.insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
-    refuseWrites(*store, true);
+    fakes::refuseWrites(*store, true);
     const LogRecorder log;
     const QDateTime before = QDateTime::currentDateTimeUtc();
 
@@ -108,7 +103,7 @@ TEST(Enregistrer, RefusedSaveIsLoggedKeptAndRecordedOnceTheLoopTurns)
     EXPECT_EQ(EtatBase::shared().origine(), QStringLiteral("vault/Vault.cpp:9"));
 
     // The next successful save writes what was kept and clears the whole record, after the loop turns.
-    refuseWrites(*store, false);
+    fakes::refuseWrites(*store, false);
     const EtatSpies spies;
     EXPECT_TRUE(enregistrer(context, QStringLiteral("sites/SiteEditor.cpp"), 43));
     EXPECT_EQ(EtatBase::shared().echecs(), 2);
@@ -166,7 +161,7 @@ TEST(Enregistrer, MacroNamesTheCallSiteBelowTheSourceFolder)
     auto store = openStore();
     ASSERT_TRUE(store);
     store->mainContext().insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
-    refuseWrites(*store, true);
+    fakes::refuseWrites(*store, true);
     const LogRecorder log;
     const int line = __LINE__ + 1;
     EXPECT_FALSE(VRN_ENREGISTRER(store->mainContext()));

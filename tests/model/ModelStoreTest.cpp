@@ -60,7 +60,17 @@ TEST(AppSchema, TablesComeInTheOrderOfTheModels)
     for (const QVariantList& row : *rows) {
         tables.append(row.first().toString());
     }
-    EXPECT_EQ(tables, (QStringList{"ZSITEGROUP", "ZSITE", "ZCHECKSAMPLE", "ZCREDENTIAL"}));
+    // The last five are the tables of models that later subsystems bring; they hold only their key until then.
+    EXPECT_EQ(tables,
+              (QStringList{"ZSITEGROUP",
+                           "ZSITE",
+                           "ZCHECKSAMPLE",
+                           "ZCREDENTIAL",
+                           "ZMESURESOCIALE",
+                           "ZDEVSITE",
+                           "ZDEVDOMAINE",
+                           "ZDOMAINEGERE",
+                           "ZFOURNISSEUR"}));
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZSITE')")), 1 + 37);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZCREDENTIAL')")), 1 + 28);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZCHECKSAMPLE')")), 1 + 9);

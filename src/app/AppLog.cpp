@@ -1,0 +1,3 @@
+#include "app/AppLog.h"
+
+VRN_LOG(lcApp, "app")

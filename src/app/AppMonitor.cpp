@@ -1,0 +1,17 @@
+#include "app/AppMonitor.h"
+
+#include "app/AppLog.h"
+
+void NoMonitor::startAuto(store::ModelContext&)
+{
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    qCInfo(lcApp) << "No site monitor in this build: sites are not checked";
+}
+
+QString NoMonitor::symboleBarre() const
+{
+    return QStringLiteral("gauge.with.needle");
+}

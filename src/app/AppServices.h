@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/AppSection.h"
+
+#include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class AppMonitor;
+class Credential;
+class QDialog;
+class QMenu;
+class QWidget;
+
+namespace store
+{
+class ModelContext;
+}
+
+/// The four files of a restore staged for the next launch, all in the app folder.
+struct RestaurationEnAttente
+{
+    QString base;     // the live store, "Varnetholm.store"
+    QString attente;  // the staged store, "restauration-en-attente.store"
+    QString archives; // the folder "Archives"
+    QString rapport;  // the report, "restauration-rapport.txt"
+};
+
+/// The one-shot steps run at every launch whose store opens, in this order, on the main context.
+enum class StartupStep {
+    amorcerFournisseurs,   // completes providers from the built-in catalogue
+    reimporterTrousseau,   // applies a dropped "reimport-trousseau.json"
+    importerSites,         // applies a dropped "import-sites.json"
+    importerFiches,        // applies a dropped "import-fiches.json"
+    amorcerCleImages,      // fills an empty image-service key from the matching vault entry
+    importerReglages,      // applies a dropped "reimport-reglages.json"
+    separerBasesEtComptes, // one-shot migration of database entries
+    restaurerChantiers,    // restores the starter development list when its marker file is present
+    importerChantiers,     // applies a dropped "import-chantiers.json"
+};
+inline constexpr std::array<StartupStep, 9> startupOrder{StartupStep::amorcerFournisseurs,
+                                                         StartupStep::reimporterTrousseau,
+                                                         StartupStep::importerSites,
+                                                         StartupStep::importerFiches,
+                                                         StartupStep::amorcerCleImages,
+                                                         StartupStep::importerReglages,
+                                                         StartupStep::separerBasesEtComptes,
+                                                         StartupStep::restaurerChantiers,
+                                                         StartupStep::importerChantiers};
+
+/// The work started each time the main window's content appears, in this order.
+enum class LaunchTask {
+    chargerResume,           // the server console's summary, once per run
+    replanifierEcheances,    // re-plans the renewal reminders
+    rafraichirBoites,        // background refresh of the e-mail entries' inboxes
+    lancerSauvegardesCpanel, // the cPanel backups that are due
+};
+inline constexpr std::array<LaunchTask, 4> launchOrder{LaunchTask::chargerResume,
+                                                       LaunchTask::replanifierEcheances,
+                                                       LaunchTask::rafraichirBoites,
+                                                       LaunchTask::lancerSauvegardesCpanel};
+
+/// What a launch task gets: the main context and the vault's e-mail entries as they are now.
+struct LaunchArguments
+{
+    store::ModelContext* context = nullptr;
+    QList<Credential*> fichesEmail;
+};
+
+/// What a page of the main window gets.
+struct PageArguments
+{
+    store::ModelContext& context;
+    AppMonitor& monitor;
+};
+
+/// The services of the other subsystems that the app shell calls, each plugged in by its subsystem (see
+/// appServices()). A slot left empty does nothing (a step or task), shows a page saying the feature is not
+/// available yet (a page), or answers a menu command with that message.
+struct AppServices
+{
+    using PageFactory = std::function<QWidget*(const PageArguments&, QWidget* parent)>;
+
+    /// Swaps in a restore staged by the previous run; called before the store opens.
+    std::function<void(const RestaurationEnAttente&)> appliquerRestaurationEnAttente;
+    std::map<StartupStep, std::function<void(store::ModelContext&)>> startupSteps;
+    /// Makes the run's monitor; empty: NoMonitor.
+    std::function<std::unique_ptr<AppMonitor>()> makeMonitor;
+    std::map<LaunchTask, std::function<QCoro::Task<>(LaunchArguments)>> launchTasks;
+
+    /// File-menu commands: the full backup (needs the store), and the restore (the context is null when the
+    /// store did not open).
+    std::function<void(store::ModelContext&)> sauvegarderDepuisMenu;
+    std::function<void(store::ModelContext*)> restaurerDepuisMenu;
+
+    std::map<AppSection, PageFactory> pages;
+    /// The settings window's content (the same page as the settings section).
+    PageFactory settingsView;
+    /// The first-run sheet, opened when the store holds no site, no provider and no e-mail entry.
+    std::function<QDialog*(store::ModelContext&, QWidget* parent)> makeOnboarding;
+    /// Fills the menu-bar extra's menu while the store is open.
+    std::function<void(QMenu&, store::ModelContext&, AppMonitor&)> fillMenuBar;
+};
+
+/// The services of every subsystem built into this program.
+AppServices appServices();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The symbol names the screens use (the SF Symbol names of the design) drawn from the Material Design
+// Icons font. A name missing from the table draws a visible placeholder (a dashed square with "?"), so a
+// gap shows on screen instead of an empty spot.
+namespace symbols
+{
+/// The font's code point for a symbol name; nothing for a name not mapped yet.
+std::optional<char32_t> glyph(const QString& name);
+
+/// Every mapped name.
+QStringList mappedNames();
+
+/// The symbol as an icon of `size` pixels square in `color` (the placeholder for an unmapped name).
+QIcon icon(const QString& name, const QColor& color, int size = 64);
+
+/// The font family of the glyphs.
+QString fontFamily();
+} // namespace symbols

@@ -1,0 +1,3 @@
+#include "platform/workspace/WorkspaceLog.h"
+
+VRN_LOG(lcWorkspace, "workspace")
