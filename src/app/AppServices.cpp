@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/SiteMonitor.h"
 #include "model/AppSettings.h"
 
 AppServices appServices()
@@ -8,6 +9,9 @@ AppServices appServices()
     // Each subsystem plugs in here, one line per service, under its fixed place.
     services.startupSteps[StartupStep::importerReglages] = [](store::ModelContext&) {
         AppSettings::importerReglages();
+    };
+    services.makeMonitor = [] {
+        return std::make_unique<SiteMonitor>();
     };
     return services;
 }

@@ -1,0 +1,24 @@
+#include "app/SiteMonitor.h"
+
+#include "monitor/Monitor.h"
+#include "platform/async/ContinuousClock.h"
+
+SiteMonitor::SiteMonitor(QObject* parent)
+    : AppMonitor(parent)
+    , m_clock(std::make_unique<ContinuousClock>())
+    , m_monitor(std::make_unique<Monitor>(Monitor::appEnvironment(*m_clock)))
+{
+    connect(m_monitor.get(), &Monitor::symboleBarreChanged, this, &AppMonitor::symboleBarreChanged);
+}
+
+SiteMonitor::~SiteMonitor() = default;
+
+void SiteMonitor::startAuto(store::ModelContext& context)
+{
+    m_monitor->startAuto(context);
+}
+
+QString SiteMonitor::symboleBarre() const
+{
+    return m_monitor->symboleBarre();
+}
