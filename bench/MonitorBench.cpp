@@ -2,6 +2,7 @@
 // same run leaves in the file, side by side: the monitor's own cost per site (deriving, applying, the
 // sample, the pruning, the save, the task group and the 0.3 s spacing on a virtual clock) must stay within
 // three times the cost of those writes. The ratio is printed at the end.
+#include "RatioReporter.h"
 #include "app/AppSchema.h"
 #include "model/AppSettings.h"
 #include "model/CheckSample.h"
@@ -267,38 +268,6 @@ void BM_AllSitesRun_BareWrites(benchmark::State& state)
 BENCHMARK(BM_AllSitesRun_Monitor)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllSitesRun_BareWrites)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's CPU time so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
-                m_cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-
-    void printRatio(const char* what, const std::string& ours, const std::string& baseline, double target) const
-    {
-        const auto a = m_cpu.find(ours);
-        const auto b = m_cpu.find(baseline);
-        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) {
-            return;
-        }
-        const double ratio = a->second / b->second;
-        std::printf("%-44s %6.2fx (target at most %.1fx) %s\n", what, ratio, target, ratio <= target ? "ok" : "MISSED");
-        std::printf("%-44s %8.1f us per site, bare writes %.1f us per site\n",
-                    "",
-                    a->second * 1000.0 / siteCount,
-                    b->second * 1000.0 / siteCount);
-    }
-
-private:
-    std::map<std::string, double> m_cpu;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -314,13 +283,16 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     fixture();
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Measure::cpuTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio("all-sites run, CPU per site",
-                        "BM_AllSitesRun_Monitor/iterations:20",
-                        "BM_AllSitesRun_BareWrites/iterations:20",
-                        3.0);
+    const std::string ours = "BM_AllSitesRun_Monitor/iterations:20";
+    const std::string bare = "BM_AllSitesRun_BareWrites/iterations:20";
+    reporter.printRatio("all-sites run, CPU per site", ours, bare, 3.0);
+    std::printf("%-44s %8.1f us per site, bare writes %.1f us per site\n",
+                "",
+                reporter.time(ours) * 1000.0 / siteCount,
+                reporter.time(bare) * 1000.0 / siteCount);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,18 +5,36 @@
 #include <map>
 #include <string>
 
-// Keeps each benchmark's mean time so that ratios between benchmarks can be printed after the run.
+// Keeps each benchmark's mean time (wall-clock or CPU) so that ratios between benchmarks can be printed after
+// the run.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    enum class Measure {
+        realTime,
+        cpuTime,
+    };
+
+    explicit RatioReporter(Measure measure = Measure::realTime)
+        : m_measure(measure)
+    { }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
-                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+                m_times[run.run_name.str()] =
+                    m_measure == Measure::cpuTime ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
             }
         }
+    }
+
+    /// The kept time of one benchmark, in its own unit; 0 when it did not run.
+    double time(const std::string& name) const
+    {
+        const auto found = m_times.find(name);
+        return found == m_times.end() ? 0.0 : found->second;
     }
 
     /// Prints ours / baseline against `target` (a target of 0 or less: for information only).
@@ -36,5 +54,6 @@ public:
     }
 
 private:
+    Measure m_measure;
     std::map<std::string, double> m_times;
 };
