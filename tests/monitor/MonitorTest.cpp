@@ -25,15 +25,6 @@ ProbeResult result(qint64 code, qint64 ms, qint64 certDays, const QString& error
     r.error = error;
     return r;
 }
-
-QStringList identifiers(const QList<Notice>& notices)
-{
-    QStringList ids;
-    for (const Notice& notice : notices) {
-        ids.append(notice.identifier);
-    }
-    return ids;
-}
 } // namespace
 
 TEST(MonitorDerive, JudgesEachTestInItsOrderOfPrecedence)
@@ -352,7 +343,7 @@ TEST(MonitorNotices, ALaterRecoveryOfAnUnconfirmedOutageStillSaysBackOnline)
     async::detach(f.monitor->check(site, f.context()));
     f.advance(0s);
 
-    EXPECT_EQ(identifiers(f.centre.posted()), QStringList{QStringLiteral("panne.s.example.org")});
+    EXPECT_EQ(f.centre.postedIdentifiers(), QStringList{QStringLiteral("panne.s.example.org")});
 }
 
 TEST(MonitorNotices, NotificationsSwitchedOffChangeNoStoredState)

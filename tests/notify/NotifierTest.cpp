@@ -29,15 +29,6 @@ protected:
 
     RecordingNotificationCentre m_centre;
 };
-
-QStringList identifiers(const QList<Notice>& notices)
-{
-    QStringList result;
-    for (const Notice& notice : notices) {
-        result.append(notice.identifier);
-    }
-    return result;
-}
 } // namespace
 
 TEST_F(NotifierTest, SwitchedOffCategoryPostsNothingAndAsksNothing)
@@ -75,8 +66,7 @@ TEST_F(NotifierTest, SwitchedOffCategoryPostsNothingAndAsksNothing)
                       QStringLiteral("b"),
                       QStringLiteral("sauvegarde.o2"),
                       Categorie::sauvegardes);
-    EXPECT_EQ(identifiers(m_centre.posted()),
-              (QStringList{QStringLiteral("panne.b"), QStringLiteral("sauvegarde.o2")}));
+    EXPECT_EQ(m_centre.postedIdentifiers(), (QStringList{QStringLiteral("panne.b"), QStringLiteral("sauvegarde.o2")}));
 }
 
 // One process per case: each is the first notice of its run.
@@ -98,7 +88,7 @@ TEST_P(NotifierFirstNoticeTest, GoesThroughTheRequestAndLaterNoticesThroughTheLi
     EXPECT_EQ(m_centre.statusQueries(), 1);
     const QStringList expected =
         grants ? QStringList{QStringLiteral("a"), QStringLiteral("b")} : QStringList{QStringLiteral("b")};
-    EXPECT_EQ(identifiers(m_centre.posted()), expected);
+    EXPECT_EQ(m_centre.postedIdentifiers(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers,
@@ -163,7 +153,7 @@ TEST_F(NotifierTest, TwoCallsRacingAtTheStartMakeOneRequest)
     EXPECT_TRUE(m_centre.posted().isEmpty());
 
     m_centre.releaseAnswers();
-    EXPECT_EQ(identifiers(m_centre.posted()), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(m_centre.postedIdentifiers(), QStringList{QStringLiteral("first")});
 }
 
 TEST_F(NotifierTest, CallsFromManyThreadsAskOnceAndWorkRunsOnTheCentresThread)

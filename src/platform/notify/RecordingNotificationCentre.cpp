@@ -67,6 +67,15 @@ QList<Notice> RecordingNotificationCentre::posted() const
     return m_posted;
 }
 
+QStringList RecordingNotificationCentre::postedIdentifiers() const
+{
+    QStringList identifiers;
+    for (const Notice& notice : m_posted) {
+        identifiers.append(notice.identifier);
+    }
+    return identifiers;
+}
+
 QList<Notice> RecordingNotificationCentre::shown() const
 {
     return m_shown;

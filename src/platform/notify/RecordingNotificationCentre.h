@@ -3,6 +3,7 @@
 #include "platform/notify/NotificationCentre.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,6 +33,8 @@ public:
     int statusQueries() const;
     /// Every notice posted, in order.
     QList<Notice> posted() const;
+    /// The identifiers of every notice posted, in order.
+    QStringList postedIdentifiers() const;
     /// The notices the user sees, oldest first.
     QList<Notice> shown() const;
 
