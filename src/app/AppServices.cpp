@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/OnboardingView.h"
 #include "app/SiteMonitor.h"
 #include "model/AppSettings.h"
 
@@ -12,6 +13,9 @@ AppServices appServices()
     };
     services.makeMonitor = [] {
         return std::make_unique<SiteMonitor>();
+    };
+    services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
+        return new OnboardingView(context, parent);
     };
     return services;
 }
