@@ -1,6 +1,7 @@
 #include "app/Accueil.h"
 
 #include "hosting/CatalogueFournisseurs.h"
+#include "hosting/Fournisseur.h"
 #include "model/Enregistrer.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"
@@ -55,7 +56,17 @@ Creation demarrer(store::ModelContext& context,
                                                           0,
                                                           200,
                                                           creation.groupe));
-    Q_UNUSED(hebergeur) // PENDING-FOURNISSEUR
+    if (!hebergeur.isEmpty()) {
+        if (const std::optional<ModeleFournisseur> modele = CatalogueFournisseurs::modele(hebergeur)) {
+            creation.fournisseur = context.insert(std::make_unique<Fournisseur>(modele->nom,
+                                                                                modele->url,
+                                                                                0,
+                                                                                modele->symbole,
+                                                                                modele->couleur,
+                                                                                modele->estHebergeur,
+                                                                                modele->cpanel));
+        }
+    }
     VRN_ENREGISTRER(context);
     return creation;
 }

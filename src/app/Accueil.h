@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class Fournisseur;
 class Site;
 class SiteGroup;
 
@@ -31,12 +32,12 @@ QString nomDuGroupe(Language language);
 /// The providers the sheet offers: the catalogue's web hosts, in catalogue order.
 QList<ModeleFournisseur> hebergeurs();
 
-/// What a start made; `fournisseur` is false when none was chosen or the name is not in the catalogue.
+/// What a start made; `fournisseur` is null when none was chosen or the name is not in the catalogue.
 struct Creation
 {
     SiteGroup* groupe = nullptr;
     Site* site = nullptr;
-    bool fournisseur = false;
+    Fournisseur* fournisseur = nullptr;
 };
 
 /// Inserts the first group (order 0, colour "4da3ff", named in `language`), the site in it (the trimmed name,

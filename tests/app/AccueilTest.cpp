@@ -2,6 +2,8 @@
 
 #include "app/OnboardingView.h"
 #include "fakes/MemoryStore.h"
+#include "hosting/CatalogueFournisseurs.h"
+#include "hosting/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"
@@ -94,7 +96,60 @@ TEST(Accueil, StartCreatesTheGroupAndTheSiteAndSavesOnce)
     EXPECT_TRUE(site.isMonitored);
     EXPECT_EQ(site.lastStatusRaw, 0);
     EXPECT_FALSE(site.lastCheckedAt.has_value());
-    EXPECT_FALSE(made.fournisseur);
+    EXPECT_EQ(made.fournisseur, nullptr);
+    EXPECT_TRUE(context.fetch<Fournisseur>().isEmpty());
+}
+
+TEST(Accueil, AChosenHostBecomesAProviderFilledFromTheCatalogue)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* expected; // nullptr: no provider
+    };
+    const Case cases[] = {
+        {"PlanetHoster", "PlanetHoster"},
+        {"planethoster", "PlanetHoster"}, // looked up ignoring case, stored as the catalogue writes it
+        {"Not in the catalogue", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        auto store = fakes::openMemoryStore();
+        store::ModelContext& context = store->mainContext();
+        const accueil::Creation made = accueil::demarrer(context,
+                                                         QStringLiteral("  Blog\t"),
+                                                         QStringLiteral(" example.org"),
+                                                         QString::fromUtf8(c.chosen),
+                                                         Language::fr);
+        EXPECT_FALSE(context.hasChanges());
+        EXPECT_EQ(context.fetch<SiteGroup>().size(), 1);
+        ASSERT_EQ(context.fetch<Site>().size(), 1);
+        EXPECT_EQ(context.fetch<Site>()[0]->urlString, QStringLiteral("https://example.org"));
+        const QList<Fournisseur*> providers = context.fetch<Fournisseur>();
+        if (!c.expected) {
+            EXPECT_TRUE(providers.isEmpty());
+            EXPECT_EQ(made.fournisseur, nullptr);
+            continue;
+        }
+        ASSERT_EQ(providers.size(), 1);
+        EXPECT_EQ(providers[0], made.fournisseur);
+        const ModeleFournisseur modele = *CatalogueFournisseurs::modele(QString::fromUtf8(c.expected));
+        const Fournisseur& made2 = *providers[0];
+        EXPECT_EQ(made2.nom, modele.nom);
+        EXPECT_EQ(made2.url, modele.url);
+        EXPECT_EQ(made2.symboleRaw, QStringLiteral("globe.europe.africa.fill"));
+        EXPECT_EQ(made2.couleurHex, QStringLiteral("e8703a"));
+        EXPECT_TRUE(made2.estHebergeurRaw);
+        EXPECT_TRUE(made2.aCpanelRaw);
+        EXPECT_EQ(made2.ordre, 0);
+        EXPECT_FALSE(made2.dateFin.has_value());
+        EXPECT_TRUE(made2.notes.isEmpty());
+        EXPECT_FALSE(made2.sauvegardeAuto);
+        EXPECT_FALSE(made2.renouvelleAuto);
+        EXPECT_TRUE(made2.hoteCpanel.isEmpty());
+        EXPECT_TRUE(made2.utilisateurCpanel.isEmpty());
+        EXPECT_FALSE(made2.derniereSauvegarde.has_value());
+    }
 }
 
 TEST(Accueil, TheGroupIsNamedInTheLanguageOfTheStartAndNoExistingGroupIsReused)
