@@ -83,20 +83,19 @@ HelpView::HelpView(QWidget* parent)
     m_recherche->setMaximumWidth(280);
     header->addWidget(m_recherche);
 
+    // The column itself is the scrolled widget, so that wrapped point texts get the height they need; the
+    // scroll area centres it once the page is wider than the column.
     m_colonne->setMaximumWidth(900);
     m_colonne->setAttribute(Qt::WA_TranslucentBackground);
     m_cartes->setSpacing(12);
-    auto* centre = new QWidget;
-    centre->setAttribute(Qt::WA_TranslucentBackground);
-    auto* centreLayout = new QHBoxLayout(centre);
-    centreLayout->addStretch(0);
-    centreLayout->addWidget(m_colonne, 1);
-    centreLayout->addStretch(0);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centre);
+    scroll->setWidget(m_colonne);
+    scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* layout = new QVBoxLayout(this);

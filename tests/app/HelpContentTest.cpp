@@ -188,8 +188,9 @@ TEST(HelpContent, SearchKeepsWholeChaptersMatchingPointsOrNothing)
         {"empty", "", Language::fr, allChapters, {"p1", "p2"}},
         {"spaces only", "   ", Language::fr, allChapters, {}},
         {"tabs and spaces", " \t ", Language::en, allChapters, {}},
-        {"capitals match the chapter title", "VAULT", Language::en, {"vault"}, {"c1", "c2", "c3", "c4"}},
-        {"trimmed before matching", "  vault\t", Language::en, {"vault"}, {"c1", "c2", "c3", "c4"}},
+        // The vault chapter whole; the security chapter keeps only its point on the vault PDF.
+        {"capitals match the chapter title", "VAULT", Language::en, {"vault", "security"}, {"c1", "c2", "c3", "c4"}},
+        {"trimmed before matching", "  vault\t", Language::en, {"vault", "security"}, {"c1", "c2", "c3", "c4"}},
         {"a word of one body", "pcloud", Language::en, {"backup"}, {"b6"}},
         {"accents count", "securite", Language::fr, {}, {}},
         {"with its accents", "sécurité", Language::fr, {"security"}, {"z1", "z2"}},
@@ -203,6 +204,9 @@ TEST(HelpContent, SearchKeepsWholeChaptersMatchingPointsOrNothing)
         EXPECT_EQ(ids(shown), c.chapters);
         if (!c.pointsOfFirst.isEmpty() && !shown.isEmpty()) {
             EXPECT_EQ(pointIds(shown.constFirst()), c.pointsOfFirst);
+        }
+        if (shown.size() == 2 && shown[1].id == QLatin1String("security")) {
+            EXPECT_EQ(pointIds(shown[1]), QStringList{QStringLiteral("z2")});
         }
     }
 }
