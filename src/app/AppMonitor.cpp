@@ -15,3 +15,13 @@ QString NoMonitor::symboleBarre() const
 {
     return QStringLiteral("gauge.with.needle");
 }
+
+bool NoMonitor::isRunning() const
+{
+    return false;
+}
+
+QCoro::Task<> NoMonitor::checkAll(store::ModelContext&)
+{
+    co_return;
+}

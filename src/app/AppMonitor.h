@@ -2,14 +2,16 @@
 
 #include <QObject>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 namespace store
 {
 class ModelContext;
 }
 
-/// What the app's windows use of the site monitor: starting its automatic loop and the symbol of the
-/// menu-bar icon. One instance per run, made by the app on first use; main thread.
+/// What the app's windows use of the site monitor: starting its automatic loop, the symbol of the menu-bar
+/// icon, and the all-sites check the menu-bar extra starts. One instance per run, made by the app on first use; main
+/// thread.
 class AppMonitor : public QObject
 {
     Q_OBJECT
@@ -23,8 +25,15 @@ public:
     /// The symbol name of the menu-bar icon, from the latest check pass.
     virtual QString symboleBarre() const = 0;
 
+    /// True while an all-sites check runs.
+    virtual bool isRunning() const = 0;
+
+    /// One all-sites check on `context`; returns when it has ended, or at once when one already runs.
+    virtual QCoro::Task<> checkAll(store::ModelContext& context) = 0;
+
 Q_SIGNALS:
     void symboleBarreChanged();
+    void isRunningChanged();
 };
 
 /// The monitor of a build without the monitoring engine: it never checks anything, says so once in the log,
@@ -38,6 +47,8 @@ public:
 
     void startAuto(store::ModelContext& context) override;
     QString symboleBarre() const override;
+    bool isRunning() const override;
+    QCoro::Task<> checkAll(store::ModelContext& context) override;
 
     bool autoStarted() const
     {

@@ -14,7 +14,7 @@
 class AppMonitor;
 class Credential;
 class QDialog;
-class QMenu;
+class Site;
 class QWidget;
 
 namespace store
@@ -103,8 +103,9 @@ struct AppServices
     PageFactory settingsView;
     /// The first-run sheet, opened when the store holds no site, no provider and no e-mail entry.
     std::function<QDialog*(store::ModelContext&, QWidget* parent)> makeOnboarding;
-    /// Fills the menu-bar extra's menu while the store is open.
-    std::function<void(QMenu&, store::ModelContext&, AppMonitor&)> fillMenuBar;
+    /// The number of pending software updates among `sites` (one per site and per outdated software); empty:
+    /// none are known.
+    std::function<qsizetype(const QList<Site*>& sites)> misesAJourEnAttente;
 };
 
 /// The services of every subsystem built into this program.

@@ -2,18 +2,23 @@
 
 #include <QObject>
 
+#include <memory>
+
 class AppMonitor;
 class QMenu;
 class QSystemTrayIcon;
 struct AppServices;
+struct MenuBarContent;
 
 namespace store
 {
 class ModelContext;
 }
 
-// The menu-bar extra: a system-tray icon showing the monitor's symbol, with its menu. Without a store the
-// menu holds one line saying that the database cannot be opened.
+// The menu-bar extra: a system-tray icon showing the monitor's symbol, with its menu: the sites that are
+// down or in warning, pending updates, an overdue backup, and the check, open and quit commands. It is built
+// again each time it opens and whenever the sites, the running check or the language change. Without a store
+// the menu holds one line saying that the database cannot be opened.
 class MenuBarExtra : public QObject
 {
     Q_OBJECT
@@ -43,9 +48,14 @@ public:
     /// Shows the icon where the desktop has a tray.
     void show();
 
+    /// What the menu shows now (needs the store).
+    MenuBarContent content() const;
+
+    /// Rebuilds the menu from the store, the monitor and the settings as they are now.
+    void refreshMenu();
+
 private:
     void refreshIcon();
-    void refreshMenu();
 
     const AppServices& m_services;
     store::ModelContext* m_context;

@@ -9,6 +9,7 @@ SiteMonitor::SiteMonitor(QObject* parent)
     , m_monitor(std::make_unique<Monitor>(Monitor::appEnvironment(*m_clock)))
 {
     connect(m_monitor.get(), &Monitor::symboleBarreChanged, this, &AppMonitor::symboleBarreChanged);
+    connect(m_monitor.get(), &Monitor::isRunningChanged, this, &AppMonitor::isRunningChanged);
 }
 
 SiteMonitor::~SiteMonitor() = default;
@@ -21,4 +22,14 @@ void SiteMonitor::startAuto(store::ModelContext& context)
 QString SiteMonitor::symboleBarre() const
 {
     return m_monitor->symboleBarre();
+}
+
+bool SiteMonitor::isRunning() const
+{
+    return m_monitor->isRunning();
+}
+
+QCoro::Task<> SiteMonitor::checkAll(store::ModelContext& context)
+{
+    return m_monitor->checkAll(context);
 }

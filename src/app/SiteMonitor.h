@@ -19,6 +19,8 @@ public:
 
     void startAuto(store::ModelContext& context) override;
     QString symboleBarre() const override;
+    bool isRunning() const override;
+    QCoro::Task<> checkAll(store::ModelContext& context) override;
 
     Monitor& monitor()
     {

@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// A monitor that records each start of its loop and shows the symbol a test sets.
+// A monitor that records each start of its loop and each check asked of it, and shows the symbol and the
+// running state a test sets.
 class RecordingMonitor final : public AppMonitor
 {
     Q_OBJECT
@@ -22,6 +23,25 @@ public:
         return m_symbol;
     }
 
+    bool isRunning() const override
+    {
+        return m_running;
+    }
+
+    QCoro::Task<> checkAll(store::ModelContext& context) override
+    {
+        checks.append(&context);
+        co_return;
+    }
+
+    void setRunning(bool running)
+    {
+        if (running != m_running) {
+            m_running = running;
+            Q_EMIT isRunningChanged();
+        }
+    }
+
     void setSymbol(const QString& symbol)
     {
         if (symbol != m_symbol) {
@@ -31,7 +51,9 @@ public:
     }
 
     QList<store::ModelContext*> starts;
+    QList<store::ModelContext*> checks;
 
 private:
     QString m_symbol = QStringLiteral("gauge.with.needle");
+    bool m_running = false;
 };

@@ -17,16 +17,45 @@ constexpr const char* fontFile =
 const QHash<QString, char32_t>& table()
 {
     static const QHash<QString, char32_t> map{
-        {QStringLiteral("exclamationmark.octagon.fill"), 0xF029},  // alert-octagon
-        {QStringLiteral("exclamationmark.triangle.fill"), 0xF026}, // alert
-        {QStringLiteral("gauge.with.needle"), 0xF4C5},             // speedometer
-        {QStringLiteral("externaldrive.badge.xmark"), 0xF2CA},     // harddisk
-        {QStringLiteral("square.grid.2x2"), 0xF56E},               // view-dashboard
-        {QStringLiteral("globe"), 0xF59F},                         // web
-        {QStringLiteral("app.badge"), 0xF03B},                     // apps
-        {QStringLiteral("lock.shield"), 0xF33E},                   // lock
-        {QStringLiteral("chart.xyaxis.line"), 0xF12A},             // chart-line
-        {QStringLiteral("gearshape"), 0xF493},                     // settings
+        {QStringLiteral("exclamationmark.octagon.fill"), 0xF029},        // alert-octagon
+        {QStringLiteral("exclamationmark.triangle.fill"), 0xF026},       // alert
+        {QStringLiteral("gauge.with.needle"), 0xF4C5},                   // speedometer
+        {QStringLiteral("externaldrive.badge.xmark"), 0xF2CA},           // harddisk
+        {QStringLiteral("square.grid.2x2"), 0xF56E},                     // view-dashboard
+        {QStringLiteral("globe"), 0xF59F},                               // web
+        {QStringLiteral("app.badge"), 0xF03B},                           // apps
+        {QStringLiteral("lock.shield"), 0xF33E},                         // lock
+        {QStringLiteral("chart.xyaxis.line"), 0xF12A},                   // chart-line
+        {QStringLiteral("gearshape"), 0xF493},                           // settings
+        {QStringLiteral("checkmark.circle.fill"), 0xF5E0},               // check-circle
+        {QStringLiteral("arrow.down.circle.fill"), 0xF047},              // arrow-down-bold-circle
+        {QStringLiteral("externaldrive.badge.exclamationmark"), 0xF2CA}, // harddisk
+        {QStringLiteral("sparkles"), 0xF068},                            // auto-fix
+        {QStringLiteral("key.fill"), 0xF306},                            // key
+        {QStringLiteral("externaldrive.badge.timemachine"), 0xF06F},     // backup-restore
+        {QStringLiteral("hammer.fill"), 0xF5B7},                         // wrench
+        {QStringLiteral("chart.bar.xaxis"), 0xF128},                     // chart-bar
+        {QStringLiteral("lock.shield.fill"), 0xF498},                    // shield
+        {QStringLiteral("questionmark.circle.fill"), 0xF2D7},            // help-circle
+        {QStringLiteral("questionmark.bubble"), 0xF186},                 // comment-question-outline
+        {QStringLiteral("chevron.down"), 0xF140},                        // chevron-down
+        {QStringLiteral("g.circle.fill"), 0xF2AD},                       // google
+        {QStringLiteral("magnifyingglass"), 0xF349},                     // magnify
+        {QStringLiteral("tag"), 0xF4F9},                                 // tag
+        {QStringLiteral("cloud"), 0xF163},                               // cloud-outline
+        {QStringLiteral("key"), 0xF30B},                                 // key-variant
+        {QStringLiteral("envelope.badge"), 0xF1F1},                      // email-secure
+        {QStringLiteral("checkmark.shield"), 0xF499},                    // shield-outline
+        {QStringLiteral("storefront"), 0xF4DC},                          // store
+        {QStringLiteral("bag"), 0xF49A},                                 // shopping
+        {QStringLiteral("megaphone"), 0xF0E6},                           // bullhorn
+        {QStringLiteral("dollarsign.circle"), 0xF1B3},                   // currency-usd
+        {QStringLiteral("speedometer"), 0xF29A},                         // gauge
+        {QStringLiteral("list.bullet.rectangle"), 0xF279},               // format-list-bulleted
+        {QStringLiteral("flame"), 0xF238},                               // fire
+        {QStringLiteral("arrow.up.forward.square"), 0xF3CC},             // open-in-new
+        {QStringLiteral("arrow.right.circle.fill"), 0xF056},             // arrow-right-bold-circle
+        {QStringLiteral("info.circle"), 0xF2FD},                         // information-outline
     };
     return map;
 }

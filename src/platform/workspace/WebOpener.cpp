@@ -1,0 +1,50 @@
+#include "platform/workspace/WebOpener.h"
+
+#include "platform/text/Text.h"
+#include "platform/text/Url.h"
+#include "platform/workspace/WorkspaceLog.h"
+
+#include <QDesktopServices>
+
+namespace workspace
+{
+namespace
+{
+WebHandler& handler()
+{
+    static WebHandler current;
+    return current;
+}
+} // namespace
+
+bool openWebAddress(const QString& address)
+{
+    const std::optional<Url> url = Url::parse(address);
+    if (!url) {
+        return false;
+    }
+    const QString scheme = text::lowercased(url->scheme().value_or(QString()));
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url->host().value_or(QString()).isEmpty()) {
+        qCInfo(lcWorkspace).noquote() << QStringLiteral("Not a web address, left unopened: %1").arg(address);
+        return false;
+    }
+    const QUrl target = url->toQUrl();
+    if (!target.isValid()) {
+        return false;
+    }
+    if (handler()) {
+        handler()(target);
+    } else {
+        QDesktopServices::openUrl(target);
+    }
+    return true;
+}
+
+WebHandler setWebHandler(WebHandler replacement)
+{
+    WebHandler previous = std::move(handler());
+    handler() = std::move(replacement);
+    return previous;
+}
+} // namespace workspace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Hands web addresses to the desktop's default browser. Only http and https addresses leave through it: an
+// address typed by the user or stored in a record could otherwise start any program registered for its
+// scheme ("file:", "smb:", a custom handler).
+namespace workspace
+{
+/// Receives every address that passes the scheme check. The default one is QDesktopServices::openUrl.
+using WebHandler = std::function<void(const QUrl&)>;
+
+/// Opens `address` when it parses strictly (platform/text/Url) as an absolute address whose scheme is http or
+/// https (any letter case) and which names a host. Returns whether it was handed over. Main thread.
+bool openWebAddress(const QString& address);
+
+/// Replaces the handler (a recorder in tests); an empty one restores the desktop's. Returns the one it replaced.
+WebHandler setWebHandler(WebHandler handler);
+} // namespace workspace
