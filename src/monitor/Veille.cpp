@@ -1,5 +1,6 @@
 #include "monitor/Veille.h"
 
+#include "hosting/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "model/Notifier.h"
@@ -349,6 +350,49 @@ void Veille::examinerSauvegarde()
                 QStringLiteral("Repositories ohne Sicherung")),
            body,
            QStringLiteral("sauvegarde.xcode"));
+}
+
+void Veille::examinerSauvegardesServeur(const QList<Fournisseur*>& fournisseurs)
+{
+    for (const Fournisseur* fournisseur : fournisseurs) {
+        if (!fournisseur->aCpanel() || text::trimmingWhiteSpace(fournisseur->hoteCpanel).isEmpty()) {
+            continue; // not examined: its memory stays as it was
+        }
+        const QString& nom = fournisseur->nom;
+        QString corps;
+        if (!fournisseur->derniereSauvegarde) {
+            corps = numbers::format(pick(langue(),
+                                         QStringLiteral("%@ : aucune sauvegarde globale n'a encore été lancée."),
+                                         QStringLiteral("%@: no full backup has been run yet."),
+                                         QStringLiteral("%@: aún no se ha lanzado ninguna copia completa."),
+                                         QStringLiteral("%@: es wurde noch keine Komplettsicherung gestartet.")),
+                                    nom);
+        } else {
+            const qint64 seconds = fournisseur->derniereSauvegarde->msecsTo(now()) / 1000;
+            if (seconds < oldServerBackupSeconds) {
+                m_sauvegardesServeurSignalees.remove(nom);
+                continue;
+            }
+            corps = numbers::format(pick(langue(),
+                                         QStringLiteral("%@ : dernière sauvegarde globale il y a %d jours."),
+                                         QStringLiteral("%@: last full backup %d days ago."),
+                                         QStringLiteral("%@: última copia completa hace %d días."),
+                                         QStringLiteral("%@: letzte Komplettsicherung vor %d Tagen.")),
+                                    nom,
+                                    seconds / secondsPerDay);
+        }
+        if (m_sauvegardesServeurSignalees.contains(nom)) {
+            continue;
+        }
+        m_sauvegardesServeurSignalees.insert(nom);
+        poster(pick(langue(),
+                    QStringLiteral("Sauvegarde serveur ancienne"),
+                    QStringLiteral("Server backup is old"),
+                    QStringLiteral("Copia del servidor antigua"),
+                    QStringLiteral("Server-Sicherung veraltet")),
+               corps,
+               QStringLiteral("sauvegarde.serveur.") + nom);
+    }
 }
 
 void Veille::examinerBoites(const QMap<QString, QString>& erreurs)

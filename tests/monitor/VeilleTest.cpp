@@ -1,6 +1,7 @@
 #include "monitor/Veille.h"
 
 #include "fakes/QtPrinters.h"
+#include "hosting/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "model/Site.h"
@@ -362,4 +363,37 @@ TEST_F(VeilleTest, AMalformedRecordIsDiscardedWholeAndUnknownStatusesOneByOne)
         Veille loaded;
         EXPECT_EQ(loaded.etatPrecedent(), expected);
     }
+}
+
+TEST_F(VeilleTest, CpanelAccountsWithAMissingOrOldBackupAreNotifiedOnce)
+{
+    const auto provider = [](const QString& nom, bool cpanel, const QString& host) {
+        auto made = std::make_unique<Fournisseur>(nom, QString(), 0, QString(), QString(), true, cpanel);
+        made->hoteCpanel = host;
+        return made;
+    };
+    auto never = provider(u"Alpha"_s, true, u"cpanel.alpha.example"_s);
+    auto old = provider(u"O2SWITCH"_s, false, u"host.o2switch.net"_s); // cPanel by its name
+    old->derniereSauvegarde = now.addSecs(-2678400);
+    auto recent = provider(u"Recent"_s, true, u"cpanel.recent.example"_s);
+    recent->derniereSauvegarde = now.addSecs(-2678399);
+    auto notCpanel = provider(u"my o2switch account"_s, false, u"cpanel.example"_s);
+    auto noHost = provider(u"NoHost"_s, true, u" \t"_s);
+    const QList<Fournisseur*> all{never.get(), old.get(), recent.get(), notCpanel.get(), noHost.get()};
+
+    veille.examinerSauvegardesServeur(all);
+    EXPECT_EQ(posted(), (QStringList{u"sauvegarde.serveur.Alpha"_s, u"sauvegarde.serveur.O2SWITCH"_s}));
+    const QList<Notice> notices = centre.posted();
+    EXPECT_EQ(notices[0].title, u"Sauvegarde serveur ancienne"_s);
+    EXPECT_EQ(notices[0].body, u"Alpha : aucune sauvegarde globale n'a encore été lancée."_s);
+    EXPECT_EQ(notices[1].body, u"O2SWITCH : dernière sauvegarde globale il y a 31 jours."_s);
+
+    veille.examinerSauvegardesServeur(all);
+    EXPECT_EQ(posted(), QStringList());
+
+    old->derniereSauvegarde = now; // recent now: forgotten
+    veille.examinerSauvegardesServeur(all);
+    old->derniereSauvegarde = now.addDays(-40);
+    veille.examinerSauvegardesServeur(all);
+    EXPECT_EQ(posted(), QStringList{u"sauvegarde.serveur.O2SWITCH"_s});
 }
