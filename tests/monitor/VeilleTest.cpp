@@ -95,12 +95,14 @@ TEST_F(VeilleTest, ACollectiveOutageIsNotifiedAtTheSecondExaminationWithAMajorit
         fresh.examiner(list);
         for (int i = 0; i < c.falling; ++i) {
             list[i]->lastStatusRaw = qint64(SiteStatus::down);
-            list[i]->lastCertDays = 10;
         }
         posted();
         fresh.examiner(list); // first sight of the outage: candidates only
-        EXPECT_EQ(posted().count(u"liaison"_s), 0);
+        EXPECT_EQ(posted(), QStringList());
         EXPECT_EQ(fresh.etatPrecedent().value(list[0]->host()), SiteStatus::ok);
+        for (int i = 0; i < c.falling; ++i) {
+            list[i]->lastCertDays = 10;
+        }
 
         fresh.examiner(list);
         const QStringList second = posted();
