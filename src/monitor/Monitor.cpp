@@ -190,7 +190,7 @@ QCoro::Task<> Monitor::fusionnerReleveServeur(QList<Site*> sites, Clock* clock)
     }
     for (Site* site : std::as_const(sites)) {
         const QMap<QString, QString> entry = report->value(site->host());
-        if (entry.isEmpty() || !writable(site)) {
+        if (entry.isEmpty()) {
             continue;
         }
         QMap<QString, QString> versions = site->versions();

@@ -131,11 +131,13 @@ QCoro::Task<> Veille::demanderAutorisation()
     }
     const QPointer<Veille> self(this);
     const QPointer<NotificationCentre> guard(centre);
-    const AuthorizationStatus status = co_await Answer<AuthorizationStatus>([guard](auto reply) {
+    // Awaited as a local: GCC 12 mishandles temporaries holding captures inside a co_await expression.
+    Answer<AuthorizationStatus> statusAnswer([guard](std::function<void(AuthorizationStatus)> reply) {
         if (guard) {
             guard->authorizationStatus(std::move(reply));
         }
     });
+    const AuthorizationStatus status = co_await statusAnswer;
     if (!self) {
         co_return;
     }
@@ -145,11 +147,12 @@ QCoro::Task<> Veille::demanderAutorisation()
         setAutorisee(true);
         break;
     case AuthorizationStatus::notDetermined: {
-        const bool granted = co_await Answer<bool>([guard](auto reply) {
+        Answer<bool> grantAnswer([guard](std::function<void(bool)> reply) {
             if (guard) {
                 guard->requestAuthorization(std::move(reply));
             }
         });
+        const bool granted = co_await grantAnswer;
         if (self) {
             setAutorisee(granted);
         }
