@@ -39,6 +39,11 @@ void setCentre(NotificationCentre* centre)
     s_centre.store(centre);
 }
 
+NotificationCentre* centre()
+{
+    return s_centre.load();
+}
+
 bool dejaDemandee()
 {
     QMutexLocker lock(&s_demandee);

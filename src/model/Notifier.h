@@ -20,6 +20,8 @@ enum class Categorie {
 /// The centre notices go to; the app hands it over at start-up. Not owned. Without one, every notice is
 /// dropped.
 void setCentre(NotificationCentre* centre);
+/// The centre handed over by setCentre(), or none.
+NotificationCentre* centre();
 
 /// Runs `work` later, on the centre's thread, only if the app may notify: the first call of the run asks
 /// for the permission and runs `work` on a grant; later calls run it only when the current status is

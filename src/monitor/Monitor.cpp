@@ -10,7 +10,10 @@
 #include "platform/async/Clock.h"
 #include "platform/async/Detach.h"
 #include "platform/async/TaskGroup.h"
+#include "platform/net/Http.h"
+#include "platform/text/Json.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Text.h"
 
 #include <QtNumeric>
 
@@ -68,6 +71,32 @@ void postDown(const Site* site, const ProbeResult& result)
                       site->host() + QStringLiteral(" — ") + detail,
                       noticeIdentifier(site),
                       Notifier::Categorie::pannes);
+}
+
+// The server version report: host to software to version, every value a text; anything else is no report.
+std::optional<QMap<QString, QMap<QString, QString>>> readReport(const QByteArray& body)
+{
+    const Result<QJsonObject> top = json::parseObject(body);
+    if (!top) {
+        return std::nullopt;
+    }
+    QMap<QString, QMap<QString, QString>> report;
+    for (auto host = top->constBegin(); host != top->constEnd(); ++host) {
+        const std::optional<QJsonObject> entry = json::toObject(host.value());
+        if (!entry) {
+            return std::nullopt;
+        }
+        QMap<QString, QString> versions;
+        for (auto software = entry->constBegin(); software != entry->constEnd(); ++software) {
+            const std::optional<QString> version = json::toString(software.value());
+            if (!version) {
+                return std::nullopt;
+            }
+            versions.insert(software.key(), *version);
+        }
+        report.insert(host.key(), versions);
+    }
+    return report;
 }
 
 using Outcome = std::pair<qsizetype, ProbeResult>;
@@ -133,6 +162,41 @@ ProbeResult Monitor::invalidAddressResult()
     result.redirects = 0;
     result.error = QStringLiteral("URL invalide");
     return result;
+}
+
+QCoro::Task<> Monitor::fusionnerReleveServeur(QList<Site*> sites, Clock* clock)
+{
+    const QString address = text::trimmingWhiteSpace(AppSettings::shared().versionsEndpoint());
+    if (address.isEmpty()) {
+        co_return;
+    }
+    const std::optional<Url> url = Url::parse(address);
+    if (!url) {
+        co_return;
+    }
+    HttpRequest request;
+    request.url = url->toQUrl();
+    request.redirects = RedirectPolicy::any;
+    request.idleTimeout = std::chrono::seconds(10);
+    request.clock = clock;
+    QCoro::Task<HttpExchange> exchanging = http::exchange(std::move(request));
+    const HttpExchange outcome = co_await exchanging;
+    if (!outcome.response || outcome.response->status != 200) {
+        co_return;
+    }
+    const std::optional<QMap<QString, QMap<QString, QString>>> report = readReport(outcome.response->body);
+    if (!report) {
+        co_return;
+    }
+    for (Site* site : std::as_const(sites)) {
+        const QMap<QString, QString> entry = report->value(site->host());
+        if (entry.isEmpty()) {
+            continue;
+        }
+        QMap<QString, QString> versions = site->versions();
+        versions.insert(entry);
+        site->setVersions(versions);
+    }
 }
 
 SiteStatus Monitor::derive(const ProbeResult& result, qint64 expected)

@@ -106,6 +106,11 @@ public:
                                                 const QMap<QString, QString>& detected);
     /// What a site whose address does not parse gets instead of a probe: "URL invalide".
     static ProbeResult invalidAddressResult();
+    /// Merges the user's own server version report (one GET of AppSettings::versionsEndpoint answering
+    /// {host: {software: version}}) into the versions of the sites whose host is a key, exactly as written.
+    /// No setting, a failed exchange, a status other than 200 or any other shape changes nothing. Does not
+    /// save. `clock` runs the 10 s time limit (Qt's timers when absent).
+    static QCoro::Task<> fusionnerReleveServeur(QList<Site*> sites, Clock* clock);
 
 Q_SIGNALS:
     void isRunningChanged();
