@@ -2,8 +2,25 @@
 
 #include "app/OnboardingView.h"
 #include "app/SiteMonitor.h"
+#include "console/Console.h"
 #include "hosting/GestionSeed.h"
+#include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "monitor/MisesAJour.h"
+
+namespace
+{
+QCoro::Task<> chargerResumeConsole(LaunchArguments)
+{
+    co_await Console::shared().chargerResume(false);
+}
+
+QCoro::Task<> rafraichirBoites(LaunchArguments arguments)
+{
+    MailboxStore::shared().rafraichirEnFond(arguments.fichesEmail);
+    co_return;
+}
+} // namespace
 
 AppServices appServices()
 {
@@ -17,6 +34,11 @@ AppServices appServices()
     };
     services.makeMonitor = [] {
         return std::make_unique<SiteMonitor>();
+    };
+    services.launchTasks[LaunchTask::chargerResume] = &chargerResumeConsole;
+    services.launchTasks[LaunchTask::rafraichirBoites] = &rafraichirBoites;
+    services.misesAJourEnAttente = [](const QList<Site*>& sites) {
+        return MisesAJour::enAttente(sites).size();
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);
