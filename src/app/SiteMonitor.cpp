@@ -1,13 +1,16 @@
 #include "app/SiteMonitor.h"
 
+#include "monitor/EnginePasses.h"
 #include "monitor/Monitor.h"
 #include "platform/async/ContinuousClock.h"
 
 SiteMonitor::SiteMonitor(QObject* parent)
     : AppMonitor(parent)
     , m_clock(std::make_unique<ContinuousClock>())
-    , m_monitor(std::make_unique<Monitor>(Monitor::appEnvironment(*m_clock)))
 {
+    Monitor::Environment environment = Monitor::appEnvironment(*m_clock);
+    environment.passes = EnginePasses::app(*m_clock);
+    m_monitor = std::make_unique<Monitor>(std::move(environment));
     connect(m_monitor.get(), &Monitor::symboleBarreChanged, this, &AppMonitor::symboleBarreChanged);
     connect(m_monitor.get(), &Monitor::isRunningChanged, this, &AppMonitor::isRunningChanged);
 }

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/PublicVersionsFake.h"
 #include "model/Site.h"
 #include "platform/store/ModelContext.h"
 
@@ -14,6 +15,7 @@
 // the network at once and the menu-bar symbol follows what it found.
 TEST(SiteMonitor, AppMonitorProbesTheSitesForRealAndItsSymbolFollows)
 {
+    PublicVersionsFake publicServices; // the start-up pass asks for the latest versions
     FakeHttpServer server;
     ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1")));
     server.on("GET", QStringLiteral("/"), FakeResponse::withStatus(503, "<html>down for maintenance</html>"));
@@ -37,5 +39,10 @@ TEST(SiteMonitor, AppMonitorProbesTheSitesForRealAndItsSymbolFollows)
     monitor->startAuto(context);
     ASSERT_TRUE(symbol.wait(20000));
     EXPECT_EQ(monitor->symboleBarre(), QStringLiteral("exclamationmark.octagon.fill"));
-    EXPECT_EQ(server.requests().size(), 1);
+    // One probe of the page; the run's follow-up then asks the content APIs, which this site lacks.
+    qsizetype pageRequests = 0;
+    for (const FakeRequest& request : server.requests()) {
+        pageRequests += request.target == "/" ? 1 : 0;
+    }
+    EXPECT_EQ(pageRequests, 1);
 }
