@@ -109,9 +109,6 @@ struct AppServices
     std::map<Destination::Page, DestinationFactory> pages;
     /// The settings window's content; also the settings section's page unless `pages` has one.
     PageFactory settingsView;
-    /// The ids ("instance#number") of the console's helpdesk mailboxes, in their stored order; empty while the
-    /// console has none (or is not part of this build).
-    std::function<QStringList()> helpdesks;
     /// The first-run sheet, opened when the store holds no site, no provider and no e-mail entry.
     std::function<QDialog*(store::ModelContext&, QWidget* parent)> makeOnboarding;
     /// Fills the menu-bar extra's menu while the store is open.

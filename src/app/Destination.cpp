@@ -100,7 +100,9 @@ void listArguments(const Destination& destination, Language language, ArgumentLi
             [](const Destination::SettingsView&) {},
             [&](const Destination::ContactsView& contacts) { list.add("siteFiltre", contacts.siteFiltre); },
             [&](const Destination::HelpdeskView& helpdesk) {
-                list.add("boite", helpdesk.boite);
+                if (helpdesk.boite) {
+                    list.add("boite", named ? helpdesk.boite->id() : helpdesk.boite->domaine);
+                }
                 list.add("instanceAOuvrir", helpdesk.instanceAOuvrir);
                 if (helpdesk.numeroAOuvrir) {
                     list.addValue("numeroAOuvrir",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FamilleLiens.h"
+#include "console/Helpdesk.h"
 #include "model/AIProvider.h"
 #include "model/CredentialKind.h"
 #include "model/DBEntryType.h"
@@ -58,10 +59,9 @@ public:
         std::optional<QString> siteFiltre;
         bool operator==(const ContactsView&) const = default;
     };
-    /// `boite` is the id ("instance#number") of a helpdesk mailbox the console lists.
     struct HelpdeskView
     {
-        std::optional<QString> boite;
+        std::optional<Helpdesk> boite;
         std::optional<qint64> numeroAOuvrir;
         std::optional<QString> instanceAOuvrir;
         bool operator==(const HelpdeskView&) const = default;

@@ -1,5 +1,6 @@
 #include "app/Router.h"
 
+#include "console/Console.h"
 #include "platform/Overloaded.h"
 #include "platform/text/Text.h"
 
@@ -38,7 +39,12 @@ Destination destination(AppSection section)
     return D(D::DashboardView{});
 }
 
-Destination destination(const SidebarItem& item, const QStringList& helpdesks)
+Destination destination(const SidebarItem& item)
+{
+    return destination(item, Console::shared().helpdesksCache());
+}
+
+Destination destination(const SidebarItem& item, const QList<Helpdesk>& helpdesks)
 {
     return std::visit(Overloaded{
                           [](const S::Section& s) { return destination(s.section); },
@@ -47,9 +53,9 @@ Destination destination(const SidebarItem& item, const QStringList& helpdesks)
                           [](const S::Helpdesk&) { return D(D::HelpdeskView{}); },
                           [&helpdesks](const S::HelpdeskBoite& s) {
                               D::HelpdeskView arguments;
-                              for (const QString& id : helpdesks) {
-                                  if (text::equal(id, s.id)) {
-                                      arguments.boite = id;
+                              for (const Helpdesk& helpdesk : helpdesks) {
+                                  if (text::equal(helpdesk.id(), s.id)) {
+                                      arguments.boite = helpdesk;
                                       break;
                                   }
                               }

@@ -3,8 +3,9 @@
 #include "app/AppSection.h"
 #include "app/Destination.h"
 #include "app/SidebarItem.h"
+#include "console/Helpdesk.h"
 
-#include <QStringList>
+#include <QList>
 
 // The one place that knows which screen a navigation value opens and with which arguments. Payloads pass
 // unchanged: nothing is trimmed, lower-cased or checked here; each page filters its own data.
@@ -14,8 +15,11 @@ namespace router
 /// analytics overview).
 Destination destination(AppSection section);
 
-/// The page of `item`. `helpdesks` are the ids ("instance#number") of the console's helpdesk mailboxes in
-/// their stored order: a `helpdeskBoite` value chooses the first equal one (text equality, case-sensitive),
-/// or no mailbox when none is.
-Destination destination(const SidebarItem& item, const QStringList& helpdesks);
+/// The page of `item`. `helpdesks` are the console's helpdesk mailboxes in their stored order: a
+/// `helpdeskBoite` value chooses the first whose id equals its payload (text equality, case-sensitive), or
+/// no mailbox when none does.
+Destination destination(const SidebarItem& item, const QList<Helpdesk>& helpdesks);
+
+/// destination(item, helpdesks) with the helpdesk mailboxes the shared console holds now.
+Destination destination(const SidebarItem& item);
 } // namespace router

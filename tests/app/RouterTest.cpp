@@ -2,6 +2,7 @@
 
 #include "app/DestinationPage.h"
 #include "app/UnavailablePage.h"
+#include "console/Console.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
@@ -59,6 +60,15 @@ D vault(std::optional<CredentialKind> filtre,
     return D(D::VaultView{filtre, googleFiltre, aiFiltre, dbFiltre, domaineFiltre, reseauFiltre});
 }
 
+Helpdesk mailbox(const QString& instance, qint64 number, const QString& domaine)
+{
+    Helpdesk helpdesk;
+    helpdesk.instance = instance;
+    helpdesk.boite_id = number;
+    helpdesk.domaine = domaine;
+    return helpdesk;
+}
+
 QString titleOf(const QWidget& page)
 {
     const auto* label = page.findChild<QLabel*>(u"titleLabel"_s);
@@ -91,7 +101,7 @@ TEST(Router, EveryCaseOpensItsScreenWithItsPayloadUnchanged)
         {S::contacts(), D(D::ContactsView{std::nullopt})},
         {S::contactsSite(domain), D(D::ContactsView{domain})},
         {S::helpdesk(), D(D::HelpdeskView{std::nullopt, std::nullopt, std::nullopt})},
-        {S::helpdeskBoite(u"inst#4"_s), D(D::HelpdeskView{u"inst#4"_s, std::nullopt, std::nullopt})},
+        {S::helpdeskBoite(u"inst#4"_s), D(D::HelpdeskView{mailbox(u"inst"_s, 4, domain), std::nullopt, std::nullopt})},
         {S::helpdeskTicket(other, 42), D(D::HelpdeskView{std::nullopt, 42, other})},
         {S::helpdeskTicket(QString(), 0), D(D::HelpdeskView{std::nullopt, 0, QString()})},
         {S::boutiques(), D(D::BoutiquesView{std::nullopt})},
@@ -135,7 +145,7 @@ TEST(Router, EveryCaseOpensItsScreenWithItsPayloadUnchanged)
         SCOPED_TRACE(c.item.debugText().toStdString());
         casesSeen.insert(int(c.item.kind()));
         pages.built.clear();
-        const Destination destination = router::destination(c.item, {u"inst#4"_s});
+        const Destination destination = router::destination(c.item, {mailbox(u"inst"_s, 4, domain)});
         EXPECT_EQ(destination, c.expected);
         QWidget* page = destinationPage(destination, pages.services, pages.arguments(), &parent);
         ASSERT_EQ(pages.built.size(), 1);
@@ -148,27 +158,40 @@ TEST(Router, EveryCaseOpensItsScreenWithItsPayloadUnchanged)
 
 TEST(Router, AHelpdeskMailboxIsFoundOnlyByAnEqualId)
 {
-    const QStringList loaded{u"support#1"_s, u"ventes#12"_s, u"support#2"_s};
+    const QList<Helpdesk> loaded{mailbox(u"support"_s, 1, u"a.fr"_s),
+                                 mailbox(u"ventes"_s, 12, u"b.fr"_s),
+                                 mailbox(u"support"_s, 2, u"c.fr"_s),
+                                 mailbox(u"support"_s, 2, u"second.fr"_s)};
+    const Helpdesk accented = mailbox(u"r\u00e9ception"_s, 1, u"d.fr"_s);
     const struct
     {
         const char* why;
         QString payload;
-        QStringList helpdesks;
-        std::optional<QString> boite;
+        QList<Helpdesk> helpdesks;
+        std::optional<Helpdesk> boite;
     } cases[] = {
-        {"exact id", u"support#2"_s, loaded, u"support#2"_s},
+        {"the first with that id", u"support#2"_s, loaded, loaded[2]},
         {"another number", u"support#3"_s, loaded, std::nullopt},
         {"a prefix of another id", u"ventes#1"_s, loaded, std::nullopt},
         {"an extra space", u"support#1 "_s, loaded, std::nullopt},
         {"another letter case", u"Support#1"_s, loaded, std::nullopt},
         {"list not loaded yet", u"support#1"_s, {}, std::nullopt},
-        {"canonically equal", u"re\u0301ception#1"_s, {u"r\u00e9ception#1"_s}, u"r\u00e9ception#1"_s},
+        {"canonically equal", u"re\u0301ception#1"_s, {accented}, accented},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const Destination destination = router::destination(SidebarItem::helpdeskBoite(c.payload), c.helpdesks);
         EXPECT_EQ(destination, D(D::HelpdeskView{c.boite, std::nullopt, std::nullopt}));
     }
+}
+
+TEST(Router, TheSharedConsolesMailboxesAreReadWhenTheValueIsRouted)
+{
+    const SidebarItem item = SidebarItem::helpdeskBoite(u"support#4"_s);
+    EXPECT_EQ(router::destination(item), D(D::HelpdeskView{}));
+    const Helpdesk loaded = mailbox(u"support"_s, 4, u"a.fr"_s);
+    Console::shared().setHelpdesksCache({loaded});
+    EXPECT_EQ(router::destination(item), D(D::HelpdeskView{loaded, std::nullopt, std::nullopt}));
 }
 
 TEST(Router, APageNobodyRegisteredNamesItselfAndSaysItIsNotAvailable)
@@ -186,6 +209,7 @@ TEST(Router, APageNobodyRegisteredNamesItselfAndSaysItIsNotAvailable)
         {S::googleType(GoogleKeyType::analytics), u"Coffre"_s, u"Clés Google / API · Analytics"_s},
         {S::socialReseau(u"a.fr"_s, 3), u"Coffre"_s, u"Réseaux sociaux · a.fr · LinkedIn"_s},
         {S::helpdeskTicket(u"support"_s, 7), u"Helpdesk"_s, u"support · #7"_s},
+        {S::helpdeskBoite(u"support#1"_s), u"Helpdesk"_s, QString()}, // no mailbox loaded
         {S::gaHost(u"properties/9"_s, u"www.a.fr"_s), u"Analyse"_s, u"properties/9 · www.a.fr"_s},
         {S::mailboxAdresse(u"r@a.fr"_s), u"Mailbox"_s, u"r@a.fr"_s},
         {S::liens(FamilleLiens::google), u"Liens"_s, u"Google"_s},
