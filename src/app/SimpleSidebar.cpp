@@ -16,6 +16,8 @@ SimpleSidebar::SimpleSidebar(SplitRootState& state, QWidget* parent)
     setObjectName(QStringLiteral("sidebarList"));
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false); // the column paints its own backdrop
+    setViewportMargins(8, 8, 8, 0);
+    setSpacing(3);
     for (int i = 0; i < sidebarSections; ++i) {
         const AppSection section = appsection::allCases[i];
         auto* row = new QListWidgetItem(appsection::title(section), this);
