@@ -2,16 +2,36 @@
 
 namespace familleLiens
 {
-QString titre(FamilleLiens famille)
+QString rawValue(FamilleLiens famille)
 {
     switch (famille) {
     case FamilleLiens::google:
         break;
     }
-    return QStringLiteral("Google");
+    return QStringLiteral("google");
 }
 
-QString symbole(FamilleLiens famille)
+std::optional<FamilleLiens> fromRaw(const QString& raw)
+{
+    for (const FamilleLiens famille : allCases) {
+        if (rawValue(famille) == raw) {
+            return famille;
+        }
+    }
+    return std::nullopt;
+}
+
+LString titre(FamilleLiens famille)
+{
+    switch (famille) {
+    case FamilleLiens::google:
+        break;
+    }
+    const QString google = QStringLiteral("Google");
+    return {google, google, google, google};
+}
+
+QString symbol(FamilleLiens famille)
 {
     switch (famille) {
     case FamilleLiens::google:

@@ -61,9 +61,9 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     auto* symbole = new QLabel;
-    symbole->setPixmap(symbols::icon(familleLiens::symbole(famille), teinte, 28).pixmap(28, 28));
+    symbole->setPixmap(symbols::icon(familleLiens::symbol(famille), teinte, 28).pixmap(28, 28));
     header->addWidget(symbole);
-    header->addWidget(texte(familleLiens::titre(famille), Theme::text().resolved(this), 1.6, QFont::Bold));
+    header->addWidget(texte(familleLiens::titre(famille).in(language), Theme::text().resolved(this), 1.6, QFont::Bold));
     auto* info = texte(QString(), Theme::sky().resolved(this), 1.0, QFont::Normal);
     info->setObjectName(QStringLiteral("infoLabel"));
     info->setPixmap(symbols::icon(QStringLiteral("info.circle"), Theme::sky().resolved(this), 16).pixmap(16, 16));
