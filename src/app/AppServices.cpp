@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include "app/HelpView.h"
+#include "app/LiensView.h"
 #include "app/OnboardingView.h"
 #include "app/SiteMonitor.h"
 #include "console/Console.h"
@@ -39,6 +41,14 @@ AppServices appServices()
     services.launchTasks[LaunchTask::rafraichirBoites] = &rafraichirBoites;
     services.misesAJourEnAttente = [](const QList<Site*>& sites) {
         return MisesAJour::enAttente(sites).size();
+    };
+    services.pages[Destination::Page::helpView] = [](const Destination&, const PageArguments&, QWidget* parent) {
+        return new HelpView(parent);
+    };
+    services.pages[Destination::Page::liensView] =
+        [](const Destination& destination, const PageArguments&, QWidget* parent) -> QWidget* {
+        const auto* liens = destination.as<Destination::LiensView>();
+        return new LiensView(liens ? liens->famille : FamilleLiens::google, parent);
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);
