@@ -1,6 +1,10 @@
 #include "app/AppSchema.h"
 
 #include "app/ReservedModel.h"
+#include "dev/DevDomaine.h"
+#include "dev/DevSite.h"
+#include "hosting/DomaineGere.h"
+#include "hosting/Fournisseur.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"
 #include "model/Site.h"
@@ -16,9 +20,9 @@ store::Schema appSchema()
                              &Credential::entity(),
                              // Each subsystem below puts its model in place of its reserved table.
                              &reserved::MesureSociale::entity(),
-                             &reserved::DevSite::entity(),
-                             &reserved::DevDomaine::entity(),
-                             &reserved::DomaineGere::entity(),
-                             &reserved::Fournisseur::entity(),
+                             &DevSite::entity(),
+                             &DevDomaine::entity(),
+                             &DomaineGere::entity(),
+                             &Fournisseur::entity(),
                          });
 }

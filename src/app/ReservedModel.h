@@ -19,14 +19,6 @@ public:
 namespace reserved
 {
 inline constexpr char mesureSocialeName[] = "MesureSociale";
-inline constexpr char devSiteName[] = "DevSite";
-inline constexpr char devDomaineName[] = "DevDomaine";
-inline constexpr char domaineGereName[] = "DomaineGere";
-inline constexpr char fournisseurName[] = "Fournisseur";
 
 using MesureSociale = ReservedModel<mesureSocialeName>;
-using DevSite = ReservedModel<devSiteName>;
-using DevDomaine = ReservedModel<devDomaineName>;
-using DomaineGere = ReservedModel<domaineGereName>;
-using Fournisseur = ReservedModel<fournisseurName>;
 } // namespace reserved

@@ -1,7 +1,7 @@
 #include "app/TachesDeLancement.h"
 
 #include "app/AppLog.h"
-#include "app/ReservedModel.h"
+#include "hosting/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/CredentialKind.h"
 #include "model/Site.h"
@@ -79,7 +79,7 @@ void TachesDeLancement::testerAccueil()
 {
     // It opens the sheet at most once per appearance and never closes it.
     const qsizetype sites = m_contexte.fetch<Site>().size();
-    const qsizetype fournisseurs = m_contexte.fetch<reserved::Fournisseur>().size();
+    const qsizetype fournisseurs = m_contexte.fetch<Fournisseur>().size();
     const qsizetype emails = fichesEmail(m_contexte).size();
     if (accueilNecessaire(sites, fournisseurs, emails)) {
         setAccueil(true);

@@ -1,7 +1,7 @@
 #include "app/TachesDeLancement.h"
 
-#include "app/ReservedModel.h"
 #include "fakes/MemoryStore.h"
+#include "hosting/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/CredentialKind.h"
 #include "model/Site.h"
@@ -37,7 +37,7 @@ void add(store::ModelContext& context, Record record)
                                               nullptr));
         return;
     case Record::provider:
-        context.insert(std::make_unique<reserved::Fournisseur>());
+        context.insert(std::make_unique<Fournisseur>());
         return;
     case Record::email:
         context.insert(std::make_unique<Credential>(CredentialKind::email, QStringLiteral("boîte"), nullptr));
