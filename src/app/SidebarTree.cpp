@@ -1,5 +1,24 @@
 #include "app/SidebarTree.h"
 
+#include <algorithm>
+
+bool SidebarNode::operator==(const SidebarNode& other) const
+{
+    return row == other.row && flag == other.flag && ownKey == other.ownKey
+           && std::equal(children.begin(), children.end(), other.children.begin(), other.children.end());
+}
+
+bool SidebarSection::operator==(const SidebarSection& other) const
+{
+    return id == other.id && header == other.header
+           && std::equal(nodes.begin(), nodes.end(), other.nodes.begin(), other.nodes.end());
+}
+
+bool SidebarTree::operator==(const SidebarTree& other) const
+{
+    return std::equal(sections.begin(), sections.end(), other.sections.begin(), other.sections.end());
+}
+
 const SidebarSection* SidebarTree::section(const QString& id) const
 {
     for (const SidebarSection& candidate : sections) {

@@ -98,7 +98,8 @@ struct SidebarNode
         return flag.has_value() || !ownKey.isEmpty();
     }
 
-    bool operator==(const SidebarNode&) const = default;
+    // Written out: a defaulted comparison of a type that holds a list of itself is deleted.
+    bool operator==(const SidebarNode& other) const;
 };
 
 /// An entry of a header's add menu.
@@ -135,7 +136,7 @@ struct SidebarSection
     std::optional<SidebarHeader> header;
     QList<SidebarNode> nodes;
 
-    bool operator==(const SidebarSection&) const = default;
+    bool operator==(const SidebarSection& other) const;
 };
 
 struct SidebarTree
@@ -145,7 +146,7 @@ struct SidebarTree
     /// The section of that id, or null.
     const SidebarSection* section(const QString& id) const;
 
-    bool operator==(const SidebarTree&) const = default;
+    bool operator==(const SidebarTree& other) const;
 };
 
 /// A plain row.
