@@ -34,6 +34,7 @@ TEST(Endpoints, EveryServiceHasItsNameAndBuiltInRoot)
         {Endpoint::deepInfra, "DEEPINFRA", "https://api.deepinfra.com"},
         {Endpoint::drawThings, "DRAW_THINGS", "http://127.0.0.1:7860"},
         {Endpoint::appStoreLookup, "APP_STORE_LOOKUP", "https://itunes.apple.com"},
+        {Endpoint::cpanel, "CPANEL", "https://cpanel.invalid:2083"},
     };
     ASSERT_EQ(endpoints::all().size(), qsizetype(std::size(cases))) << "an endpoint without a row here";
     QSet<QString> variables;

@@ -31,6 +31,7 @@ constexpr std::array s_table{
     EndpointInfo{Endpoint::deepInfra, "DEEPINFRA", "https://api.deepinfra.com"},
     EndpointInfo{Endpoint::drawThings, "DRAW_THINGS", "http://127.0.0.1:7860"},
     EndpointInfo{Endpoint::appStoreLookup, "APP_STORE_LOOKUP", "https://itunes.apple.com"},
+    EndpointInfo{Endpoint::cpanel, "CPANEL", "https://cpanel.invalid:2083"},
 };
 
 constexpr QLatin1String s_prefix("VARNETHOLM_ENDPOINT_");

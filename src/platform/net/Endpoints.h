@@ -20,6 +20,8 @@ enum class Endpoint {
     deepInfra,            // DeepInfra inference service (chat completions and image model)
     drawThings,           // the local Draw Things server (default of its setting)
     appStoreLookup,       // the App Store's public lookup service
+    cpanel,               // every provider's cPanel server: only the scheme and port are taken, the host is
+                          // the provider's own
 };
 
 namespace endpoints

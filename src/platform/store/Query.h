@@ -142,6 +142,25 @@ public:
         return *this;
     }
 
+    /// A sort key ordered by `less` instead of the field's own order (plain text order, for instance).
+    template <typename T>
+    Query& sortBy(T M::*member, bool (*less)(const T&, const T&), Order order = Order::ascending)
+    {
+        const int sign = order == Order::ascending ? 1 : -1;
+        m_sorts.push_back([member, less, sign](const Model& a, const Model& b) {
+            const T& x = static_cast<const M&>(a).*member;
+            const T& y = static_cast<const M&>(b).*member;
+            if (less(x, y)) {
+                return -sign;
+            }
+            if (less(y, x)) {
+                return sign;
+            }
+            return 0;
+        });
+        return *this;
+    }
+
     Query& limit(qsizetype count)
     {
         m_limit = count;
