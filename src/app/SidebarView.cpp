@@ -3,7 +3,6 @@
 #include "app/SidebarDelegate.h"
 #include "app/SidebarHeaderWidget.h"
 #include "app/SidebarModel.h"
-#include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 
@@ -227,16 +226,6 @@ void SidebarView::showContextMenu(const QPoint& position)
         connect(action, &QAction::triggered, this, [this, rowAction] { Q_EMIT actionRequested(rowAction); });
     }
     menu->popup(viewport()->mapToGlobal(position));
-}
-
-void SidebarView::paintEvent(QPaintEvent* event)
-{
-    {
-        // The list lies on the night colour, made lighter by whatever is behind it.
-        QPainter painter(viewport());
-        painter.fillRect(viewport()->rect(), shapes::withOpacity(Theme::night().resolved(this), 0.6));
-    }
-    QTreeView::paintEvent(event);
 }
 
 void SidebarView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

@@ -67,7 +67,6 @@ Q_SIGNALS:
 
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyState();
