@@ -3,6 +3,7 @@
 #include "app/SidebarDelegate.h"
 #include "app/SidebarHeaderWidget.h"
 #include "app/SidebarModel.h"
+#include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 
@@ -38,6 +39,13 @@ SidebarView::SidebarView(QWidget* parent)
     setExpandsOnDoubleClick(false);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // Rows draw their own rounded highlight; the style's full-width one (branch area included) stays clear.
+    QPalette clear = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        clear.setColor(group, QPalette::Highlight, Qt::transparent);
+    }
+    setPalette(clear);
+    styleScrollBar();
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { groupToggled(index, true); });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { groupToggled(index, false); });
@@ -226,6 +234,30 @@ void SidebarView::showContextMenu(const QPoint& position)
         connect(action, &QAction::triggered, this, [this, rowAction] { Q_EMIT actionRequested(rowAction); });
     }
     menu->popup(viewport()->mapToGlobal(position));
+}
+
+void SidebarView::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        styleScrollBar();
+    }
+}
+
+void SidebarView::styleScrollBar()
+{
+    // A slim handle in the palette's secondary colour instead of the style's full-width bar.
+    const QColor handle = shapes::withOpacity(Theme::secondaryText().resolved(this), 0.45);
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 1px 2px 0; }"
+            "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px; min-height: 28px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(handle.red())
+            .arg(handle.green())
+            .arg(handle.blue())
+            .arg(handle.alpha()));
 }
 
 void SidebarView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const

@@ -67,8 +67,10 @@ Q_SIGNALS:
 
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void styleScrollBar();
     void applyState();
     void applyExpansion();
     void applySelection();

@@ -97,6 +97,8 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("network"), 0xF317},                             // lan
         {QStringLiteral("pin.fill"), 0xF403},                            // pin
         {QStringLiteral("at"), 0xF065},                                  // at
+        {QStringLiteral("server.rack"), 0xF48B},                         // server
+        {QStringLiteral("building.2.fill"), 0xF1D7},                     // domain
         {QStringLiteral("g.circle.fill"), 0xF2AD},                       // google
         {QStringLiteral("flame"), 0xF238},                               // fire
         {QStringLiteral("doc.text.fill"), 0xF219},                       // file-document
