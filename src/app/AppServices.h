@@ -2,6 +2,7 @@
 
 #include "app/AppSection.h"
 #include "app/Destination.h"
+#include "app/Feuille.h"
 #include "app/SidebarItem.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ class Credential;
 class QDialog;
 class QMenu;
 class QWidget;
+class SplitRootState;
 
 namespace store
 {
@@ -107,6 +109,12 @@ struct AppServices
     /// The screens of the main window, by page: each subsystem registers its own and reads its arguments
     /// from the destination. A page without an entry says that it is not available yet.
     std::map<Destination::Page, DestinationFactory> pages;
+    /// The add sheets of the main window, by sheet: a modal dialog that closes itself when done. A sheet
+    /// without an entry is a dialog saying that it is not available yet.
+    std::map<Feuille::Kind, std::function<QDialog*(const Feuille&, store::ModelContext&, QWidget* parent)>> feuilles;
+    /// The sidebar column's content, reading and writing the split view's state (its selection, its group
+    /// and sheet flags, its removal request); empty: a plain list of the top-level sections.
+    std::function<QWidget*(SplitRootState&, QWidget* parent)> barreLaterale;
     /// The settings window's content; also the settings section's page unless `pages` has one.
     PageFactory settingsView;
     /// The first-run sheet, opened when the store holds no site, no provider and no e-mail entry.

@@ -1,7 +1,9 @@
 #include "app/RootView.h"
 
+#include "app/DetailStack.h"
 #include "app/SplitRoot.h"
 #include "app/TachesDeLancement.h"
+#include "fakes/AppPrinters.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
@@ -139,7 +141,7 @@ TEST(RootView, ALanguageChangeRebuildsTheWindowAndRunsTheLaunchTasksAgain)
     QPointer<SplitRoot> old = root.splitRoot();
     QPointer<TachesDeLancement> oldTasks = &old->tachesDeLancement();
     EXPECT_EQ(sidebarTitles(*old).constFirst(), QStringLiteral("Tableau de bord"));
-    old->select(AppSection::vault);
+    old->state().setSelection(SidebarItem::section(AppSection::vault));
 
     AppSettings::shared().setLanguageChoice(QStringLiteral("es"));
     settleRebuild();
@@ -149,7 +151,7 @@ TEST(RootView, ALanguageChangeRebuildsTheWindowAndRunsTheLaunchTasksAgain)
     SplitRoot* fresh = root.splitRoot();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->isVisible());
-    EXPECT_EQ(fresh->selection(), AppSection::dashboard);
+    EXPECT_EQ(fresh->state().selection(), SidebarItem::section(AppSection::dashboard));
     EXPECT_EQ(sidebarTitles(*fresh),
               (QStringList{QStringLiteral("Panel de control"),
                            QStringLiteral("Sitios"),

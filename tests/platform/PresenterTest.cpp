@@ -35,3 +35,19 @@ TEST(Presenter, QueuedPathsAnswerThePickersIncludingACancel)
     EXPECT_EQ(Presenter::chooseFile(nullptr, QStringLiteral("Fichier"), QString()), std::nullopt);
     EXPECT_EQ(Presenter::pickerTitles(), (QStringList{QStringLiteral("Dossier"), QStringLiteral("Fichier")}));
 }
+
+TEST(Presenter, QueuedChoicesAnswerTheActionBoxesAndTheirButtonsAreRecorded)
+{
+    Presenter::reset();
+    Presenter::setNextChoice(1);
+    Presenter::setNextChoice(std::nullopt);
+    const QStringList actions{QStringLiteral("Retirer"), QStringLiteral("Supprimer")};
+    EXPECT_EQ(Presenter::choose(nullptr, QMessageBox::Warning, QStringLiteral("T"), QStringLiteral("M"), actions), 1);
+    EXPECT_EQ(Presenter::choose(nullptr, QMessageBox::Warning, QStringLiteral("T2"), QStringLiteral("M2"), actions),
+              std::nullopt);
+    const QList<Presenter::Message> shown = Presenter::messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].title, QStringLiteral("T"));
+    EXPECT_EQ(shown[0].actions, actions);
+    EXPECT_EQ(shown[1].text, QStringLiteral("M2"));
+}

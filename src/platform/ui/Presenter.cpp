@@ -1,6 +1,7 @@
 #include "platform/ui/Presenter.h"
 
 #include <QFileDialog>
+#include <QPushButton>
 
 #include <deque>
 
@@ -10,6 +11,7 @@ struct State
 {
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<std::optional<QString>> paths;
+    std::deque<std::optional<int>> choices;
     QList<Presenter::Message> messages;
     QStringList pickerTitles;
 };
@@ -38,7 +40,7 @@ QMessageBox::StandardButton Presenter::message(QWidget* parent,
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
-    state().messages.append({icon, title, text});
+    state().messages.append({icon, title, text, {}});
     if (!state().answers.empty()) {
         const QMessageBox::StandardButton answer = state().answers.front();
         state().answers.pop_front();
@@ -49,6 +51,30 @@ QMessageBox::StandardButton Presenter::message(QWidget* parent,
     box.setDefaultButton(defaultButton);
     const int chosen = box.exec();
     return chosen == 0 ? defaultButton : QMessageBox::StandardButton(chosen);
+}
+
+std::optional<int> Presenter::choose(QWidget* parent,
+                                     QMessageBox::Icon icon,
+                                     const QString& title,
+                                     const QString& text,
+                                     const QStringList& actions)
+{
+    state().messages.append({icon, title, text, actions});
+    if (!state().choices.empty()) {
+        const std::optional<int> choice = state().choices.front();
+        state().choices.pop_front();
+        return choice;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& action : actions) {
+        buttons.append(box.addButton(action, QMessageBox::DestructiveRole));
+    }
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
 }
 
 std::optional<QString> Presenter::chooseFolder(QWidget* parent, const QString& title, const QString& start)
@@ -75,6 +101,11 @@ Presenter::chooseFile(QWidget* parent, const QString& title, const QString& star
 void Presenter::setNextAnswer(QMessageBox::StandardButton answer)
 {
     state().answers.push_back(answer);
+}
+
+void Presenter::setNextChoice(std::optional<int> choice)
+{
+    state().choices.push_back(choice);
 }
 
 void Presenter::setNextPath(std::optional<QString> path)

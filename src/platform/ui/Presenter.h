@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +20,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
+        QStringList actions; // the buttons of choose(), in order; empty for message()
     };
 
     /// Shows a modal message box with `buttons` and returns the one chosen (`defaultButton` when the box is
@@ -30,6 +32,14 @@ public:
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
 
+    /// Shows a modal box offering the destructive `actions`, one button each in this order, and the
+    /// platform's cancel. Returns the index of the action chosen; nothing when the box is cancelled or closed.
+    static std::optional<int> choose(QWidget* parent,
+                                     QMessageBox::Icon icon,
+                                     const QString& title,
+                                     const QString& text,
+                                     const QStringList& actions);
+
     /// Asks for an existing folder; nothing when the user cancels.
     static std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start);
 
@@ -39,6 +49,8 @@ public:
 
     // For tests: answers for the next boxes and pickers, taken in order, and what was asked.
     static void setNextAnswer(QMessageBox::StandardButton answer);
+    /// The next choose() returns `choice` (nothing: cancelled).
+    static void setNextChoice(std::optional<int> choice);
     static void setNextPath(std::optional<QString> path);
     static QList<Message> messages();
     static QStringList pickerTitles();

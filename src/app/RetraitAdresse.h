@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/Language.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class Credential;
+class MailboxStore;
+class SplitRootState;
+
+namespace store
+{
+class ModelContext;
+}
+
+// What the dialog that removes a mailbox address says, and the two ways out: from the app only, or also
+// at the cPanel host first.
+struct RetraitAdresseContent
+{
+    QString titre; // also the title of the alert of a failed deletion
+    QString message;
+    /// The destructive buttons in order: removing from the app only, then, when a provider can delete the
+    /// mailbox, deleting it there as well.
+    QStringList actions;
+};
+
+/// The dialog for a provider named `fournisseur` that can delete the mailbox, or none: then only the first
+/// button, and the message ends with the hint about the cPanel token.
+RetraitAdresseContent retraitAdresseContent(const std::optional<QString>& fournisseur, Language language);
+
+/// Removes an e-mail entry from the app; the mailbox on the server stays. The deletion is saved first; only
+/// when the save succeeds are the entry's keychain secrets purged and its address forgotten by the mailbox
+/// store (cached messages, error, paging, unread badge). A refused save is reported by the save path and
+/// leaves the secrets and the cache, so that an entry that comes back keeps its password. Returns whether
+/// the save succeeded.
+bool retirerAdresse(Credential& entree, store::ModelContext& contexte, MailboxStore& boites);
+
+/// Deletes the entry's mailbox at the host, then, only on success, removes the entry from the app. A
+/// failure changes nothing and shows its description in `etat`'s alert. It runs to its end even when the
+/// window that started it goes; whatever is gone by then is left alone.
+QCoro::Task<> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
+                                     QPointer<MailboxStore> boites,
+                                     QPointer<SplitRootState> etat,
+                                     Credential* entree,
+                                     QString hote,
+                                     QString utilisateur,
+                                     QString jeton);
