@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/SidebarPane.h"
 #include "app/SiteMonitor.h"
 #include "model/AppSettings.h"
 
@@ -12,6 +13,9 @@ AppServices appServices()
     };
     services.makeMonitor = [] {
         return std::make_unique<SiteMonitor>();
+    };
+    services.barreLaterale = [](SplitRootState& state, QWidget* parent) -> QWidget* {
+        return new SidebarPane(state, AppSettings::shared(), parent);
     };
     return services;
 }

@@ -6,7 +6,9 @@
 #include "app/SidebarView.h"
 #include "console/Console.h"
 #include "model/AppSettings.h"
+#include "platform/ui/Theme.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <array>
@@ -99,7 +101,7 @@ SidebarPane::SidebarPane(SplitRootState& state, AppSettings& settings, QWidget* 
 {
     setObjectName(QStringLiteral("sidebarPane"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, topBand, 1, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
@@ -144,6 +146,13 @@ SidebarPane::SidebarPane(SplitRootState& state, AppSettings& settings, QWidget* 
                                                             &m_state.domainesGeres()}) {
         connect(query, &store::LiveQueryBase::changed, this, invalidate);
     }
+}
+
+void SidebarPane::paintEvent(QPaintEvent*)
+{
+    // A hairline along the right edge sets the column off from the page beside it.
+    QPainter painter(this);
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), Theme::panelStroke().resolved(this));
 }
 
 SidebarSource SidebarPane::source() const

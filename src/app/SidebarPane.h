@@ -27,6 +27,9 @@ class SidebarPane : public QWidget
     Q_OBJECT
 
 public:
+    /// Empty room above the list, where the window's drawer button lies.
+    static constexpr int topBand = 40;
+
     SidebarPane(SplitRootState& state, AppSettings& settings, QWidget* parent = nullptr);
 
     SidebarView* view() const
@@ -39,6 +42,9 @@ public:
     }
     /// What the builders read now.
     SidebarSource source() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void followFlag(SplitRootState::Flag flag, bool value);

@@ -47,7 +47,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("plus.circle"), 0xF419},                         // plus-circle-outline
         {QStringLiteral("chevron.down"), 0xF140},                        // chevron-down
         {QStringLiteral("chevron.right"), 0xF142},                       // chevron-right
-        {QStringLiteral("sidebar.left"), 0xF56D},                        // view-column
+        {QStringLiteral("sidebar.left"), 0xF35C},                        // menu: the drawer toggle of Material apps
         {QStringLiteral("sun.max.fill"), 0xF5A8},                        // white-balance-sunny
         {QStringLiteral("moon.fill"), 0xF594},                           // weather-night
         {QStringLiteral("trash"), 0xF1C0},                               // delete
