@@ -35,6 +35,8 @@ void brancherPlateforme()
 int appMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // One style on every desktop: the palette of the chosen appearance draws the same everywhere.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     nommerApplication();
 
     SingleInstance instance(files::appFolder());

@@ -3,6 +3,7 @@
 #include "app/HelpView.h"
 #include "app/LiensView.h"
 #include "app/OnboardingView.h"
+#include "app/SidebarPane.h"
 #include "app/SiteMonitor.h"
 #include "console/Console.h"
 #include "hosting/GestionSeed.h"
@@ -52,6 +53,9 @@ AppServices appServices()
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);
+    };
+    services.barreLaterale = [](SplitRootState& state, QWidget* parent) -> QWidget* {
+        return new SidebarPane(state, AppSettings::shared(), parent);
     };
     return services;
 }

@@ -1,5 +1,6 @@
 #include "app/SplitRoot.h"
 
+#include "app/BoutonTiroir.h"
 #include "app/DetailStack.h"
 #include "app/FeuilleIndisponible.h"
 #include "app/RetraitAdresse.h"
@@ -22,6 +23,7 @@ namespace
 {
 constexpr int sidebarMinimumWidth = 210;
 constexpr int sidebarIdealWidth = 230;
+constexpr QPoint tiroirPosition(10, 8);
 
 // The sidebar column draws the night colour, slightly transparent, behind its list.
 class SidebarColumn : public QWidget
@@ -97,6 +99,12 @@ SplitRoot::SplitRoot(const AppServices& services, const PageArguments& arguments
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
+
+    // The drawer button floats over the top-left corner, in the sidebar's top band while the sidebar shows
+    // and over the page's header band while it is hidden, so it can always bring the sidebar back.
+    auto* tiroir = new BoutonTiroir(*m_state, this);
+    tiroir->move(tiroirPosition);
+    tiroir->raise();
 
     connect(m_state, &SplitRootState::selectionChanged, this, &SplitRoot::followSelection);
     connect(m_state, &SplitRootState::flagChanged, this, &SplitRoot::followFlag);

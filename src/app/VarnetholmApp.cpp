@@ -1,5 +1,6 @@
 #include "app/VarnetholmApp.h"
 
+#include "app/AppAppearance.h"
 #include "app/AppLog.h"
 #include "app/AppMonitor.h"
 #include "app/AppSchema.h"
@@ -20,9 +21,8 @@
 #include "platform/notify/DBusNotificationCentre.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
+#include "platform/ui/DesktopColorScheme.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/WindowAppearance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,28 +34,6 @@ const QString storeFileName = QStringLiteral("Varnetholm.store");
 const QString seededKey = QStringLiteral("vrn.seeded.v1");
 constexpr QSize settingsMinimum(560, 700);
 constexpr QSize settingsIdeal(640, 900);
-
-std::optional<Appearance> appearanceOf(const AppSettings& settings)
-{
-    const std::optional<AppSettings::ColorScheme> scheme = settings.schema();
-    if (!scheme) {
-        return std::nullopt;
-    }
-    return *scheme == AppSettings::ColorScheme::dark ? Appearance::dark : Appearance::light;
-}
-
-// The window takes the appearance chosen in the settings (or the desktop's) and the app's accent, now and at
-// every change of the choice.
-void followAppearance(QWidget& window)
-{
-    AppSettings& settings = AppSettings::shared();
-    windowappearance::apply(window, appearanceOf(settings), Theme::sky());
-    QObject::connect(&settings, &AppSettings::changed, &window, [&window](AppSettings::Setting setting) {
-        if (setting == AppSettings::Setting::apparenceChoix) {
-            windowappearance::apply(window, appearanceOf(AppSettings::shared()), Theme::sky());
-        }
-    });
-}
 } // namespace
 
 VarnetholmApp::Host VarnetholmApp::detectedHost()
@@ -69,6 +47,7 @@ VarnetholmApp::Environment VarnetholmApp::defaultEnvironment()
     environment.host = detectedHost();
     environment.dossier = files::appFolder();
     environment.defaults = &UserDefaults::standard();
+    environment.desktop = &DesktopColorScheme::shared();
     environment.installerNotifications = [] {
         // The D-Bus service shows notices whether or not the app is in front: handing the centre over is all.
         static DBusNotificationCentre* centre =
@@ -84,6 +63,14 @@ VarnetholmApp::VarnetholmApp(AppServices services, Environment environment, QObj
     , m_environment(std::move(environment))
 {
     demarrer();
+}
+
+AppAppearance& VarnetholmApp::appearance()
+{
+    if (!m_appearance) {
+        m_appearance = std::make_unique<AppAppearance>(AppSettings::shared(), m_environment.desktop);
+    }
+    return *m_appearance;
 }
 
 VarnetholmApp::~VarnetholmApp()
@@ -174,7 +161,7 @@ MainWindow* VarnetholmApp::openMainWindow()
     auto* window = new MainWindow(*this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (m_container) {
-        followAppearance(*window);
+        appearance().follow(*window);
     }
     m_windows.append(window);
     window->show();
@@ -214,7 +201,7 @@ QWidget& VarnetholmApp::settingsWindow()
             QWidget* page =
                 m_services.settingsView ? m_services.settingsView(arguments, m_settingsWindow.get()) : nullptr;
             layout->addWidget(page ? page : new UnavailablePage(appsection::title(AppSection::settings)));
-            followAppearance(*m_settingsWindow);
+            appearance().follow(*m_settingsWindow);
             m_settingsWindow->setMinimumSize(settingsMinimum);
             m_settingsWindow->resize(settingsIdeal);
         } else {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+class AppAppearance;
 class AppMonitor;
+class DesktopColorScheme;
 class MainWindow;
 class MenuBarExtra;
 class QWidget;
@@ -47,6 +49,7 @@ public:
         QString dossier;                              // the app folder
         UserDefaults* defaults = nullptr;             // where "vrn.seeded.v1" goes
         std::function<void()> installerNotifications; // lets notices show while the app is in front
+        DesktopColorScheme* desktop = nullptr;        // the desktop's preferred scheme, for "auto"; none: unknown
     };
     /// The host detected, the app folder, the standard user defaults, and the desktop's notification centre
     /// handed to the Notifier.
@@ -76,6 +79,8 @@ public:
     {
         return m_services;
     }
+    /// The appearance of the windows while the store is open, made on first use.
+    AppAppearance& appearance();
     /// The run's one monitor, made on first use.
     AppMonitor& monitor();
 
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<store::Store> m_container;
     std::optional<QString> m_erreurOuverture;
     std::unique_ptr<AppMonitor> m_monitor;
+    std::unique_ptr<AppAppearance> m_appearance;
     QList<QPointer<MainWindow>> m_windows;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
     std::unique_ptr<QWidget> m_settingsWindow;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/SidebarSource.h"
+#include "app/SidebarTree.h"
+
+#include <QList>
+
+#include <functional>
+
+struct ServiceDomaine;
+
+// The blocks of the console section that read the server console. Each block is a list of nodes: a single row or a
+// group, or nothing while it has nothing to show.
+namespace sidebarsections
+{
+/// The people of the console's directory by site, opened by contactsOuvert, or a single row.
+QList<SidebarNode> contactsParSite(const SidebarSource& source);
+/// The helpdesk mailboxes, opened by helpdeskOuvert, or a single row.
+QList<SidebarNode> helpdesksParBoite(const SidebarSource& source);
+/// A group of service sites by domain, opened by `ouvert`: `racine` selects the whole, `sous` one domain.
+QList<SidebarNode> serviceParDomaine(const SidebarSource& source,
+                                     const QString& title,
+                                     const QString& symbol,
+                                     const ThemeColor& tint,
+                                     const QList<ServiceDomaine>& services,
+                                     SidebarFlag ouvert,
+                                     const SidebarItem& racine,
+                                     const std::function<SidebarItem(const QString& domain)>& sous);
+} // namespace sidebarsections
