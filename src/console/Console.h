@@ -1,0 +1,57 @@
+#pragma once
+
+#include "console/Helpdesk.h"
+#include "console/Personne.h"
+
+#include <QList>
+#include <QObject>
+#include <qcoro/qcorotask.h>
+
+// The client of the owner's server console and what it last loaded, kept for the whole run and never
+// written to disk. Main thread only; changed() fires when a cache really changes (the directory on every
+// write).
+class Console : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Console(QObject* parent = nullptr);
+
+    /// The app's one console.
+    static Console& shared();
+
+    /// The endpoint address (AppSettings::consoleURL without spaces and tabs at either end) is set, and the
+    /// keychain item "console.token" holds non-empty, well-formed UTF-8 text. Does not try the endpoint.
+    bool configuree() const;
+
+    /// Loads the summary when the console is configured and `force` is set or none was loaded in this run.
+    QCoro::Task<> chargerResume(bool force);
+    /// A summary pass has completed in this run.
+    bool resumeCharge() const
+    {
+        return m_resumeCharge;
+    }
+
+    /// The people directory of the last summary, in the server's order.
+    const QList<Personne>& annuaireCache() const
+    {
+        return m_annuaireCache;
+    }
+    void setAnnuaireCache(const QList<Personne>& annuaire);
+    /// The helpdesk mailboxes of the last summary, in the server's order.
+    const QList<Helpdesk>& helpdesksCache() const
+    {
+        return m_helpdesksCache;
+    }
+    void setHelpdesksCache(const QList<Helpdesk>& helpdesks);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setResumeCharge(bool charge);
+
+    QList<Personne> m_annuaireCache;
+    QList<Helpdesk> m_helpdesksCache;
+    bool m_resumeCharge = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Credential;
+
+// The domain that a mailbox entry belongs to, one rule for every screen that groups mailboxes by domain.
+namespace GestionEmails
+{
+/// The last two dot labels of the lower-cased host, empty labels ignored; the lower-cased text unchanged
+/// when it has fewer than two. No public-suffix list: "shop.example.co.uk" gives "co.uk".
+QString apex(const QString& host);
+
+/// The apex of the text after the last "@" of the user name, else the linked site's apex domain, else the
+/// scope when it is neither empty nor "*" (unchanged), else empty text.
+QString domaine(const Credential& entree);
+
+/// The distinct domains of the entries in plain text order, then one empty text when an entry has none.
+QStringList domaines(const QList<Credential*>& entrees);
+} // namespace GestionEmails

@@ -1,0 +1,113 @@
+#include "console/Console.h"
+
+#include "fakes/QtPrinters.h"
+#include "model/AppSettings.h"
+#include "model/Keychain.h"
+#include "platform/secrets/MemoryKeychain.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KeychainGuard
+{
+    explicit KeychainGuard(KeychainBackend* backend)
+    {
+        Keychain::setBackend(backend);
+    }
+    ~KeychainGuard()
+    {
+        Keychain::setBackend(nullptr);
+    }
+};
+
+// Runs a task that never suspends to its end.
+void run(QCoro::Task<> task)
+{
+    ASSERT_TRUE(task.isReady());
+}
+
+Helpdesk boite(qint64 conversations)
+{
+    return Helpdesk{QStringLiteral("shop"),
+                    3,
+                    QStringLiteral("Support"),
+                    QStringLiteral("aide@example.org"),
+                    QStringLiteral("example.org"),
+                    conversations};
+}
+} // namespace
+
+TEST(Console, ConfiguredNeedsAnAddressAndAReadableToken)
+{
+    const struct
+    {
+        const char* name;
+        QString url;
+        std::optional<QByteArray> jeton;
+        bool expected;
+    } cases[] = {
+        {"both", QStringLiteral("https://console.example.org/api.php"), QByteArray("s3cret"), true},
+        {"address in spaces and tabs", QStringLiteral(" \thttps://c.example.org\t "), QByteArray("s3cret"), true},
+        {"blank address", QStringLiteral(" \t "), QByteArray("s3cret"), false},
+        {"empty address", QString(), QByteArray("s3cret"), false},
+        {"line break is no blank", QStringLiteral("\n"), QByteArray("s3cret"), true},
+        {"no token", QStringLiteral("https://c.example.org"), std::nullopt, false},
+        {"empty token", QStringLiteral("https://c.example.org"), QByteArray(), false},
+        {"token of invalid UTF-8", QStringLiteral("https://c.example.org"), QByteArray("ab\xff"), false},
+        {"token of spaces", QStringLiteral("https://c.example.org"), QByteArray(" "), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryKeychain memory;
+        KeychainGuard guard(&memory);
+        if (c.jeton) {
+            ASSERT_TRUE(memory.save(QStringLiteral("console.token"), *c.jeton).ok());
+        }
+        AppSettings::shared().setConsoleURL(c.url);
+        EXPECT_EQ(Console().configuree(), c.expected);
+    }
+}
+
+TEST(Console, SummaryIsMarkedLoadedOnlyWhenConfigured)
+{
+    MemoryKeychain memory;
+    KeychainGuard guard(&memory);
+    Console console;
+    QSignalSpy changed(&console, &Console::changed);
+
+    run(console.chargerResume(true));
+    EXPECT_FALSE(console.resumeCharge());
+    EXPECT_EQ(changed.count(), 0);
+
+    ASSERT_TRUE(memory.save(QStringLiteral("console.token"), "s3cret").ok());
+    AppSettings::shared().setConsoleURL(QStringLiteral("https://console.example.org"));
+    run(console.chargerResume(false));
+    EXPECT_TRUE(console.resumeCharge());
+    EXPECT_EQ(changed.count(), 1);
+
+    run(console.chargerResume(true));
+    EXPECT_TRUE(console.resumeCharge());
+    EXPECT_EQ(changed.count(), 1); // the flag did not change
+}
+
+TEST(Console, HelpdesksNotifyOnARealChangeTheDirectoryOnEveryWrite)
+{
+    Console console;
+    QSignalSpy changed(&console, &Console::changed);
+    console.setHelpdesksCache({boite(4)});
+    console.setHelpdesksCache({boite(4)});
+    EXPECT_EQ(changed.count(), 1);
+    console.setHelpdesksCache({boite(5)}); // differs only in conversations
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(console.helpdesksCache(), QList<Helpdesk>{boite(5)});
+
+    Personne p;
+    p.site = QStringLiteral("a");
+    console.setAnnuaireCache({p});
+    console.setAnnuaireCache({p});
+    EXPECT_EQ(changed.count(), 4);
+    EXPECT_EQ(console.annuaireCache(), QList<Personne>{p});
+}
