@@ -104,4 +104,20 @@ QList<SidebarNode> serviceParDomaine(const SidebarSource&,
     }
     return {bloc};
 }
+
+QList<SidebarNode> blocsConsole(const SidebarSource& source)
+{
+    if (!source.consoleConfiguree) {
+        return {};
+    }
+    return contactsParSite(source) + helpdesksParBoite(source)
+           + serviceParDomaine(source,
+                               pick(source.language, u"Boutiques"_s, u"Shops"_s, u"Tiendas"_s, u"Shops"_s),
+                               u"cart.fill"_s,
+                               Theme::ok(),
+                               ServiceDomaine::boutiques(source.sites),
+                               SidebarFlag::boutiquesOuvert,
+                               SidebarItem::boutiques(),
+                               [](const QString& domaine) { return SidebarItem::boutiqueDomaine(domaine); });
+}
 } // namespace sidebarsections

@@ -32,4 +32,6 @@ QList<SidebarNode> serviceParDomaine(const SidebarSource& source,
                                      SidebarFlag ouvert,
                                      const SidebarItem& racine,
                                      const std::function<SidebarItem(const QString& domain)>& sous);
+/// The three blocks that read the console, while it is configured: contacts, helpdesks, then the shops of the sites.
+QList<SidebarNode> blocsConsole(const SidebarSource& source);
 } // namespace sidebarsections

@@ -1,12 +1,18 @@
 #include "app/SidebarConsoleSections.h"
 
 #include "SidebarNodeText.h"
+#include "app/SidebarSourceWatch.h"
 #include "console/Console.h"
 #include "console/ServiceDomaine.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/QtPrinters.h"
+#include "model/AppSettings.h"
+#include "model/Keychain.h"
+#include "model/Site.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/ui/Theme.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -194,4 +200,49 @@ TEST(SidebarConsoleSections, TitlesFollowTheInterfaceLanguage)
         EXPECT_EQ(contactsParSite(source).at(0).row.title, contacts);
         EXPECT_EQ(helpdesksParBoite(source).at(0).row.title, helpdesk);
     }
+}
+
+TEST(SidebarConsoleSections, ConsoleRowsAppearWhenTheConsoleBecomesConfigured)
+{
+    MemoryKeychain trousseau;
+    Keychain::setBackend(&trousseau);
+    ASSERT_TRUE(trousseau.save(u"console.token"_s, "jeton").ok());
+    Console console;
+    console.setAnnuaireCache(annuaire({u"blog"_s}));
+    std::deque<Site> sites;
+    SidebarSource source;
+    source.console = &console;
+    for (const QString& url : {u"https://shop.alpha.fr"_s, u"https://www.beta.fr"_s}) {
+        sites.emplace_back().urlString = url;
+        source.sites.append(&sites.back());
+    }
+
+    QStringList dessin;
+    int redessins = 0;
+    const auto redessiner = [&] {
+        ++redessins;
+        source.consoleConfiguree = console.configuree();
+        dessin = sidebartext::tags(sidebarsections::blocsConsole(source));
+    };
+    QObject vue;
+    sidebarsections::suivreSources(source, &vue, redessiner);
+    redessiner();
+    EXPECT_EQ(dessin, QStringList());
+
+    AppSettings::shared().setConsoleURL(u"  https://console.example.org  "_s);
+    EXPECT_EQ(redessins, 2);
+    EXPECT_EQ(dessin,
+              (QStringList{SidebarItem::contacts().debugText(),
+                           SidebarItem::contactsSite(u"blog"_s).debugText(),
+                           SidebarItem::helpdesk().debugText(),
+                           SidebarItem::boutiqueDomaine(u"alpha.fr"_s).debugText()}));
+
+    console.setHelpdesksCache({boite(u"h"_s, 1, u"a.fr"_s, 1), boite(u"h"_s, 2, u"b.fr"_s, 2)});
+    EXPECT_EQ(redessins, 3);
+    EXPECT_EQ(dessin.size(), 6);
+
+    AppSettings::shared().setConsoleURL(QString());
+    EXPECT_EQ(redessins, 4);
+    EXPECT_EQ(dessin, QStringList());
+    Keychain::setBackend(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "app/SidebarMailSections.h"
 
 #include "SidebarNodeText.h"
+#include "app/SidebarSourceWatch.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/QtPrinters.h"
 #include "mailbox/MailboxStore.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/AppBadge.h"
 
 #include <QDBusConnection>
-#include <QSignalSpy>
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -229,20 +229,29 @@ TEST(SidebarMailSections, EmailBlockIsAGroupOnlyWithTwoDomainsOrMore)
                            SidebarItem::gestionEmailsDomaine(QString()).debugText()}));
 }
 
-TEST(SidebarMailSections, NewUnreadCountsReachTheBadgesWhenTheStoreSignals)
+TEST(SidebarMailSections, BadgeRedrawsWhenTheMailboxStoreSignalsNewUnreadCounts)
 {
     Courrier courrier(std::vector<Fiche>{{u"a@alpha.fr"_s}});
-    QSignalSpy changed(&courrier.boites(), &MailboxStore::changed);
-    const auto badgeAdresse = [&] {
-        return mailboxRubrique(courrier.source()).at(0).children.at(0).children.at(0).row.trailing.text;
+    QString badge = u"not drawn"_s;
+    int redessins = 0;
+    const auto redessiner = [&] {
+        ++redessins;
+        badge = mailboxRubrique(courrier.source()).at(0).children.at(0).children.at(0).row.trailing.text;
     };
-    EXPECT_EQ(badgeAdresse(), QString());
+    {
+        QObject vue;
+        sidebarsections::suivreSources(courrier.source(), &vue, redessiner);
+        redessiner();
+        EXPECT_EQ(badge, QString());
 
-    courrier.recevoir(u"a@alpha.fr"_s, 3);
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(badgeAdresse(), u"3"_s);
+        courrier.recevoir(u"a@alpha.fr"_s, 3);
+        EXPECT_EQ(redessins, 2);
+        EXPECT_EQ(badge, u"3"_s);
 
-    courrier.boites().oublier(u"a@alpha.fr"_s);
-    EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(badgeAdresse(), QString());
+        courrier.boites().oublier(u"a@alpha.fr"_s);
+        EXPECT_EQ(redessins, 3);
+        EXPECT_EQ(badge, QString());
+    }
+    courrier.recevoir(u"a@alpha.fr"_s, 5); // the view is gone: nothing is drawn
+    EXPECT_EQ(redessins, 3);
 }
