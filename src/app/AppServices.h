@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppSection.h"
+#include "app/Destination.h"
+#include "app/SidebarItem.h"
 
 #include <QList>
 #include <QString>
@@ -77,6 +79,9 @@ struct PageArguments
 {
     store::ModelContext& context;
     AppMonitor& monitor;
+    /// Opens the page of a value one level deeper in the detail column (links of the dashboard, the
+    /// analytics and development screens); empty where there is no such column (the settings window).
+    std::function<void(const SidebarItem&)> pousser;
 };
 
 /// The services of the other subsystems that the app shell calls, each plugged in by its subsystem (see
@@ -85,6 +90,7 @@ struct PageArguments
 struct AppServices
 {
     using PageFactory = std::function<QWidget*(const PageArguments&, QWidget* parent)>;
+    using DestinationFactory = std::function<QWidget*(const Destination&, const PageArguments&, QWidget* parent)>;
 
     /// Swaps in a restore staged by the previous run; called before the store opens.
     std::function<void(const RestaurationEnAttente&)> appliquerRestaurationEnAttente;
@@ -98,8 +104,10 @@ struct AppServices
     std::function<void(store::ModelContext&)> sauvegarderDepuisMenu;
     std::function<void(store::ModelContext*)> restaurerDepuisMenu;
 
-    std::map<AppSection, PageFactory> pages;
-    /// The settings window's content (the same page as the settings section).
+    /// The screens of the main window, by page: each subsystem registers its own and reads its arguments
+    /// from the destination. A page without an entry says that it is not available yet.
+    std::map<Destination::Page, DestinationFactory> pages;
+    /// The settings window's content; also the settings section's page unless `pages` has one.
     PageFactory settingsView;
     /// The first-run sheet, opened when the store holds no site, no provider and no e-mail entry.
     std::function<QDialog*(store::ModelContext&, QWidget* parent)> makeOnboarding;

@@ -1,7 +1,8 @@
 #include "app/SplitRoot.h"
 
+#include "app/DestinationPage.h"
+#include "app/Router.h"
 #include "app/TachesDeLancement.h"
-#include "app/UnavailablePage.h"
 
 #include <QListWidget>
 #include <QSplitter>
@@ -10,17 +11,6 @@
 namespace
 {
 constexpr int sidebarSections = 5; // settings is reached from the sidebar's footer
-}
-
-QWidget* sectionPage(AppSection section, const AppServices& services, const PageArguments& arguments, QWidget* parent)
-{
-    const auto found = services.pages.find(section);
-    if (found != services.pages.end() && found->second) {
-        if (QWidget* page = found->second(arguments, parent)) {
-            return page;
-        }
-    }
-    return new UnavailablePage(appsection::title(section), parent);
 }
 
 SplitRoot::SplitRoot(const AppServices& services, const PageArguments& arguments, QWidget* parent)
@@ -69,7 +59,7 @@ void SplitRoot::select(AppSection section)
         m_detail->hide();
         m_detail->deleteLater(); // the page may be the sender of what led here
     }
-    m_detail = sectionPage(section, m_services, m_arguments, m_detailColumn);
+    m_detail = destinationPage(router::destination(section), m_services, m_arguments, m_detailColumn);
     m_detailColumn->layout()->addWidget(m_detail);
     m_detail->show();
 }

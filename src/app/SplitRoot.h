@@ -41,6 +41,3 @@ private:
     QWidget* m_detail = nullptr;
     TachesDeLancement* m_taches;
 };
-
-/// The page of a section: the one its subsystem registered, else a page saying it is not available yet.
-QWidget* sectionPage(AppSection section, const AppServices& services, const PageArguments& arguments, QWidget* parent);

@@ -15,6 +15,10 @@ QString indisponibleTexte(Language language)
 }
 
 UnavailablePage::UnavailablePage(const QString& title, QWidget* parent)
+    : UnavailablePage(title, QString(), parent)
+{ }
+
+UnavailablePage::UnavailablePage(const QString& title, const QString& detail, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("unavailablePage"));
@@ -31,6 +35,12 @@ UnavailablePage::UnavailablePage(const QString& title, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->addWidget(heading);
+    if (!detail.isEmpty()) {
+        auto* detailLine = new QLabel(detail);
+        detailLine->setObjectName(QStringLiteral("detailLabel"));
+        detailLine->setTextFormat(Qt::PlainText); // domains and names come from outside
+        layout->addWidget(detailLine);
+    }
     layout->addWidget(line);
     layout->addStretch(1);
 }

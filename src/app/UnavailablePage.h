@@ -15,4 +15,6 @@ class UnavailablePage : public QWidget
 
 public:
     explicit UnavailablePage(const QString& title, QWidget* parent = nullptr);
+    /// With a line under the title naming what the page was opened on (a domain, a provider); none when empty.
+    UnavailablePage(const QString& title, const QString& detail, QWidget* parent = nullptr);
 };

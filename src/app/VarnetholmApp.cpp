@@ -210,7 +210,7 @@ QWidget& VarnetholmApp::settingsWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         if (store::ModelContext* contexte = context()) {
             // No monitor in this window: the settings page does not need it.
-            const PageArguments arguments{*contexte, monitor()};
+            const PageArguments arguments{*contexte, monitor(), {}};
             QWidget* page =
                 m_services.settingsView ? m_services.settingsView(arguments, m_settingsWindow.get()) : nullptr;
             layout->addWidget(page ? page : new UnavailablePage(appsection::title(AppSection::settings)));
@@ -238,7 +238,7 @@ QWidget* VarnetholmApp::makeMainContent(QWidget* parent)
     if (!contexte) {
         return makeErreurOuverture(parent);
     }
-    const PageArguments arguments{*contexte, monitor()};
+    const PageArguments arguments{*contexte, monitor(), {}};
     auto* root = new RootView(AppSettings::shared(), m_services, arguments);
     auto* banner = new BandeauEchecEnregistrement(*contexte, EtatBase::shared());
     return new MainContent(root, banner, parent);

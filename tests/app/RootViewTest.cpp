@@ -80,7 +80,7 @@ struct Fixture
 
     PageArguments arguments()
     {
-        return {store->mainContext(), monitor};
+        return {store->mainContext(), monitor, {}};
     }
 };
 

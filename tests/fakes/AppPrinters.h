@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Destination.h"
 #include "app/SidebarItem.h"
 
 #include <ostream>
@@ -9,4 +10,9 @@
 inline void PrintTo(const SidebarItem& item, std::ostream* out)
 {
     *out << item.debugText().toStdString();
+}
+
+inline void PrintTo(const Destination& destination, std::ostream* out)
+{
+    *out << destination.debugText().toStdString();
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-struct SiteSpec
+struct SiteRow
 {
     const char* url;
     qint64 status = 0;
@@ -18,19 +18,19 @@ struct SiteSpec
 
 struct Sites
 {
-    explicit Sites(std::initializer_list<SiteSpec> specs)
+    explicit Sites(std::initializer_list<SiteRow> rows)
     {
-        for (const SiteSpec& spec : specs) {
+        for (const SiteRow& row : rows) {
             owned.push_back(std::make_unique<Site>(QStringLiteral("s"),
-                                                   QString::fromUtf8(spec.url),
+                                                   QString::fromUtf8(row.url),
                                                    QString(),
                                                    QString(),
                                                    QString(),
                                                    0,
                                                    200,
                                                    nullptr));
-            owned.back()->lastStatusRaw = spec.status;
-            owned.back()->isMonitored = spec.monitored;
+            owned.back()->lastStatusRaw = row.status;
+            owned.back()->isMonitored = row.monitored;
             list.append(owned.back().get());
         }
     }
