@@ -13,6 +13,12 @@ struct ServiceDomaine;
 // group, or nothing while it has nothing to show.
 namespace sidebarsections
 {
+/// The owner's main house domain: its helpdesk mailbox is tinted sky.
+QString domaineMaison();
+/// The owner's second house domain: its helpdesk mailbox is tinted horizon.
+QString domaineMaisonSecond();
+/// The first label of the main house domain: the service of that key is tinted sky.
+QString cleMaison();
 /// The people of the console's directory by site, opened by contactsOuvert, or a single row.
 QList<SidebarNode> contactsParSite(const SidebarSource& source);
 /// The helpdesk mailboxes, opened by helpdeskOuvert, or a single row.
@@ -26,4 +32,6 @@ QList<SidebarNode> serviceParDomaine(const SidebarSource& source,
                                      SidebarFlag ouvert,
                                      const SidebarItem& racine,
                                      const std::function<SidebarItem(const QString& domain)>& sous);
+/// The three blocks that read the console, while it is configured: contacts, helpdesks, then the shops of the sites.
+QList<SidebarNode> blocsConsole(const SidebarSource& source);
 } // namespace sidebarsections

@@ -9,6 +9,8 @@
 // a list of nodes: a single row or a group, or nothing while it has nothing to show.
 namespace sidebarsections
 {
+/// The unread badge of a number: nothing below 1, else the plain number, uncapped and without grouping.
+SidebarTrailing pastilleNonLus(qint64 nombre);
 /// The mailboxes by domain, opened by mailboxOuvert, or a single row.
 QList<SidebarNode> mailboxRubrique(const SidebarSource& source);
 /// The vault's e-mail entries by domain, opened by emailsOuvert, or a single row.

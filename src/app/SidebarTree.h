@@ -81,6 +81,8 @@ struct SidebarRow
     qreal dotSize = 9;
     SidebarTrailing trailing;
     QList<SidebarRowAction> actions; // its context menu; empty: none
+    bool heading = false; // a caption heading among a group's rows (caption, semibold, secondary text): selects nothing
+    qreal indent = 0;     // extra leading indentation, in points
 
     bool operator==(const SidebarRow&) const = default;
 };

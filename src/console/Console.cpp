@@ -4,7 +4,10 @@
 #include "model/Keychain.h"
 #include "platform/text/Text.h"
 
+#include <QHash>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace
 {
@@ -77,4 +80,23 @@ void Console::setHelpdesksCache(const QList<Helpdesk>& helpdesks)
     }
     m_helpdesksCache = helpdesks;
     Q_EMIT changed();
+}
+
+QList<Console::ContactsDuSite> Console::contactsParSite() const
+{
+    QList<ContactsDuSite> parSite;
+    QHash<QString, qsizetype> position;
+    for (const Personne& personne : m_annuaireCache) {
+        const auto trouve = position.constFind(personne.site);
+        if (trouve == position.cend()) {
+            position.insert(personne.site, parSite.size());
+            parSite.append({personne.site, 1});
+        } else {
+            ++parSite[*trouve].nombre;
+        }
+    }
+    std::stable_sort(parSite.begin(), parSite.end(), [](const ContactsDuSite& a, const ContactsDuSite& b) {
+        return a.nombre != b.nombre ? a.nombre > b.nombre : text::lessThan(a.site, b.site);
+    });
+    return parSite;
 }

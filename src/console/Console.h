@@ -45,6 +45,18 @@ public:
     }
     void setHelpdesksCache(const QList<Helpdesk>& helpdesks);
 
+    /// One site text of the directory with its number of people.
+    struct ContactsDuSite
+    {
+        QString site;
+        qint64 nombre = 0;
+
+        bool operator==(const ContactsDuSite&) const = default;
+    };
+    /// The directory's people counted by site text (compared exactly), most people first, equal counts in plain
+    /// text order (capitals before small letters).
+    QList<ContactsDuSite> contactsParSite() const;
+
 Q_SIGNALS:
     void changed();
 
