@@ -86,23 +86,7 @@ SidebarSection console(const SidebarSource& source)
                          QStringLiteral("Konsole (Server)"))),
         {},
     };
-    if (source.consoleConfiguree) {
-        section.nodes.append(contactsParSite(source));
-        section.nodes.append(helpdesksParBoite(source));
-        section.nodes.append(
-            serviceParDomaine(source,
-                              pick(language,
-                                   QStringLiteral("Boutiques"),
-                                   QStringLiteral("Shops"),
-                                   QStringLiteral("Tiendas"),
-                                   QStringLiteral("Shops")),
-                              QStringLiteral("cart.fill"),
-                              Theme::ok(),
-                              ServiceDomaine::boutiques(source.sites),
-                              SidebarFlag::boutiquesOuvert,
-                              SidebarItem::boutiques(),
-                              [](const QString& domain) { return SidebarItem::boutiqueDomaine(domain); }));
-    }
+    section.nodes.append(blocsConsole(source));
     section.nodes.append(rows({sidebarRow(SidebarItem::affiliation(),
                                           pick(language,
                                                QStringLiteral("Affiliation"),

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsStore.h"
 #include "app/BarreLaterale.h"
 #include "app/SidebarFooter.h"
+#include "app/SidebarSourceWatch.h"
 #include "app/SidebarView.h"
 #include "console/Console.h"
 #include "model/AppSettings.h"
@@ -146,6 +147,8 @@ SidebarPane::SidebarPane(SplitRootState& state, AppSettings& settings, QWidget* 
                                                             &m_state.domainesGeres()}) {
         connect(query, &store::LiveQueryBase::changed, this, invalidate);
     }
+    // The mailbox, console and analytics stores are not queries: they say themselves when they change.
+    sidebarsections::suivreSources(source(), this, invalidate);
 }
 
 void SidebarPane::paintEvent(QPaintEvent*)

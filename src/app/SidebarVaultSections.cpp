@@ -42,14 +42,6 @@ lignesDomaines(const SidebarSource& source, CredentialKind kind, const QString& 
 
 namespace sidebarsections
 {
-SidebarRow etiquette(CredentialKind kind, Language language)
-{
-    return sidebarRow(SidebarItem::vaultKind(kind),
-                      credentialKind::label(kind).in(language),
-                      credentialKind::symbol(kind),
-                      credentialKind::tint(kind));
-}
-
 QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section)
 {
     const Language lang = source.language;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSection.h"
+#include "app/SidebarSocial.h"
 #include "app/SidebarSource.h"
 #include "app/SidebarTree.h"
 #include "model/CredentialKind.h"
@@ -11,8 +12,6 @@
 // while it has nothing to show.
 namespace sidebarsections
 {
-/// The row that stands for one kind of vault entry: its name, symbol and colour, selecting the vault on that kind.
-SidebarRow etiquette(CredentialKind kind, Language language);
 /// The vault row: a group of the kinds of entries, opened by coffreOuvert.
 QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section);
 /// The analytics row: a group of the properties, opened by analyseOuvert, or a single row.
