@@ -86,16 +86,14 @@ HelpView::HelpView(QWidget* parent)
     // The column itself is the scrolled widget, so that wrapped point texts get the height they need; the
     // scroll area centres it once the page is wider than the column.
     m_colonne->setMaximumWidth(900);
-    m_colonne->setAttribute(Qt::WA_TranslucentBackground);
     m_cartes->setSpacing(12);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_colonne);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    m_colonne->setAutoFillBackground(false); // the scroll area turns it on; the page paints the backdrop
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* layout = new QVBoxLayout(this);

@@ -131,7 +131,6 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
     }
 
     auto* contenu = new QWidget;
-    contenu->setAttribute(Qt::WA_TranslucentBackground);
     auto* contenuLayout = new QVBoxLayout(contenu);
     contenuLayout->addWidget(carte);
     contenuLayout->addStretch(1);
@@ -139,9 +138,8 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(contenu);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    contenu->setAutoFillBackground(false); // the scroll area turns it on; the page paints the backdrop
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);

@@ -3,6 +3,8 @@
 #include "app/BoutonApparence.h"
 #include "app/DetailStack.h"
 #include "app/MainWindow.h"
+#include "app/HelpView.h"
+#include "app/LiensView.h"
 #include "app/SidebarFooter.h"
 #include "app/SidebarModel.h"
 #include "app/SidebarPane.h"
@@ -146,6 +148,12 @@ TEST(MainWindowSidebar, ClickingARowSelectsItsPageAndTheFooterReachesSettings)
     EXPECT_EQ(w.splitRoot()->state().selection(), SidebarItem::section(AppSection::settings));
     EXPECT_EQ(w.splitRoot()->detail()->items(), QList<SidebarItem>{SidebarItem::section(AppSection::settings)});
     EXPECT_TRUE(w.list()->selectionModel()->selectedIndexes().isEmpty()) << "settings has no row of its own";
+
+    QTest::mouseClick(footer->rows().last(), Qt::LeftButton);
+    EXPECT_EQ(w.splitRoot()->state().selection(), SidebarItem::aide());
+    EXPECT_NE(qobject_cast<HelpView*>(w.splitRoot()->detail()->currentPage()), nullptr);
+    w.click(SidebarItem::liens(FamilleLiens::google));
+    EXPECT_NE(qobject_cast<LiensView*>(w.splitRoot()->detail()->currentPage()), nullptr);
 }
 
 TEST(MainWindowSidebar, UnderAutoTheSwitchOffersTheDayAndAClickTurnsTheWindowLight)
