@@ -2,9 +2,9 @@
 // repaints the window, and a screenshot of each appearance is kept under the build folder.
 #include "app/BoutonApparence.h"
 #include "app/DetailStack.h"
-#include "app/MainWindow.h"
 #include "app/HelpView.h"
 #include "app/LiensView.h"
+#include "app/MainWindow.h"
 #include "app/SidebarFooter.h"
 #include "app/SidebarModel.h"
 #include "app/SidebarPane.h"
