@@ -2,6 +2,7 @@
 
 #include "app/HelpContent.h"
 #include "model/AppSettings.h"
+#include "platform/ui/CardBackground.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 #include "platform/workspace/WebOpener.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTransform>
@@ -19,25 +19,6 @@
 
 namespace
 {
-// A rounded panel behind a chapter, painted with the palette's panel colours.
-class Carte : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(path, Theme::panel().resolved(this));
-        painter.setPen(Theme::panelStroke().resolved(this));
-        painter.drawPath(path);
-    }
-};
-
 QLabel* label(const QString& text, const ThemeColor& colour, const QWidget* where, qreal scale, QFont::Weight weight)
 {
     auto* label = new QLabel(text);
@@ -146,10 +127,11 @@ QWidget* HelpView::carte(const HelpCard& carte)
 {
     const ChapitreAide& chapitre = carte.chapitre;
     const QColor teinte = chapitre.couleur.resolved(this);
-    auto* card = new Carte;
+    auto* contenu = new QWidget;
+    auto* card = new CardBackground(contenu);
     card->setObjectName(QStringLiteral("carte_") + chapitre.id);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(14, 12, 14, 12);
+    auto* layout = new QVBoxLayout(contenu);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* bouton = new QPushButton;

@@ -2,6 +2,7 @@
 
 #include "app/LienUtile.h"
 #include "model/AppSettings.h"
+#include "platform/ui/CardBackground.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 #include "platform/workspace/WebOpener.h"
@@ -9,32 +10,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace
 {
-// The rounded panel that holds the rows.
-class Carte : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(path, Theme::panel().resolved(this));
-        painter.setPen(Theme::panelStroke().resolved(this));
-        painter.drawPath(path);
-    }
-};
-
 QLabel* texte(const QString& text, const QColor& colour, qreal scale, QFont::Weight weight)
 {
     auto* label = new QLabel(text);
@@ -71,9 +52,10 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
     header->addWidget(info);
     header->addStretch(1);
 
-    auto* carte = new Carte;
-    auto* rows = new QVBoxLayout(carte);
-    rows->setContentsMargins(14, 14, 14, 14);
+    auto* lignes = new QWidget;
+    auto* carte = new CardBackground(lignes);
+    auto* rows = new QVBoxLayout(lignes);
+    rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
     const QList<LienUtile>& list = liens(famille);
     for (qsizetype i = 0; i < list.size(); ++i) {
