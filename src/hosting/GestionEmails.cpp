@@ -12,12 +12,7 @@ namespace GestionEmails
 {
 QString apex(const QString& host)
 {
-    const QString lower = text::lowercased(host);
-    const QStringList labels = lower.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (labels.size() < 2) {
-        return lower;
-    }
-    return labels[labels.size() - 2] + QLatin1Char('.') + labels.last();
+    return Site::apexOf(host);
 }
 
 QString domaine(const Credential& entree)

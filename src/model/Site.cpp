@@ -172,7 +172,12 @@ QString Site::host() const
 
 QString Site::apexDomain() const
 {
-    const QString lower = text::lowercased(host());
+    return apexOf(host());
+}
+
+QString Site::apexOf(const QString& host)
+{
+    const QString lower = text::lowercased(host);
     const QStringList labels = lower.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (labels.size() < 2) {
         return lower;

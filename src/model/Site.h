@@ -91,6 +91,8 @@ public:
     QString host() const;
     /// The last two dot labels of the lower-cased host; the whole lower-cased host when it has fewer.
     QString apexDomain() const;
+    /// The same reduction of any host name.
+    static QString apexOf(const QString& host);
     /// unknown when not monitored, else the status of the last check (unknown for a raw value outside 0-3).
     SiteStatus status() const;
     /// The site's state in one line, in the interface language read now.
