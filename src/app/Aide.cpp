@@ -16,10 +16,10 @@ struct Texte
 
 LString lstring(const Texte& texte)
 {
-    const auto text = [](const char8_t* utf8) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(utf8));
-    };
-    return LString{text(texte.fr), text(texte.en), text(texte.es), text(texte.de)};
+    return LString{QString::fromUtf8(texte.fr),
+                   QString::fromUtf8(texte.en),
+                   QString::fromUtf8(texte.es),
+                   QString::fromUtf8(texte.de)};
 }
 
 PointAide point(const char* id, const Texte& titre, const Texte& texte)

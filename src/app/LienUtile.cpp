@@ -61,10 +61,6 @@ constexpr Ligne google[] = {
 };
 // clang-format on
 
-QString text(const char8_t* utf8)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(utf8));
-}
 } // namespace
 
 const QList<LienUtile>& liens(FamilleLiens famille)
@@ -72,11 +68,13 @@ const QList<LienUtile>& liens(FamilleLiens famille)
     static const QList<LienUtile> googleLinks = [] {
         QList<LienUtile> list;
         for (const Ligne& ligne : google) {
-            list.append(LienUtile{
-                text(ligne.titre),
-                LString{text(ligne.detail[0]), text(ligne.detail[1]), text(ligne.detail[2]), text(ligne.detail[3])},
-                text(ligne.adresse),
-                text(ligne.symbole)});
+            list.append(LienUtile{QString::fromUtf8(ligne.titre),
+                                  LString{QString::fromUtf8(ligne.detail[0]),
+                                          QString::fromUtf8(ligne.detail[1]),
+                                          QString::fromUtf8(ligne.detail[2]),
+                                          QString::fromUtf8(ligne.detail[3])},
+                                  QString::fromUtf8(ligne.adresse),
+                                  QString::fromUtf8(ligne.symbole)});
         }
         return list;
     }();

@@ -6,16 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-SidebarNode feuille(SidebarRow row)
-{
-    SidebarNode node;
-    node.row = std::move(row);
-    return node;
-}
-} // namespace
-
 namespace sidebarsections
 {
 QString domaineMaison()
@@ -38,18 +28,18 @@ QList<SidebarNode> contactsParSite(const SidebarSource& source)
     const QList<Console::ContactsDuSite> parSite =
         source.console ? source.console->contactsParSite() : QList<Console::ContactsDuSite>();
     SidebarNode bloc =
-        feuille(sidebarRow(SidebarItem::contacts(),
-                           pick(source.language, u"Contacts"_s, u"Contacts"_s, u"Contactos"_s, u"Kontakte"_s),
-                           u"person.2.fill"_s,
-                           Theme::horizon()));
+        SidebarNode::leaf(sidebarRow(SidebarItem::contacts(),
+                                     pick(source.language, u"Contacts"_s, u"Contacts"_s, u"Contactos"_s, u"Kontakte"_s),
+                                     u"person.2.fill"_s,
+                                     Theme::horizon()));
     if (parSite.isEmpty()) {
         return {bloc};
     }
     bloc.flag = SidebarFlag::contactsOuvert;
     bloc.row.trailing = sidebarCount(source.console->annuaireCache().size());
     for (const Console::ContactsDuSite& site : parSite) {
-        SidebarNode ligne =
-            feuille(sidebarRow(SidebarItem::contactsSite(site.site), site.site, u"person.fill"_s, Theme::horizon()));
+        SidebarNode ligne = SidebarNode::leaf(
+            sidebarRow(SidebarItem::contactsSite(site.site), site.site, u"person.fill"_s, Theme::horizon()));
         ligne.row.trailing = sidebarCount(site.nombre);
         bloc.children.append(ligne);
     }
@@ -60,10 +50,10 @@ QList<SidebarNode> helpdesksParBoite(const SidebarSource& source)
 {
     const QList<Helpdesk> boites = source.console ? source.console->helpdesksCache() : QList<Helpdesk>();
     SidebarNode bloc =
-        feuille(sidebarRow(SidebarItem::helpdesk(),
-                           pick(source.language, u"Helpdesk"_s, u"Helpdesk"_s, u"Soporte"_s, u"Helpdesk"_s),
-                           u"lifepreserver.fill"_s,
-                           Theme::amber()));
+        SidebarNode::leaf(sidebarRow(SidebarItem::helpdesk(),
+                                     pick(source.language, u"Helpdesk"_s, u"Helpdesk"_s, u"Soporte"_s, u"Helpdesk"_s),
+                                     u"lifepreserver.fill"_s,
+                                     Theme::amber()));
     if (boites.size() < 2) {
         return {bloc}; // a lone mailbox is reached through the helpdesk page
     }
@@ -72,8 +62,8 @@ QList<SidebarNode> helpdesksParBoite(const SidebarSource& source)
         const ThemeColor teinte = boite.domaine == domaineMaison()         ? Theme::sky()
                                   : boite.domaine == domaineMaisonSecond() ? Theme::horizon()
                                                                            : Theme::ok();
-        SidebarNode ligne =
-            feuille(sidebarRow(SidebarItem::helpdeskBoite(boite.id()), boite.domaine, u"lifepreserver.fill"_s, teinte));
+        SidebarNode ligne = SidebarNode::leaf(
+            sidebarRow(SidebarItem::helpdeskBoite(boite.id()), boite.domaine, u"lifepreserver.fill"_s, teinte));
         ligne.row.trailing = sidebarCount(boite.conversations);
         bloc.children.append(ligne);
     }
@@ -91,16 +81,16 @@ QList<SidebarNode> serviceParDomaine(const SidebarSource&,
 {
     if (services.size() == 1) {
         // The row leads straight to the only service.
-        return {feuille(sidebarRow(sous(services.front().domaine), title, symbol, tint))};
+        return {SidebarNode::leaf(sidebarRow(sous(services.front().domaine), title, symbol, tint))};
     }
-    SidebarNode bloc = feuille(sidebarRow(racine, title, symbol, tint));
+    SidebarNode bloc = SidebarNode::leaf(sidebarRow(racine, title, symbol, tint));
     if (services.isEmpty()) {
         return {bloc};
     }
     bloc.flag = ouvert;
     for (const ServiceDomaine& service : services) {
         const ThemeColor teinte = service.cle() == cleMaison() ? Theme::sky() : Theme::horizon();
-        bloc.children.append(feuille(sidebarRow(sous(service.domaine), service.domaine, symbol, teinte)));
+        bloc.children.append(SidebarNode::leaf(sidebarRow(sous(service.domaine), service.domaine, symbol, teinte)));
     }
     return {bloc};
 }

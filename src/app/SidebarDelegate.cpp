@@ -14,7 +14,7 @@
 namespace
 {
 constexpr int horizontalInset = 4; // between the highlight and the edges of the row
-constexpr int leftPadding = 6;
+constexpr int rowLeftPadding = 6;
 constexpr int rightPadding = 10;
 
 struct TrailingLook
@@ -81,7 +81,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     const int box = symbols::boxFor(textstyle::pixelSize(TextStyle::body));
     const qreal middle = bounds.center().y();
-    const qreal iconLeft = bounds.left() + leftPadding;
+    const qreal iconLeft = bounds.left() + rowLeftPadding;
     const QRectF iconBox(iconLeft, middle - box / 2.0, box, box);
     if (row.statusDot) {
         shapes::glowingDot(*painter,

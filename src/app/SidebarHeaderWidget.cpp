@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int leftPadding = 10;
+constexpr int headerLeftPadding = 10;
 constexpr int bottomPadding = 2;
 
 QFont titleFont()
@@ -28,7 +28,7 @@ SidebarHeaderWidget::SidebarHeaderWidget(SidebarHeader header, QWidget* parent)
     setObjectName(QStringLiteral("sidebarHeader"));
     setAccessibleName(m_header.title);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(leftPadding, 0, trailingPadding, bottomPadding);
+    layout->setContentsMargins(headerLeftPadding, 0, trailingPadding, bottomPadding);
     layout->addStretch(1);
     if (m_header.control == SidebarHeader::Control::none) {
         return;
@@ -72,7 +72,7 @@ void SidebarHeaderWidget::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(Theme::secondaryText().resolved(this));
     const int right = m_control ? m_control->geometry().left() - 6 : width() - trailingPadding;
-    const QRect area(leftPadding, 0, qMax(0, right - leftPadding), height() - bottomPadding);
+    const QRect area(headerLeftPadding, 0, qMax(0, right - headerLeftPadding), height() - bottomPadding);
     painter.drawText(area,
                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                      QFontMetrics(font).elidedText(m_header.title, Qt::ElideRight, area.width()));

@@ -10,13 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-SidebarNode feuille(SidebarRow row)
-{
-    SidebarNode node;
-    node.row = std::move(row);
-    return node;
-}
-
 qint64 nonLus(const SidebarSource& source, const QString& adresse)
 {
     return source.boites ? source.boites->nonLus(adresse) : 0;
@@ -51,7 +44,8 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
             adresses.append(fiche);
         }
     }
-    SidebarNode rubrique = feuille(sidebarRow(SidebarItem::mailbox(), mailbox, u"tray.full.fill"_s, Theme::horizon()));
+    SidebarNode rubrique =
+        SidebarNode::leaf(sidebarRow(SidebarItem::mailbox(), mailbox, u"tray.full.fill"_s, Theme::horizon()));
     if (adresses.isEmpty()) {
         return {rubrique};
     }
@@ -62,8 +56,8 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
         if (domaine.isEmpty()) {
             continue; // an address without a domain belongs under no domain
         }
-        SidebarNode groupe =
-            feuille(sidebarRow(SidebarItem::mailboxDomaine(domaine), domaine, u"tray.fill"_s, Theme::horizon()));
+        SidebarNode groupe = SidebarNode::leaf(
+            sidebarRow(SidebarItem::mailboxDomaine(domaine), domaine, u"tray.fill"_s, Theme::horizon()));
         groupe.ownKey = u"mailbox:"_s + domaine;
         qint64 total = 0;
         for (Credential* adresse : std::as_const(adresses)) {
@@ -72,10 +66,10 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
             }
             const qint64 n = nonLus(source, adresse->username);
             total += n;
-            SidebarNode ligne = feuille(sidebarRow(SidebarItem::mailboxAdresse(adresse->username),
-                                                   adresse->username,
-                                                   u"envelope.fill"_s,
-                                                   Theme::horizon()));
+            SidebarNode ligne = SidebarNode::leaf(sidebarRow(SidebarItem::mailboxAdresse(adresse->username),
+                                                             adresse->username,
+                                                             u"envelope.fill"_s,
+                                                             Theme::horizon()));
             ligne.row.trailing = pastilleNonLus(n);
             ligne.row.actions = {suppression(adresse, source.language)};
             groupe.children.append(ligne);
@@ -90,10 +84,10 @@ QList<SidebarNode> emailsParDomaine(const SidebarSource& source)
 {
     const Language lang = source.language;
     const QStringList domaines = GestionEmails::domaines(source.fichesEmail);
-    SidebarNode bloc = feuille(sidebarRow(SidebarItem::gestionEmails(),
-                                          pick(lang, u"E-mails"_s, u"E-mails"_s, u"Correos"_s, u"E-Mails"_s),
-                                          u"envelope.fill"_s,
-                                          Theme::ok()));
+    SidebarNode bloc = SidebarNode::leaf(sidebarRow(SidebarItem::gestionEmails(),
+                                                    pick(lang, u"E-mails"_s, u"E-mails"_s, u"Correos"_s, u"E-Mails"_s),
+                                                    u"envelope.fill"_s,
+                                                    Theme::ok()));
     if (domaines.size() < 2) {
         return {bloc};
     }
@@ -107,8 +101,8 @@ QList<SidebarNode> emailsParDomaine(const SidebarSource& source)
         const QString titre = domaine.isEmpty()
                                   ? pick(lang, u"Sans domaine"_s, u"No domain"_s, u"Sin dominio"_s, u"Ohne Domain"_s)
                                   : domaine;
-        SidebarNode ligne =
-            feuille(sidebarRow(SidebarItem::gestionEmailsDomaine(domaine), titre, u"envelope.fill"_s, Theme::ok()));
+        SidebarNode ligne = SidebarNode::leaf(
+            sidebarRow(SidebarItem::gestionEmailsDomaine(domaine), titre, u"envelope.fill"_s, Theme::ok()));
         ligne.row.trailing = sidebarCount(nombre);
         bloc.children.append(ligne);
     }

@@ -100,6 +100,14 @@ struct SidebarNode
         return flag.has_value() || !ownKey.isEmpty();
     }
 
+    /// A row without children.
+    static SidebarNode leaf(SidebarRow row)
+    {
+        SidebarNode node;
+        node.row = std::move(row);
+        return node;
+    }
+
     // Written out: a defaulted comparison of a type that holds a list of itself is deleted.
     bool operator==(const SidebarNode& other) const;
 };

@@ -13,17 +13,10 @@ namespace
 {
 const QString couleurPropriete = u"7c5cff"_s;
 
-SidebarNode feuille(SidebarRow row)
-{
-    SidebarNode node;
-    node.row = std::move(row);
-    return node;
-}
-
 // A kind's entry that opens onto one row per type, domain or provider.
 SidebarNode groupeDeGenre(CredentialKind kind, Language language, SidebarFlag flag, QList<SidebarNode> lignes)
 {
-    SidebarNode node = feuille(sidebarsections::etiquette(kind, language));
+    SidebarNode node = SidebarNode::leaf(sidebarsections::etiquette(kind, language));
     node.flag = flag;
     node.children = std::move(lignes);
     return node;
@@ -34,7 +27,7 @@ lignesDomaines(const SidebarSource& source, CredentialKind kind, const QString& 
 {
     QList<SidebarNode> lignes;
     for (const QString& domaine : Domains::list(source.sites)) {
-        lignes.append(feuille(sidebarRow(tag(domaine), domaine, symbol, credentialKind::tint(kind))));
+        lignes.append(SidebarNode::leaf(sidebarRow(tag(domaine), domaine, symbol, credentialKind::tint(kind))));
     }
     return lignes;
 }
@@ -46,7 +39,7 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
 {
     const Language lang = source.language;
     SidebarNode coffre =
-        feuille(sidebarRow(SidebarItem::section(section), appsection::title(section, lang), u"key.fill"_s));
+        SidebarNode::leaf(sidebarRow(SidebarItem::section(section), appsection::title(section, lang), u"key.fill"_s));
     coffre.flag = SidebarFlag::coffreOuvert;
 
     for (CredentialKind kind : credentialKind::allCases) {
@@ -61,10 +54,10 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
         case CredentialKind::google: {
             QList<SidebarNode> lignes;
             for (GoogleKeyType type : googleKeyType::allCases) {
-                lignes.append(feuille(sidebarRow(SidebarItem::googleType(type),
-                                                 googleKeyType::label(type).in(lang),
-                                                 googleKeyType::symbol(type),
-                                                 credentialKind::tint(kind))));
+                lignes.append(SidebarNode::leaf(sidebarRow(SidebarItem::googleType(type),
+                                                           googleKeyType::label(type).in(lang),
+                                                           googleKeyType::symbol(type),
+                                                           credentialKind::tint(kind))));
             }
             coffre.children.append(groupeDeGenre(kind, lang, SidebarFlag::googleOuvert, lignes));
             break;
@@ -72,10 +65,10 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
         case CredentialKind::database: {
             QList<SidebarNode> lignes;
             for (DBEntryType type : dbEntryType::allCases) {
-                lignes.append(feuille(sidebarRow(SidebarItem::dbType(type),
-                                                 dbEntryType::label(type).in(lang),
-                                                 dbEntryType::symbol(type),
-                                                 credentialKind::tint(kind))));
+                lignes.append(SidebarNode::leaf(sidebarRow(SidebarItem::dbType(type),
+                                                           dbEntryType::label(type).in(lang),
+                                                           dbEntryType::symbol(type),
+                                                           credentialKind::tint(kind))));
             }
             coffre.children.append(groupeDeGenre(kind, lang, SidebarFlag::basesOuvert, lignes));
             break;
@@ -83,10 +76,10 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
         case CredentialKind::ai: {
             QList<SidebarNode> lignes;
             for (AIProvider provider : aiProvider::allCases) {
-                lignes.append(feuille(sidebarRow(SidebarItem::aiProvider(provider),
-                                                 aiProvider::label(provider).in(lang),
-                                                 aiProvider::symbol(provider),
-                                                 credentialKind::tint(kind))));
+                lignes.append(SidebarNode::leaf(sidebarRow(SidebarItem::aiProvider(provider),
+                                                           aiProvider::label(provider).in(lang),
+                                                           aiProvider::symbol(provider),
+                                                           credentialKind::tint(kind))));
             }
             coffre.children.append(groupeDeGenre(kind, lang, SidebarFlag::iaOuvert, lignes));
             break;
@@ -104,7 +97,7 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
         case CredentialKind::email:
         case CredentialKind::affiliation:
         case CredentialKind::other:
-            coffre.children.append(feuille(etiquette(kind, lang)));
+            coffre.children.append(SidebarNode::leaf(etiquette(kind, lang)));
             break;
         }
     }
@@ -113,7 +106,7 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
 
 QList<SidebarNode> sectionAnalyse(const SidebarSource& source, AppSection section)
 {
-    SidebarNode analyse = feuille(
+    SidebarNode analyse = SidebarNode::leaf(
         sidebarRow(SidebarItem::section(section), appsection::title(section, source.language), u"chart.bar.xaxis"_s));
     if (!source.analytics || source.analytics->properties().isEmpty()) {
         return {analyse};
@@ -121,18 +114,18 @@ QList<SidebarNode> sectionAnalyse(const SidebarSource& source, AppSection sectio
     analyse.flag = SidebarFlag::analyseOuvert;
     const QMap<QString, QList<GAStream>>& streams = source.analytics->streams();
     for (const GAPropertySummary& propriete : source.analytics->properties()) {
-        SidebarNode node = feuille(sidebarRow(SidebarItem::gaProperty(propriete.property),
-                                              propriete.displayName,
-                                              u"chart.bar.fill"_s,
-                                              ThemeColor::fixed(couleurPropriete)));
+        SidebarNode node = SidebarNode::leaf(sidebarRow(SidebarItem::gaProperty(propriete.property),
+                                                        propriete.displayName,
+                                                        u"chart.bar.fill"_s,
+                                                        ThemeColor::fixed(couleurPropriete)));
         const QList<GAStream> flux = streams.value(propriete.property);
         if (flux.size() >= 2) {
             node.ownKey = u"analyse:"_s + propriete.property;
             for (const GAStream& stream : flux) {
-                node.children.append(feuille(sidebarRow(SidebarItem::gaHost(propriete.property, stream.host),
-                                                        stream.host,
-                                                        u"globe"_s,
-                                                        Theme::sky())));
+                node.children.append(SidebarNode::leaf(sidebarRow(SidebarItem::gaHost(propriete.property, stream.host),
+                                                                  stream.host,
+                                                                  u"globe"_s,
+                                                                  Theme::sky())));
             }
         }
         analyse.children.append(node);

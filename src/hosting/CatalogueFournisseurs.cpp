@@ -6,7 +6,7 @@ namespace CatalogueFournisseurs
 {
 namespace
 {
-struct Ligne
+struct LigneCatalogue
 {
     const char* nom;
     const char* url;
@@ -25,7 +25,7 @@ constexpr auto P = CategorieFournisseur::paiement;
 constexpr auto O = CategorieFournisseur::outils;
 
 // clang-format off
-constexpr Ligne lignes[] = {
+constexpr LigneCatalogue lignes[] = {
     {"o2switch", "https://www.o2switch.fr", "server.rack", "3fb1a8", H, true, true},
     {"OVHcloud", "https://www.ovhcloud.com", "cloud.fill", "123f6d", H, true, false},
     {"Infomaniak", "https://www.infomaniak.com", "i.square.fill", "0098ff", H, true, false},
@@ -127,7 +127,7 @@ const QList<ModeleFournisseur>& tous()
     static const QList<ModeleFournisseur> entries = [] {
         QList<ModeleFournisseur> list;
         list.reserve(std::size(lignes));
-        for (const Ligne& ligne : lignes) {
+        for (const LigneCatalogue& ligne : lignes) {
             list.append(ModeleFournisseur{QString::fromUtf8(ligne.nom),
                                           QString::fromUtf8(ligne.url),
                                           QString::fromUtf8(ligne.symbole),

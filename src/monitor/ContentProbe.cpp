@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 namespace
 {
 constexpr auto pauseBetweenSites = 200ms;
-constexpr auto requestTimeLimit = 12s;
+constexpr auto contentRequestTimeLimit = 12s;
 
 constexpr qint64 kindWordPress = qint64(ContentKind::wordpress);
 constexpr qint64 kindFlarum = qint64(ContentKind::flarum);
@@ -95,7 +95,7 @@ QCoro::Task<Result<HttpResponse>> get(QString address, Clock* clock)
     request.url = QUrl(address, QUrl::StrictMode);
     request.headers = {{"User-Agent", "Varnetholm/1.0 (supervision)"}, {"Accept", "application/json"}};
     request.redirects = RedirectPolicy::any;
-    request.idleTimeout = requestTimeLimit;
+    request.idleTimeout = contentRequestTimeLimit;
     request.clock = clock;
     QCoro::Task<HttpExchange> exchanging = http::exchange(std::move(request));
     HttpExchange outcome = co_await exchanging;

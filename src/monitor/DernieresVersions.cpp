@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 namespace
 {
 constexpr qint64 freshSeconds = 3600;
-constexpr auto requestTimeLimit = 10s;
+constexpr auto versionsRequestTimeLimit = 10s;
 
 // One GET of a public service; the status is not looked at: whatever body came back is read as JSON.
 QCoro::Task<std::optional<QJsonValue>> getJson(Clock* clock, QUrl url, QList<HttpHeaders::Field> headers)
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QJsonValue>> getJson(Clock* clock, QUrl url, QList<Htt
     request.url = std::move(url);
     request.headers = std::move(headers);
     request.redirects = RedirectPolicy::any;
-    request.idleTimeout = requestTimeLimit;
+    request.idleTimeout = versionsRequestTimeLimit;
     request.clock = clock;
     QCoro::Task<HttpExchange> exchanging = http::exchange(std::move(request));
     const HttpExchange outcome = co_await exchanging;

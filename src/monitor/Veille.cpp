@@ -26,8 +26,8 @@ namespace
 const QString s_etatsKey = QStringLiteral("vrn.veille.etats");
 constexpr qint64 certificateDays = 15;
 constexpr qint64 certificateBucketDays = 5;
-constexpr qint64 secondsPerDay = 86400;
-constexpr qint64 oldServerBackupSeconds = 31 * secondsPerDay;
+constexpr qint64 secondsInADay = 86400;
+constexpr qint64 oldServerBackupSeconds = 31 * secondsInADay;
 
 // Awaits one answer of the notification centre, which may come at once (inside the call) or later.
 template <typename T>
@@ -92,7 +92,7 @@ std::optional<qint64> wholeDays(double seconds)
     if (!std::isfinite(truncated) || truncated < -9.2e18 || truncated > 9.2e18) {
         return std::nullopt;
     }
-    return qint64(truncated) / secondsPerDay;
+    return qint64(truncated) / secondsInADay;
 }
 } // namespace
 
@@ -382,7 +382,7 @@ void Veille::examinerSauvegardesServeur(const QList<Fournisseur*>& fournisseurs)
                                          QStringLiteral("%@: última copia completa hace %d días."),
                                          QStringLiteral("%@: letzte Komplettsicherung vor %d Tagen.")),
                                     nom,
-                                    seconds / secondsPerDay);
+                                    seconds / secondsInADay);
         }
         if (m_sauvegardesServeurSignalees.contains(nom)) {
             continue;

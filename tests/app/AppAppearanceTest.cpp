@@ -20,7 +20,7 @@ const QString portalName = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
-struct Settings
+struct PortalSettings
 {
     QTemporaryDir folder;
     UserDefaults store{folder.filePath(QStringLiteral("defaults.plist"))};
@@ -68,7 +68,7 @@ TEST(AppAppearance, WindowsAndTheApplicationFollowTheChoiceAndUnderAutoTheDeskto
     QSignalSpy ready(&desktop, &DesktopColorScheme::ready);
     ASSERT_TRUE(ready.wait(10000));
 
-    Settings s;
+    PortalSettings s;
     s.settings.setApparenceChoix(QStringLiteral("clair"));
     AppAppearance appearance(s.settings, &desktop);
     QWidget window;

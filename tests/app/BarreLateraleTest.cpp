@@ -11,7 +11,7 @@
 
 namespace
 {
-QStringList ids(const SidebarTree& tree)
+QStringList treeIds(const SidebarTree& tree)
 {
     QStringList result;
     for (const SidebarSection& section : tree.sections) {
@@ -35,7 +35,7 @@ TEST(BarreLaterale, SevenSectionsInOrderAndTheFeatureBlockHasNoSettingsRow)
     SidebarFixture fixture;
     fixture.source.language = Language::de;
     const SidebarTree tree = barreLaterale(fixture.source);
-    EXPECT_EQ(ids(tree),
+    EXPECT_EQ(treeIds(tree),
               QStringList({QStringLiteral("features"),
                            QStringLiteral("console"),
                            QStringLiteral("maquettes"),

@@ -13,13 +13,13 @@
 
 namespace
 {
-struct Settings
+struct AppearanceSettings
 {
     QTemporaryDir folder;
     UserDefaults store{folder.filePath(QStringLiteral("defaults.plist"))};
     AppSettings settings{store};
 
-    Settings()
+    AppearanceSettings()
     {
         settings.setLanguageChoice(QStringLiteral("fr"));
     }
@@ -74,7 +74,7 @@ TEST(BoutonApparenceContent, OffersTheDayUnlessTheChoiceIsLightAutoIncluded)
 
 TEST(BoutonApparence, UnderAutoItOffersTheDayAndAClickMakesTheWindowLightThenItOffersTheNight)
 {
-    Settings s;
+    AppearanceSettings s;
     s.settings.setApparenceChoix(QStringLiteral("auto"));
     AppAppearance appearance(s.settings, nullptr);
     QWidget window;
@@ -103,7 +103,7 @@ TEST(BoutonApparence, UnderAutoItOffersTheDayAndAClickMakesTheWindowLightThenItO
 
 TEST(BoutonApparence, FollowsAChangeMadeElsewhere)
 {
-    Settings s;
+    AppearanceSettings s;
     BoutonApparence bouton(s.settings);
     EXPECT_EQ(bouton.title(), QStringLiteral("Jour")); // "sombre" by default
     s.settings.setApparenceChoix(QStringLiteral("clair"));

@@ -15,7 +15,7 @@
 
 namespace
 {
-QStringList ids(const QList<ChapitreAide>& chapitres)
+QStringList chapterIds(const QList<ChapitreAide>& chapitres)
 {
     QStringList out;
     for (const ChapitreAide& chapitre : chapitres) {
@@ -46,7 +46,7 @@ const QStringList allChapters{QStringLiteral("presentation"),
 TEST(Aide, ChaptersAndPointsInOrderWithTheirLook)
 {
     const QList<ChapitreAide>& chapitres = Aide::chapitres();
-    EXPECT_EQ(ids(chapitres), allChapters);
+    EXPECT_EQ(chapterIds(chapitres), allChapters);
     const QStringList points[] = {
         {"p1", "p2"},
         {"d1", "d2", "d3"},
@@ -201,7 +201,7 @@ TEST(HelpContent, SearchKeepsWholeChaptersMatchingPointsOrNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QList<ChapitreAide> shown = chapitresFiltres(QString::fromUtf8(c.query), c.language);
-        EXPECT_EQ(ids(shown), c.chapters);
+        EXPECT_EQ(chapterIds(shown), c.chapters);
         if (!c.pointsOfFirst.isEmpty() && !shown.isEmpty()) {
             EXPECT_EQ(pointIds(shown.constFirst()), c.pointsOfFirst);
         }

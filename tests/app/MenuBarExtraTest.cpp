@@ -23,7 +23,7 @@
 
 namespace
 {
-struct Fixture
+struct MenuBarFixture
 {
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();
@@ -31,7 +31,7 @@ struct Fixture
     RecordingMonitor monitor;
     RecordingWebHandler browser;
 
-    Fixture()
+    MenuBarFixture()
     {
         AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
         AppSettings::shared().setBackupFrequencyDays(0);
@@ -70,7 +70,7 @@ QAction* actionNamed(const QMenu& menu, const QString& text)
 
 TEST(MenuBarExtra, ChoosingASiteHandsItsAddressToTheBrowser)
 {
-    Fixture fixture;
+    MenuBarFixture fixture;
     fixture.addSite(QStringLiteral("Boutique"), QStringLiteral("https://shop.example/admin?x=1"), 3);
     fixture.addSite(QStringLiteral("Local"), QStringLiteral("file:///etc/hosts"), 2);
     MenuBarExtra extra(fixture.services, &fixture.context, fixture.monitor);
@@ -90,7 +90,7 @@ TEST(MenuBarExtra, ChoosingASiteHandsItsAddressToTheBrowser)
 
 TEST(MenuBarExtra, CheckNowStartsACheckAndIsDisabledWhileOneRuns)
 {
-    Fixture fixture;
+    MenuBarFixture fixture;
     MenuBarExtra extra(fixture.services, &fixture.context, fixture.monitor);
     QAction* verifier = extra.menu().findChild<QAction*>(QStringLiteral("verifierAction"));
     ASSERT_NE(verifier, nullptr);
@@ -108,7 +108,7 @@ TEST(MenuBarExtra, CheckNowStartsACheckAndIsDisabledWhileOneRuns)
 
 TEST(MenuBarExtra, TheMenuFollowsSavedSitesPendingUpdatesAndTheBackupSettings)
 {
-    Fixture fixture;
+    MenuBarFixture fixture;
     QList<Site*> counted;
     fixture.services.misesAJourEnAttente = [&counted](const QList<Site*>& sites) {
         counted = sites;

@@ -33,7 +33,7 @@ const QString indice =
 
 // A store with one e-mail entry holding both secrets and a cached inbox, a loopback cPanel server behind the
 // test authority, and a split view to ask for the removal.
-struct Fixture
+struct RetraitFixture
 {
     MemoryKeychain keychain;
     TrustedTestAuthority trust;
@@ -46,7 +46,7 @@ struct Fixture
     Credential* entree = nullptr;
     std::unique_ptr<SplitRoot> root;
 
-    explicit Fixture(bool withProvider)
+    explicit RetraitFixture(bool withProvider)
     {
         AppSettings::shared().setLanguageChoice(u"fr"_s);
         Keychain::setBackend(&keychain);
@@ -71,7 +71,7 @@ struct Fixture
         badge.setCount(1);
         root = std::make_unique<SplitRoot>(services, PageArguments{context, monitor, {}}, boites);
     }
-    ~Fixture()
+    ~RetraitFixture()
     {
         root.reset();
         qunsetenv("VARNETHOLM_ENDPOINT_CPANEL");
@@ -137,7 +137,7 @@ TEST(RetraitAdresse, TheDialogOffersTheHostOnlyWhenOneCanDeleteTheMailbox)
 
 TEST(RetraitAdresse, DeletedAtTheHostTheEntryItsSecretsAndItsCacheGo)
 {
-    Fixture fixture(true);
+    RetraitFixture fixture(true);
     fixture.cpanel.on("GET",
                       u"/execute/Email/delete_pop"_s,
                       FakeResponse::ok(R"({"result":{"status":1,"errors":null,"data":null}})"));
@@ -173,7 +173,7 @@ TEST(RetraitAdresse, AFailedDeletionAtTheHostShowsWhyAndRemovesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        Fixture fixture(true);
+        RetraitFixture fixture(true);
         fixture.cpanel.on("GET", u"/execute/Email/delete_pop"_s, c.response);
         Presenter::setNextAnswer(QMessageBox::Ok); // the alert's only button
         fixture.demander(1);
@@ -193,7 +193,7 @@ TEST(RetraitAdresse, AFailedDeletionAtTheHostShowsWhyAndRemovesNothing)
 
 TEST(RetraitAdresse, WithoutAProviderOnlyTheAppRemovalIsOfferedAndNothingIsSent)
 {
-    Fixture fixture(false);
+    RetraitFixture fixture(false);
     fixture.demander(std::nullopt); // cancelled
     ASSERT_EQ(Presenter::messages().size(), 1);
     const Presenter::Message dialog = Presenter::messages().constFirst();
@@ -213,7 +213,7 @@ TEST(RetraitAdresse, WithoutAProviderOnlyTheAppRemovalIsOfferedAndNothingIsSent)
 
 TEST(RetraitAdresse, ARefusedSaveKeepsTheSecretsAndTheCache)
 {
-    Fixture fixture(true);
+    RetraitFixture fixture(true);
     fakes::refuseWrites(*fixture.store, true);
     EXPECT_FALSE(retirerAdresse(*fixture.entree, fixture.store->mainContext(), fixture.boites));
     EXPECT_TRUE(fixture.entreeEnregistree());

@@ -57,7 +57,7 @@ const char* taskName(LaunchTask task)
     return "?";
 }
 
-struct Fixture
+struct RootFixture
 {
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     RecordingMonitor monitor;
@@ -66,7 +66,7 @@ struct Fixture
     QList<QList<Credential*>> emails;
     Gate gate;
 
-    explicit Fixture(bool holdConsole = false)
+    explicit RootFixture(bool holdConsole = false)
     {
         for (const LaunchTask task : launchOrder) {
             Gate* held = holdConsole && task == LaunchTask::chargerResume ? &gate : nullptr;
@@ -114,7 +114,7 @@ void settleRebuild()
 
 TEST(RootView, LaunchTasksRunInOrderOnceTheContentAppears)
 {
-    Fixture fixture;
+    RootFixture fixture;
     store::ModelContext& context = fixture.store->mainContext();
     Credential* email =
         context.insert(std::make_unique<Credential>(CredentialKind::email, QStringLiteral("m"), nullptr));
@@ -134,7 +134,7 @@ TEST(RootView, LaunchTasksRunInOrderOnceTheContentAppears)
 TEST(RootView, ALanguageChangeRebuildsTheWindowAndRunsTheLaunchTasksAgain)
 {
     AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
-    Fixture fixture(true);
+    RootFixture fixture(true);
     RootView root(AppSettings::shared(), fixture.services, fixture.arguments());
     root.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.log.size() == 4; }));
@@ -189,7 +189,7 @@ TEST(RootView, OnlyAChangeOfTheRawLanguageChoiceRebuilds)
     for (const auto& c : cases) {
         SCOPED_TRACE((c.from + QStringLiteral(" -> ") + c.to).toStdString());
         AppSettings::shared().setLanguageChoice(c.from);
-        Fixture fixture;
+        RootFixture fixture;
         RootView root(AppSettings::shared(), fixture.services, fixture.arguments());
         AppSettings::shared().setLanguageChoice(c.to);
         EXPECT_EQ(root.generation(), c.rebuilds ? 2 : 1);
@@ -203,7 +203,7 @@ TEST(RootView, OnlyAChangeOfTheRawLanguageChoiceRebuilds)
 TEST(RootView, TheFirstRunSheetClosesWithItsContentAndOpensAgainAfterARebuild)
 {
     AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
-    Fixture fixture;
+    RootFixture fixture;
     QStringList sheetLanguages;
     fixture.services.makeOnboarding = [&sheetLanguages](store::ModelContext&, QWidget* parent) {
         sheetLanguages.append(AppSettings::shared().languageChoice());

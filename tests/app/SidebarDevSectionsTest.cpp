@@ -17,7 +17,7 @@ using sidebarsections::chantiersParDomaine;
 
 namespace
 {
-struct Fiche
+struct FicheHebergement
 {
     QString nom;
     qint64 ordre = 0;
@@ -46,12 +46,12 @@ struct Hebergeur
 class Chantiers
 {
 public:
-    Chantiers(const std::vector<Fiche>& fiches,
+    Chantiers(const std::vector<FicheHebergement>& fiches,
               const std::vector<Chantier>& sites,
               const std::vector<Gere>& geres = {},
               const std::vector<Hebergeur>& fournisseurs = {})
     {
-        for (const Fiche& fiche : fiches) {
+        for (const FicheHebergement& fiche : fiches) {
             DevDomaine& record = m_fiches.emplace_back(fiche.nom, QString(), fiche.ordre);
             record.hebergeurNom = fiche.hebergeurNom;
             m_source.fichesDomaines.append(&record);
@@ -96,7 +96,7 @@ TEST(SidebarDevSections, DomainsGoUnderTheProviderThatHostsThem)
     struct Case
     {
         const char* name;
-        std::vector<Fiche> fiches;
+        std::vector<FicheHebergement> fiches;
         std::vector<Chantier> sites;
         std::vector<Gere> geres;
         std::vector<Hebergeur> fournisseurs;

@@ -24,9 +24,9 @@ namespace
 const QDateTime lecture(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC);
 
 // One e-mail entry: its user name, and the site or scope that gives a domain to an entry without one.
-struct Fiche
+struct FicheCompte
 {
-    Fiche(QString username, QString siteUrl = {}, QString scope = {})
+    FicheCompte(QString username, QString siteUrl = {}, QString scope = {})
         : username(std::move(username))
         , siteUrl(std::move(siteUrl))
         , scope(std::move(scope))
@@ -41,11 +41,11 @@ struct Fiche
 class Courrier
 {
 public:
-    explicit Courrier(const std::vector<Fiche>& fiches)
+    explicit Courrier(const std::vector<FicheCompte>& fiches)
         : m_badge(QDBusConnection(u"no-bus"_s))
         , m_boites(m_badge)
     {
-        for (const Fiche& fiche : fiches) {
+        for (const FicheCompte& fiche : fiches) {
             Site* site = nullptr;
             if (!fiche.siteUrl.isEmpty()) {
                 site = &m_sites.emplace_back();
@@ -96,7 +96,7 @@ TEST(SidebarMailSections, RubricGroupsAddressesByDomainOnlyWhenSomeUserNameHolds
     struct Case
     {
         const char* name;
-        std::vector<Fiche> fiches;
+        std::vector<FicheCompte> fiches;
         QStringList expected;
     };
     const Case cases[] = {
@@ -200,7 +200,7 @@ TEST(SidebarMailSections, EmailBlockIsAGroupOnlyWithTwoDomainsOrMore)
     {
         const char* name;
         Language language;
-        std::vector<Fiche> fiches;
+        std::vector<FicheCompte> fiches;
         QStringList expected;
     };
     const Case cases[] = {
@@ -231,7 +231,7 @@ TEST(SidebarMailSections, EmailBlockIsAGroupOnlyWithTwoDomainsOrMore)
 
 TEST(SidebarMailSections, BadgeRedrawsWhenTheMailboxStoreSignalsNewUnreadCounts)
 {
-    Courrier courrier(std::vector<Fiche>{{u"a@alpha.fr"_s}});
+    Courrier courrier(std::vector<FicheCompte>{{u"a@alpha.fr"_s}});
     QString badge = u"not drawn"_s;
     int redessins = 0;
     const auto redessiner = [&] {

@@ -23,7 +23,7 @@ using Flag = SplitRootState::Flag;
 
 namespace
 {
-struct Fixture
+struct StateFixture
 {
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     AppBadge badge{QDBusConnection(u"no-bus"_s)};
@@ -65,7 +65,7 @@ QStringList names(const QList<Fournisseur*>& providers)
 
 TEST(SplitRootState, StartsOnTheDashboardWithThreeGroupsOpenAndNothingRaised)
 {
-    Fixture fixture;
+    StateFixture fixture;
     const SplitRootState state(fixture.context(), fixture.boites);
     const struct
     {
@@ -112,7 +112,7 @@ TEST(SplitRootState, StartsOnTheDashboardWithThreeGroupsOpenAndNothingRaised)
 
 TEST(SplitRootState, QueriesFilterOnTheStoredKindSortAndFollowTheStore)
 {
-    Fixture fixture;
+    StateFixture fixture;
     store::ModelContext& context = fixture.context();
     Credential* social = fixture.entry(7, u"compte"_s);
     social->socialRaw = 42; // an unknown network keeps it in the list
@@ -159,7 +159,7 @@ TEST(SplitRootState, QueriesFilterOnTheStoredKindSortAndFollowTheStore)
 
 TEST(SplitRootState, SettersSignalOnlyRealChanges)
 {
-    Fixture fixture;
+    StateFixture fixture;
     SplitRootState state(fixture.context(), fixture.boites);
     QSignalSpy selection(&state, &SplitRootState::selectionChanged);
     QSignalSpy flags(&state, &SplitRootState::flagChanged);

@@ -25,7 +25,7 @@ using D = Destination;
 
 namespace
 {
-struct Fixture
+struct SplitFixture
 {
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     RecordingMonitor monitor;
@@ -61,7 +61,7 @@ struct Fixture
     std::function<void(const SidebarItem&)> pousser;
 };
 
-Helpdesk mailbox(const QString& instance, qint64 number)
+Helpdesk mailboxOf(const QString& instance, qint64 number)
 {
     Helpdesk helpdesk;
     helpdesk.instance = instance;
@@ -84,7 +84,7 @@ void settle()
 
 TEST(SplitRoot, FirstDisplayHighlightsTheDashboardRowAndShowsTheDashboard)
 {
-    Fixture fixture;
+    SplitFixture fixture;
     fixture.recordPages();
     auto root = fixture.root();
     const auto* list = root->findChild<SimpleSidebar*>(u"sidebarList"_s);
@@ -103,7 +103,7 @@ TEST(SplitRoot, FirstDisplayHighlightsTheDashboardRowAndShowsTheDashboard)
 
 TEST(SplitRoot, TheDetailFollowsTheSelectionAndAnEmptyOneShowsTheDashboard)
 {
-    Fixture fixture;
+    SplitFixture fixture;
     fixture.recordPages();
     auto root = fixture.root();
     auto* list = root->findChild<SimpleSidebar*>(u"sidebarList"_s);
@@ -138,7 +138,7 @@ TEST(SplitRoot, TheDetailFollowsTheSelectionAndAnEmptyOneShowsTheDashboard)
 
 TEST(SplitRoot, PagesPushValuesOnTheDetailStackAndBackReturns)
 {
-    Fixture fixture;
+    SplitFixture fixture;
     fixture.recordPages();
     auto root = fixture.root();
     ASSERT_TRUE(fixture.pousser);
@@ -167,13 +167,13 @@ TEST(SplitRoot, PagesPushValuesOnTheDetailStackAndBackReturns)
 
 TEST(SplitRoot, AHelpdeskMailboxPageGetsItsMailboxOnceTheConsoleListsIt)
 {
-    Fixture fixture;
+    SplitFixture fixture;
     fixture.recordPages();
     auto root = fixture.root();
     root->state().setSelection(SidebarItem::helpdeskBoite(u"support#3"_s));
     EXPECT_EQ(root->detail()->currentDestination(), D(D::HelpdeskView{}));
-    const Helpdesk loaded = mailbox(u"support"_s, 3);
-    Console::shared().setHelpdesksCache({mailbox(u"ventes"_s, 1), loaded});
+    const Helpdesk loaded = mailboxOf(u"support"_s, 3);
+    Console::shared().setHelpdesksCache({mailboxOf(u"ventes"_s, 1), loaded});
     settle();
     EXPECT_EQ(root->detail()->currentDestination(), D(D::HelpdeskView{loaded, std::nullopt, std::nullopt}));
     EXPECT_EQ(root->findChildren<QWidget*>(u"HelpdeskView"_s).size(), 1);
@@ -193,7 +193,7 @@ TEST(SplitRoot, EachAddFlagOpensItsSheetAndClosingItLowersTheFlag)
         {Flag::ajoutMaquette,
          Feuille(Feuille::CredentialEditView{nullptr, CredentialKind::maquette, std::nullopt, nullptr})},
     };
-    Fixture fixture;
+    SplitFixture fixture;
     for (const Feuille::Kind kind : {Feuille::Kind::feuilleCatalogueFournisseurs,
                                      Feuille::Kind::credentialEditView,
                                      Feuille::Kind::feuilleAjoutDomaine,
@@ -237,7 +237,7 @@ TEST(SplitRoot, EachAddFlagOpensItsSheetAndClosingItLowersTheFlag)
 TEST(SplitRoot, ASheetNobodyRegisteredSaysItIsNotAvailableAndCloses)
 {
     AppSettings::shared().setLanguageChoice(u"fr"_s);
-    Fixture fixture;
+    SplitFixture fixture;
     auto root = fixture.root();
     root->state().setFlag(Flag::ajoutDomaine, true);
     auto* sheet = qobject_cast<FeuilleIndisponible*>(root->feuille(Flag::ajoutDomaine));
@@ -249,7 +249,7 @@ TEST(SplitRoot, ASheetNobodyRegisteredSaysItIsNotAvailableAndCloses)
 
 TEST(SplitRoot, TheDrawerStateHidesAndShowsTheSidebarColumn)
 {
-    Fixture fixture;
+    SplitFixture fixture;
     auto root = fixture.root();
     root->state().setColonnes(SplitRootState::Colonnes::detailSeul);
     EXPECT_FALSE(root->sidebarColumn()->isVisible());
@@ -260,7 +260,7 @@ TEST(SplitRoot, TheDrawerStateHidesAndShowsTheSidebarColumn)
 
 TEST(SplitRoot, AnInstalledSidebarGetsTheStateInPlaceOfTheSimpleList)
 {
-    Fixture fixture;
+    SplitFixture fixture;
     SplitRootState* given = nullptr;
     fixture.services.barreLaterale = [&given](SplitRootState& state, QWidget* parent) {
         given = &state;

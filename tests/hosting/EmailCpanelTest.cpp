@@ -1,6 +1,7 @@
 #include "hosting/EmailCpanel.h"
 
 #include "fakes/FakeHttpServer.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/TrustedTestAuthority.h"
@@ -19,19 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-struct KeychainGuard
-{
-    MemoryKeychain keychain;
-    KeychainGuard()
-    {
-        Keychain::setBackend(&keychain);
-    }
-    ~KeychainGuard()
-    {
-        Keychain::setBackend(nullptr);
-    }
-};
-
 // The loopback cPanel server: TLS with a certificate of the test authority, reached through the endpoint's
 // scheme and port while the host is the provider's ("localhost").
 struct CpanelServer
@@ -157,7 +145,8 @@ TEST(EmailCpanel, AnAnswerSucceedsOnlyWithStatus200AndResultStatus1)
 
 TEST(EmailCpanel, TheHostOfAnAddressIsTheCompleteCpanelProviderOfItsManagedDomain)
 {
-    KeychainGuard keychain;
+    MemoryKeychain memory;
+    KeychainGuard keychain(&memory);
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();
     const auto provider =

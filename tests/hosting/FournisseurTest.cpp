@@ -1,6 +1,7 @@
 #include "hosting/Fournisseur.h"
 
 #include "app/AppSchema.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "hosting/DomaineGere.h"
 #include "model/Keychain.h"
@@ -15,18 +16,6 @@
 
 namespace
 {
-struct KeychainGuard
-{
-    explicit KeychainGuard(KeychainBackend* backend)
-    {
-        Keychain::setBackend(backend);
-    }
-    ~KeychainGuard()
-    {
-        Keychain::setBackend(nullptr);
-    }
-};
-
 std::unique_ptr<store::Store> openStore(const QString& path)
 {
     auto opened = store::Store::open(path, appSchema());

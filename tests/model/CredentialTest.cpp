@@ -1,6 +1,7 @@
 #include "model/Credential.h"
 
 #include "app/AppSchema.h"
+#include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/OAuthClientType.h"
 #include "model/Site.h"
@@ -15,13 +16,6 @@
 
 namespace
 {
-std::unique_ptr<store::Store> openStore()
-{
-    auto opened = store::Store::open(store::Store::inMemory(), appSchema());
-    EXPECT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
-    return opened.ok() ? std::move(opened).value() : nullptr;
-}
-
 constexpr qint64 huge = std::numeric_limits<qint64>::max();
 
 // Each enumeration's raw values in listing order, and values that give no case.
@@ -392,7 +386,7 @@ TEST(AccessScope, ParsesTheRawTextWithoutTrimmingOrFolding)
 
 TEST(Credential, AppliesToSitesByScope)
 {
-    auto store = openStore();
+    auto store = fakes::openMemoryStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     const auto addSite = [&](const char* url) {

@@ -17,13 +17,6 @@
 
 namespace
 {
-std::unique_ptr<store::Store> openStore()
-{
-    auto opened = store::Store::open(store::Store::inMemory(), appSchema());
-    EXPECT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
-    return opened.ok() ? std::move(opened).value() : nullptr;
-}
-
 // Each test runs in a process of its own; starting clear keeps a test right when run with others too.
 void startClear()
 {
@@ -53,7 +46,7 @@ struct EtatSpies
 TEST(Enregistrer, NothingToSaveIsASuccessThatTouchesNothing)
 {
     startClear();
-    auto store = openStore();
+    auto store = fakes::openMemoryStore();
     ASSERT_TRUE(store);
     EtatBase::shared().signaler(QStringLiteral("earlier"), QStringLiteral("a.cpp:1"));
     const EtatSpies spies;
@@ -69,7 +62,7 @@ TEST(Enregistrer, NothingToSaveIsASuccessThatTouchesNothing)
 TEST(Enregistrer, RefusedSaveIsLoggedKeptAndRecordedOnceTheLoopTurns)
 {
     startClear();
-    auto store = openStore();
+    auto store = fakes::openMemoryStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     SiteGroup* group = context.insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
@@ -126,7 +119,7 @@ TEST(Enregistrer, RefusedSaveIsLoggedKeptAndRecordedOnceTheLoopTurns)
 TEST(Enregistrer, SuccessWhileClearNotifiesNobody)
 {
     startClear();
-    auto store = openStore();
+    auto store = fakes::openMemoryStore();
     ASSERT_TRUE(store);
     store->mainContext().insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
     const EtatSpies spies;
@@ -158,7 +151,7 @@ TEST(EtatBase, FieldsNotifyOnlyWhenTheirValueChanges)
 TEST(Enregistrer, MacroNamesTheCallSiteBelowTheSourceFolder)
 {
     startClear();
-    auto store = openStore();
+    auto store = fakes::openMemoryStore();
     ASSERT_TRUE(store);
     store->mainContext().insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));
     fakes::refuseWrites(*store, true);

@@ -1,6 +1,7 @@
 #include "model/Site.h"
 
 #include "app/AppSchema.h"
+#include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/CheckSample.h"
@@ -19,13 +20,6 @@
 
 namespace
 {
-std::unique_ptr<store::Store> openStore()
-{
-    auto opened = store::Store::open(store::Store::inMemory(), appSchema());
-    EXPECT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
-    return opened.ok() ? std::move(opened).value() : nullptr;
-}
-
 Site siteAt(const QString& urlString)
 {
     return Site(QStringLiteral("n"), urlString, QString(), QString(), QString(), 0, 200, nullptr);
@@ -459,7 +453,7 @@ TEST(Site, IconComesFromTheContentKindThenTheFirstKeywordOfTheName)
 
 TEST(SiteGroup, SortedSitesByOrderThenCodePointThenInsertion)
 {
-    auto store = openStore();
+    auto store = fakes::openMemoryStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     SiteGroup* group = context.insert(std::make_unique<SiteGroup>(QStringLiteral("g"), 0, QStringLiteral("7c5cff")));

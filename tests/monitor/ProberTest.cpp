@@ -48,7 +48,7 @@ Url address(const QUrl& url)
 }
 
 // What a probe that got no HTTP answer reports.
-ProbeResult failed(const QString& error, qint64 ms = 0, qint64 redirects = 0)
+ProbeResult failedProbe(const QString& error, qint64 ms = 0, qint64 redirects = 0)
 {
     ProbeResult result;
     result.ms = ms;
@@ -244,7 +244,7 @@ TEST_F(ProberTest, RejectedCertificateFailsTheProbeWithoutDays)
             plain.redirect(QStringLiteral("/"), url);
             url = plain.url(QStringLiteral("/"));
         }
-        EXPECT_EQ(probe(url), failed(QStringLiteral("Certificat invalide"), 0, row.redirected ? 1 : 0));
+        EXPECT_EQ(probe(url), failedProbe(QStringLiteral("Certificat invalide"), 0, row.redirected ? 1 : 0));
         EXPECT_EQ(server.requestCount(), 0);
     }
 }
@@ -260,7 +260,7 @@ TEST_F(ProberTest, ServerWithoutTlsOnAnHttpsAddressIsATlsFailure)
         socket->disconnectFromHost();
     });
     const QUrl url(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()));
-    EXPECT_EQ(probe(url), failed(QStringLiteral("Échec TLS")));
+    EXPECT_EQ(probe(url), failedProbe(QStringLiteral("Échec TLS")));
 }
 
 TEST_F(ProberTest, UnreachableOrSilentServerFails)
@@ -277,22 +277,22 @@ TEST_F(ProberTest, UnreachableOrSilentServerFails)
         std::chrono::milliseconds limit; // when the probe ends on the virtual clock; 0: at once
         ProbeResult expected;
     } cases[] = {
-        {"closed port", closed, {}, 0ms, failed(QStringLiteral("Connexion refusée"))},
+        {"closed port", closed, {}, 0ms, failedProbe(QStringLiteral("Connexion refusée"))},
         {"silent, the app's limits",
          server.url(QStringLiteral("/silent")),
          {},
          15s,
-         failed(QStringLiteral("Délai dépassé"), 15'000)},
+         failedProbe(QStringLiteral("Délai dépassé"), 15'000)},
         {"silent, the whole-exchange limit first",
          server.url(QStringLiteral("/silent")),
          {30s, 25s},
          25s,
-         failed(QStringLiteral("Délai dépassé"), 25'000)},
+         failedProbe(QStringLiteral("Délai dépassé"), 25'000)},
         {"silent, shorter limits",
          server.url(QStringLiteral("/silent")),
          {2s, 3s},
          2s,
-         failed(QStringLiteral("Délai dépassé"), 2'000)},
+         failedProbe(QStringLiteral("Délai dépassé"), 2'000)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -320,7 +320,7 @@ TEST_F(ProberTest, BodyThatNeverEndsIsCutByTheWholeExchangeLimit)
         processEventsUntil([] { return false; }, 30ms);
         m_clock.advance(5s);
     }
-    EXPECT_EQ(QCoro::waitFor(std::move(running)), failed(QStringLiteral("Délai dépassé"), 25'000));
+    EXPECT_EQ(QCoro::waitFor(std::move(running)), failedProbe(QStringLiteral("Délai dépassé"), 25'000));
 }
 
 TEST_F(ProberTest, ResponseTimeRunsFromSendingToTheLastByteTruncated)
@@ -405,7 +405,7 @@ TEST_F(ProberTest, AddressThatIsNotHttpIsNeverOpened)
     };
     for (const QString& text : addresses) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(probe(address(text)), failed(QStringLiteral("Réponse non HTTP")));
+        EXPECT_EQ(probe(address(text)), failedProbe(QStringLiteral("Réponse non HTTP")));
     }
     EXPECT_FALSE(openedSince());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

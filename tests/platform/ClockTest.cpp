@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "platform/async/ContinuousClock.h"
 #include "platform/async/Detach.h"
 #include "platform/async/VirtualClock.h"
@@ -32,11 +33,6 @@ struct Wake
 void PrintTo(const Wake& wake, std::ostream* out)
 {
     *out << wake.who << "@" << std::chrono::duration<double, std::milli>(wake.at.time_since_epoch()).count() << "ms";
-}
-
-Clock::Instant at(Clock::Duration sinceOrigin)
-{
-    return Clock::Instant(sinceOrigin);
 }
 
 QCoro::Task<> sleepThenNote(Clock* clock, Clock::Duration duration, std::string who, std::vector<Wake>* wakes)

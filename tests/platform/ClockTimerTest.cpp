@@ -1,5 +1,6 @@
 #include "platform/async/ClockTimer.h"
 
+#include "TestHelpers.h"
 #include "platform/async/VirtualClock.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-Clock::Instant at(Clock::Duration sinceOrigin)
-{
-    return Clock::Instant(sinceOrigin);
-}
-
 // At `when`, do `action`: start for `duration`, or stop.
 struct Step
 {

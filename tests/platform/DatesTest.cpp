@@ -1,5 +1,6 @@
 #include "platform/text/Dates.h"
 
+#include "TestHelpers.h"
 #include "platform/text/DateFormat.h"
 
 #include <QTimeZone>
@@ -10,11 +11,6 @@
 
 namespace
 {
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-
 QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());

@@ -1,5 +1,6 @@
 #include "platform/net/Http.h"
 
+#include "TestHelpers.h"
 #include "fakes/CertificateFactory.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
@@ -15,11 +16,6 @@ using Kind = HttpFailure::Kind;
 
 namespace
 {
-HttpExchange run(HttpRequest request)
-{
-    return QCoro::waitFor(http::exchange(std::move(request)));
-}
-
 HttpRequest getWith(HttpClient client, const QUrl& url)
 {
     HttpRequest request;
@@ -40,15 +36,6 @@ QCoro::Task<std::optional<Result<HttpResponse>>> sendOnce(HttpRequest request)
 Result<HttpResponse> runSend(HttpRequest request)
 {
     return *QCoro::waitFor(sendOnce(std::move(request)));
-}
-
-// Prints what came back, so a failing row says more than "no response".
-std::string describe(const HttpExchange& outcome)
-{
-    if (outcome.response) {
-        return "answer " + std::to_string(outcome.response->status);
-    }
-    return "failure " + std::to_string(int(outcome.failure.kind)) + ": " + outcome.failure.message.toStdString();
 }
 
 std::string clientName(const testing::TestParamInfo<HttpClient>& info)

@@ -1,5 +1,6 @@
 #include "platform/text/JsonReader.h"
 
+#include "TestHelpers.h"
 #include "platform/text/Json.h"
 
 #include <QTimeZone>
@@ -9,11 +10,6 @@
 
 namespace
 {
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-
 QJsonObject object(const QByteArray& text)
 {
     Result<QJsonObject> parsed = json::parseObject(text);

@@ -1,5 +1,7 @@
 #include "platform/text/Json.h"
 
+#include "TestHelpers.h"
+
 #include <QJsonDocument>
 #include <QTimeZone>
 
@@ -10,11 +12,6 @@ namespace
 {
 using std::nullopt;
 using std::optional;
-
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
 
 QJsonValue parsed(const QByteArray& text)
 {

@@ -1,15 +1,9 @@
 #include "platform/text/LocalizedText.h"
 
+#include "TestHelpers.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
-
-namespace
-{
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-} // namespace
 
 TEST(LocalizedText, CaseInsensitiveOrderIgnoresCaseButNotAccents)
 {

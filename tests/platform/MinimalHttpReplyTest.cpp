@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/net/Http.h"
 
@@ -8,19 +9,6 @@ using Kind = HttpFailure::Kind;
 
 namespace
 {
-HttpExchange run(HttpRequest request)
-{
-    return QCoro::waitFor(http::exchange(std::move(request)));
-}
-
-std::string describe(const HttpExchange& outcome)
-{
-    if (outcome.response) {
-        return "answer " + std::to_string(outcome.response->status);
-    }
-    return "failure " + std::to_string(int(outcome.failure.kind)) + ": " + outcome.failure.message.toStdString();
-}
-
 // Our own client, as the site probe uses it.
 class MinimalHttpReplyTest : public testing::Test
 {

@@ -1,5 +1,7 @@
 #include "platform/text/Numbers.h"
 
+#include "TestHelpers.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,11 +14,6 @@
 
 namespace
 {
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-
 // Puts the C library in a German locale, whose decimal separator is a comma. When the machine has no German
 // locale, one is compiled into `folder` with localedef (Debian's "locales" package holds the sources).
 bool useGermanCLocale(const QTemporaryDir& folder)

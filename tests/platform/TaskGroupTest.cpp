@@ -1,5 +1,6 @@
 #include "platform/async/TaskGroup.h"
 
+#include "TestHelpers.h"
 #include "fakes/OwnedCoroutine.h"
 #include "platform/async/Detach.h"
 #include "platform/async/EventLoopTurn.h"
@@ -53,11 +54,6 @@ void PrintTo(const Taken& taken, std::ostream* out)
 {
     *out << taken.value << "@" << std::chrono::duration<double, std::milli>(taken.at.time_since_epoch()).count()
          << "ms";
-}
-
-Clock::Instant at(Clock::Duration sinceOrigin)
-{
-    return Clock::Instant(sinceOrigin);
 }
 
 QCoro::Task<int> sleepThenAnswer(Clock* clock, Clock::Duration duration, int value, Flight* flight)

@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include "TestHelpers.h"
 #include "platform/text/Characters.h"
 
 #include <QLocale>
@@ -9,11 +10,6 @@
 
 namespace
 {
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
-
 std::string trace(const QString& text)
 {
     // Control characters and spaces shown by code point, so that a failing row can be told apart.

@@ -1,5 +1,6 @@
 #include "platform/text/Url.h"
 
+#include "TestHelpers.h"
 #include "platform/text/PercentEncoding.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@ namespace
 {
 using std::nullopt;
 using std::optional;
-
-QString s(const char16_t* text)
-{
-    return QString::fromUtf16(text);
-}
 
 struct ParsedParts
 {

@@ -15,7 +15,7 @@ const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
 const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 
 // Catches what would go to the default application.
-class UrlCatcher : public QObject
+class WorkspaceUrlCatcher : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ TEST(Workspace, RevealAsksTheFileManagerToShowTheFileItself)
                               QStringLiteral("ass"),
                               QString()))
         << bus.error().toStdString();
-    UrlCatcher catcher;
+    WorkspaceUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
 
     workspace::revealInFileManager(QStringLiteral("/home/léa/Données/Varnetholm.store"), bus.connection());
@@ -67,7 +67,7 @@ TEST(Workspace, WithoutAFileManagerTheFolderOpensInstead)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    UrlCatcher catcher;
+    WorkspaceUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
 
     workspace::revealInFileManager(QStringLiteral("/srv/data/Varnetholm/Varnetholm.store"), bus.connection());

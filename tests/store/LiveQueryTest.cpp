@@ -8,33 +8,13 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-QStringList titles(const QList<Book*>& books)
-{
-    QStringList result;
-    for (const Book* book : books) {
-        result.append(book->title);
-    }
-    return result;
-}
-
-Book* addBook(store::ModelContext& context, const QString& title, qint64 pages)
-{
-    Book* book = context.insert(std::make_unique<Book>());
-    book->title = title;
-    book->pages = pages;
-    return book;
-}
-} // namespace
-
 TEST(LiveQuery, FollowsSavesAndRemovalsOfItsModelOnly)
 {
     auto opened = store::Store::open(store::Store::inMemory(), testSchema());
     ASSERT_TRUE(opened.ok());
     store::ModelContext& context = opened.value()->mainContext();
-    addBook(context, QStringLiteral("b"), 300);
-    Book* small = addBook(context, QStringLiteral("a"), 10);
+    addBook(context, QStringLiteral("b"), nullptr, 300);
+    Book* small = addBook(context, QStringLiteral("a"), nullptr, 10);
     ASSERT_TRUE(context.save().ok());
 
     store::LiveQuery<Book> longBooks(
@@ -51,7 +31,7 @@ TEST(LiveQuery, FollowsSavesAndRemovalsOfItsModelOnly)
         QStringList expected;
     } steps[] = {
         {"unsaved insert: nothing reported yet",
-         [&] { addBook(context, QStringLiteral("c"), 90); },
+         [&] { addBook(context, QStringLiteral("c"), nullptr, 90); },
          0,
          {QStringLiteral("b")}},
         {"its save", [&] { ASSERT_TRUE(context.save().ok()); }, 1, {QStringLiteral("b"), QStringLiteral("c")}},

@@ -14,7 +14,7 @@ using store::Query;
 
 namespace
 {
-std::unique_ptr<store::Store> openStore(const QString& path = store::Store::inMemory())
+std::unique_ptr<store::Store> openTestStore(const QString& path = store::Store::inMemory())
 {
     auto opened = store::Store::open(path, testSchema());
     EXPECT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
@@ -29,15 +29,6 @@ qint64 rowCount(store::Store& store, const QString& table, const QString& where 
     return rows.ok() ? rows->first().first().toLongLong() : -1;
 }
 
-Book* addBook(store::ModelContext& context, const QString& title, Shelf* shelf = nullptr, qint64 pages = 100)
-{
-    Book* book = context.insert(std::make_unique<Book>());
-    book->title = title;
-    book->shelf = shelf;
-    book->pages = pages;
-    return book;
-}
-
 std::shared_ptr<Reading> addReading(store::ModelContext& context, Book* book, const QDateTime& date, qint64 minutes)
 {
     auto reading = context.insert(std::make_unique<Reading>());
@@ -45,15 +36,6 @@ std::shared_ptr<Reading> addReading(store::ModelContext& context, Book* book, co
     reading->date = date;
     reading->minutes = minutes;
     return reading;
-}
-
-QStringList titles(const QList<Book*>& books)
-{
-    QStringList result;
-    for (const Book* book : books) {
-        result.append(book->title);
-    }
-    return result;
 }
 
 const QDateTime start = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
@@ -64,7 +46,7 @@ TEST(ModelContext, FetchSeesUnsavedInsertsInInsertionOrderAsTheSameObjects)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
     {
-        auto store = openStore(path);
+        auto store = openTestStore(path);
         ASSERT_TRUE(store);
         store::ModelContext& context = store->mainContext();
         Book* c = addBook(context, QStringLiteral("c"), nullptr, 300);
@@ -80,7 +62,7 @@ TEST(ModelContext, FetchSeesUnsavedInsertsInInsertionOrderAsTheSameObjects)
         ASSERT_TRUE(context.save().ok());
         EXPECT_EQ(context.fetch<Book>(), (QList<Book*>{c, a, b}));
     }
-    auto store = openStore(path);
+    auto store = openTestStore(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(titles(store->mainContext().fetch<Book>()), (QStringList{"c", "a", "b"}));
     // A new insert after reopening comes after the stored rows.
@@ -91,7 +73,7 @@ TEST(ModelContext, FetchSeesUnsavedInsertsInInsertionOrderAsTheSameObjects)
 
 TEST(ModelContext, DeletedObjectStaysReadableAndLeavesFetchesAndTheFile)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book* saved = addBook(context, QStringLiteral("saved"));
@@ -120,7 +102,7 @@ TEST(ModelContext, DeletedObjectStaysReadableAndLeavesFetchesAndTheFile)
 TEST(ModelContext, DeleteRulesCascadeThroughChainsAndNullifyReferences)
 {
     QTemporaryDir folder;
-    auto store = openStore(folder.filePath(QStringLiteral("Varnetholm.store")));
+    auto store = openTestStore(folder.filePath(QStringLiteral("Varnetholm.store")));
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Shelf* doomed = context.insert(std::make_unique<Shelf>());
@@ -166,7 +148,7 @@ TEST(ModelContext, DeleteRulesCascadeThroughChainsAndNullifyReferences)
 
 TEST(ModelContext, RefusedSaveKeepsEveryPendingChangeForTheNextSave)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book* edited = addBook(context, QStringLiteral("before"));
@@ -201,7 +183,7 @@ TEST(ModelContext, RefusedSaveKeepsEveryPendingChangeForTheNextSave)
 
 TEST(ModelContext, ChangesAreMeasuredAgainstTheLastSavedImage)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     EXPECT_FALSE(context.hasChanges());
@@ -247,7 +229,7 @@ TEST(ModelContext, ChangesAreMeasuredAgainstTheLastSavedImage)
 
 TEST(ModelContext, ChangedNamesTheTouchedTypesInSchemaOrderAfterEachSave)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     QSignalSpy changed(&context, &store::ModelContext::changed);
@@ -270,7 +252,7 @@ TEST(ModelContext, ChangedNamesTheTouchedTypesInSchemaOrderAfterEachSave)
 
 TEST(ModelContext, ReferenceSetLaterToADeletedObjectFollowsItsRuleAtTheSave)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book* gone = addBook(context, QStringLiteral("gone"));
@@ -291,7 +273,7 @@ TEST(ModelContext, ReferenceSetLaterToADeletedObjectFollowsItsRuleAtTheSave)
 
 TEST(ModelContext, ReferenceToAnObjectOutsideTheStoreRefusesTheSave)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book stray;
@@ -312,7 +294,7 @@ TEST(ModelContext, RowsLoadedOnDemandAreReadByConditionsAndLiveWhileHeld)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
     {
-        auto store = openStore(path);
+        auto store = openTestStore(path);
         ASSERT_TRUE(store);
         Book* first = addBook(store->mainContext(), QStringLiteral("first"));
         Book* second = addBook(store->mainContext(), QStringLiteral("second"));
@@ -322,7 +304,7 @@ TEST(ModelContext, RowsLoadedOnDemandAreReadByConditionsAndLiveWhileHeld)
         }
         ASSERT_TRUE(store->mainContext().save().ok());
     }
-    auto store = openStore(path);
+    auto store = openTestStore(path);
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book* first = context.fetch(Query<Book>().where(&Book::title, Op::equal, QStringLiteral("first"))).value(0);
@@ -360,7 +342,7 @@ TEST(ModelContext, RowsLoadedOnDemandAreReadByConditionsAndLiveWhileHeld)
 
 TEST(ModelContext, PruneDeletesStoredRowsAndMatchingUnsavedInsertsAtOnce)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book* book = addBook(context, QStringLiteral("b"));
@@ -393,7 +375,7 @@ TEST(ModelContext, PruneDeletesStoredRowsAndMatchingUnsavedInsertsAtOnce)
 
 TEST(ModelContext, PruneOfSeveralQueriesDeletesWhatAnyOfThemSelectsInOneGo)
 {
-    auto store = openStore();
+    auto store = openTestStore();
     ASSERT_TRUE(store);
     store::ModelContext& context = store->mainContext();
     Book* first = addBook(context, QStringLiteral("first"));
@@ -444,7 +426,7 @@ TEST(ModelContext, ObjectsReachedOnlyThroughReferencesAreSavedWhenChanged)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
     {
-        auto store = openStore(path);
+        auto store = openTestStore(path);
         ASSERT_TRUE(store);
         store::ModelContext& context = store->mainContext();
         Shelf* shelf = context.insert(std::make_unique<Shelf>());
@@ -458,7 +440,7 @@ TEST(ModelContext, ObjectsReachedOnlyThroughReferencesAreSavedWhenChanged)
         ASSERT_TRUE(context.save().ok());
     }
     {
-        auto store = openStore(path);
+        auto store = openTestStore(path);
         ASSERT_TRUE(store);
         store::ModelContext& context = store->mainContext();
         EXPECT_FALSE(context.hasChanges());
@@ -474,7 +456,7 @@ TEST(ModelContext, ObjectsReachedOnlyThroughReferencesAreSavedWhenChanged)
         ASSERT_TRUE(context.save().ok());
         EXPECT_FALSE(context.hasChanges());
     }
-    auto store = openStore(path);
+    auto store = openTestStore(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(rowCount(*store, QStringLiteral("ZSHELF"), QStringLiteral("ZLABEL = 'bottom'")), 1);
     EXPECT_EQ(rowCount(*store, QStringLiteral("ZBOOK")), 1);

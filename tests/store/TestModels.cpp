@@ -56,3 +56,21 @@ store::Schema testSchema(const QString& version)
 {
     return store::Schema(version, {&Shelf::entity(), &Book::entity(), &Loan::entity(), &Reading::entity()});
 }
+
+QStringList titles(const QList<Book*>& books)
+{
+    QStringList result;
+    for (const Book* book : books) {
+        result.append(book->title);
+    }
+    return result;
+}
+
+Book* addBook(store::ModelContext& context, const QString& title, Shelf* shelf, qint64 pages)
+{
+    Book* book = context.insert(std::make_unique<Book>());
+    book->title = title;
+    book->shelf = shelf;
+    book->pages = pages;
+    return book;
+}

@@ -2,11 +2,13 @@
 
 #include "platform/store/Entity.h"
 #include "platform/store/Model.h"
+#include "platform/store/ModelContext.h"
 #include "platform/store/Schema.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,3 +66,9 @@ public:
 
 /// Shelf, Book, Loan, Reading; version "1.0.0".
 store::Schema testSchema(const QString& version = QStringLiteral("1.0.0"));
+
+/// Book titles in the order given.
+QStringList titles(const QList<Book*>& books);
+
+/// Inserts a book into the context (not saved).
+Book* addBook(store::ModelContext& context, const QString& title, Shelf* shelf = nullptr, qint64 pages = 100);

@@ -15,7 +15,7 @@
 
 namespace
 {
-using Kind = HttpFailure::Kind;
+using FailureKind = HttpFailure::Kind;
 
 QString hostAndPort(const QUrl& url)
 {
@@ -118,13 +118,13 @@ public:
         , m_idle(request.clock,
                  this,
                  [this] {
-                     fail(Kind::timeout,
+                     fail(FailureKind::timeout,
                           QStringLiteral("Timed out: %1 sent nothing for %2 ms")
                               .arg(hostAndPort(m_hopUrl))
                               .arg(qint64(m_request.idleTimeout.count())));
                  })
         , m_total(request.clock, this, [this] {
-            fail(Kind::timeout,
+            fail(FailureKind::timeout,
                  QStringLiteral("Timed out: the exchange with %1 took longer than %2 ms")
                      .arg(hostAndPort(m_request.url))
                      .arg(qint64(m_request.totalTimeout.count())));
@@ -192,7 +192,7 @@ public:
 
     /// Ends the exchange for `kind`; aborts the current reply, which may resume the awaiting coroutine
     /// before this returns.
-    void fail(Kind kind, const QString& message)
+    void fail(FailureKind kind, const QString& message)
     {
         if (m_failure) {
             return;
@@ -288,7 +288,7 @@ private:
 
     void failTooLarge()
     {
-        fail(Kind::bodyTooLarge,
+        fail(FailureKind::bodyTooLarge,
              QStringLiteral("The answer from %1 is larger than %2 bytes")
                  .arg(hostAndPort(m_hopUrl))
                  .arg(*m_request.maxBodyBytes));
@@ -319,23 +319,23 @@ private:
         const QString where = hostAndPort(m_hopUrl);
         switch (error) {
         case QNetworkReply::HostNotFoundError:
-            return {Kind::hostNotFound, QStringLiteral("Host not found: %1").arg(m_hopUrl.host())};
+            return {FailureKind::hostNotFound, QStringLiteral("Host not found: %1").arg(m_hopUrl.host())};
         case QNetworkReply::ConnectionRefusedError:
-            return {Kind::connectionRefused, QStringLiteral("Connection refused by %1").arg(where)};
+            return {FailureKind::connectionRefused, QStringLiteral("Connection refused by %1").arg(where)};
         case QNetworkReply::RemoteHostClosedError:
-            return {Kind::connectionClosed,
+            return {FailureKind::connectionClosed,
                     QStringLiteral("%1 closed the connection before the answer was complete").arg(where)};
         case QNetworkReply::TimeoutError:
-            return {Kind::timeout, QStringLiteral("Timed out: %1 did not answer").arg(where)};
+            return {FailureKind::timeout, QStringLiteral("Timed out: %1 did not answer").arg(where)};
         case QNetworkReply::TemporaryNetworkFailureError:
         case QNetworkReply::NetworkSessionFailedError:
-            return {Kind::offline, QStringLiteral("No network to reach %1").arg(where)};
+            return {FailureKind::offline, QStringLiteral("No network to reach %1").arg(where)};
         case QNetworkReply::SslHandshakeFailedError:
             return sslFailure(where);
         case QNetworkReply::ProtocolFailure:
-            return {Kind::notHttp, QStringLiteral("%1 did not answer in HTTP").arg(where)};
+            return {FailureKind::notHttp, QStringLiteral("%1 did not answer in HTTP").arg(where)};
         default:
-            return {Kind::other, QStringLiteral("%1: %2").arg(where, m_reply->errorString())};
+            return {FailureKind::other, QStringLiteral("%1: %2").arg(where, m_reply->errorString())};
         }
     }
 
@@ -348,9 +348,10 @@ private:
             }
         }
         if (reasons.isEmpty()) {
-            return {Kind::tls, QStringLiteral("TLS handshake with %1 failed: %2").arg(where, m_reply->errorString())};
+            return {FailureKind::tls,
+                    QStringLiteral("TLS handshake with %1 failed: %2").arg(where, m_reply->errorString())};
         }
-        return {Kind::certificate,
+        return {FailureKind::certificate,
                 QStringLiteral("Certificate of %1 rejected: %2").arg(where, reasons.join(QStringLiteral("; ")))};
     }
 
@@ -441,7 +442,7 @@ QCoro::Task<HttpExchange> exchange(HttpRequest request)
 {
     if (!isHttpUrl(request.url)) {
         HttpExchange refused;
-        refused.failure = {Kind::invalidRequest, QStringLiteral("Not an http or https address"), 0};
+        refused.failure = {FailureKind::invalidRequest, QStringLiteral("Not an http or https address"), 0};
         co_return refused;
     }
 
@@ -472,7 +473,7 @@ QCoro::Task<HttpExchange> exchange(HttpRequest request)
         const std::optional<Hop> next = nextHop(hop, result.response->status, target);
         if (!next || (request.redirects == RedirectPolicy::sameOrigin && !sameOrigin(request.url, target))) {
             watcher->fail(
-                Kind::redirectRefused,
+                FailureKind::redirectRefused,
                 next ? QStringLiteral("Redirect from %1 to another origin (%2) refused")
                            .arg(hostAndPort(hop.url), hostAndPort(target))
                      : QStringLiteral("Redirect from %1 to a non-HTTP address refused").arg(hostAndPort(hop.url)));
@@ -480,7 +481,7 @@ QCoro::Task<HttpExchange> exchange(HttpRequest request)
             break;
         }
         if (watcher->redirects() >= request.maxRedirects) {
-            watcher->fail(Kind::tooManyRedirects,
+            watcher->fail(FailureKind::tooManyRedirects,
                           QStringLiteral("Too many redirects (more than %1) from %2")
                               .arg(request.maxRedirects)
                               .arg(hostAndPort(request.url)));

@@ -11,7 +11,7 @@ namespace
 {
 const QString symbol = QStringLiteral("info.circle");
 
-int symbolBox()
+int bulleSymbolBox()
 {
     return symbols::boxFor(textstyle::pixelSize(TextStyle::callout));
 }
@@ -43,7 +43,7 @@ InfoBullePopover* InfoBulle::popover() const
 
 QSize InfoBulle::sizeHint() const
 {
-    return {symbolBox(), symbolBox()};
+    return {bulleSymbolBox(), bulleSymbolBox()};
 }
 
 void InfoBulle::paintEvent(QPaintEvent*)

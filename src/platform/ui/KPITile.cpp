@@ -15,7 +15,7 @@ constexpr qreal titleMinimumScale = 0.8;
 constexpr qreal valueMinimumScale = 0.6;
 constexpr qreal detailMinimumScale = 0.7;
 
-QFont titleFont()
+QFont tileTitleFont()
 {
     return textstyle::font(TextStyle::caption);
 }
@@ -30,14 +30,14 @@ QFont detailFont()
     return textstyle::font(TextStyle::caption2);
 }
 
-int symbolBox()
+int tileSymbolBox()
 {
     return symbols::boxFor(textstyle::pixelSize(TextStyle::caption));
 }
 
 int titleRowHeight()
 {
-    return qMax(symbolBox(), QFontMetrics(titleFont()).height());
+    return qMax(tileSymbolBox(), QFontMetrics(tileTitleFont()).height());
 }
 } // namespace
 
@@ -72,7 +72,7 @@ QSize KPITile::sizeHint() const
     if (!m_fields.detail.isEmpty()) {
         height += spacing + QFontMetrics(detailFont()).height();
     }
-    const int title = symbolBox() + rowSpacing + QFontMetrics(titleFont()).horizontalAdvance(m_fields.title);
+    const int title = tileSymbolBox() + rowSpacing + QFontMetrics(tileTitleFont()).horizontalAdvance(m_fields.title);
     const int value = QFontMetrics(valueFont()).horizontalAdvance(m_fields.value);
     const int detail = QFontMetrics(detailFont()).horizontalAdvance(m_fields.detail);
     return {qMax(title, qMax(value, detail)) + 2 * padding, height + 2 * padding};
@@ -80,7 +80,7 @@ QSize KPITile::sizeHint() const
 
 QSize KPITile::minimumSizeHint() const
 {
-    return {2 * padding + symbolBox() + rowSpacing, sizeHint().height()};
+    return {2 * padding + tileSymbolBox() + rowSpacing, sizeHint().height()};
 }
 
 void KPITile::paintEvent(QPaintEvent*)
@@ -101,12 +101,12 @@ void KPITile::paintEvent(QPaintEvent*)
     const qreal available = width() - 2 * padding;
     qreal top = padding;
 
-    const int box = symbolBox();
+    const int box = tileSymbolBox();
     const int rowHeight = titleRowHeight();
     symbols::paint(painter, QRectF(left, top + (rowHeight - box) / 2.0, box, box), m_fields.symbol, colours.symbol);
     const qreal titleLeft = left + box + rowSpacing;
     const textfit::Fit title =
-        textfit::fit(titleFont(), m_fields.title, available - box - rowSpacing, titleMinimumScale);
+        textfit::fit(tileTitleFont(), m_fields.title, available - box - rowSpacing, titleMinimumScale);
     painter.setFont(title.font);
     painter.setPen(colours.title);
     painter.drawText(QRectF(titleLeft, top, available - box - rowSpacing, rowHeight),

@@ -10,12 +10,12 @@
 
 namespace
 {
-QFont titleFont()
+QFont pastilleTitleFont()
 {
     return textstyle::font(TextStyle::title3, QFont::DemiBold);
 }
 
-int symbolBox()
+int pastilleSymbolBox()
 {
     return symbols::boxFor(textstyle::pixelSize(TextStyle::title3));
 }
@@ -34,9 +34,9 @@ TitrePastille::TitrePastille(QString texte, QString icone, ThemeColor couleur, Q
 
 QSize TitrePastille::sizeHint() const
 {
-    const QFontMetrics metrics(titleFont());
-    const int width = symbolBox() + spacing + metrics.horizontalAdvance(m_texte) + 2 * horizontalPadding;
-    const int height = qMax(symbolBox(), metrics.height()) + 2 * verticalPadding;
+    const QFontMetrics metrics(pastilleTitleFont());
+    const int width = pastilleSymbolBox() + spacing + metrics.horizontalAdvance(m_texte) + 2 * horizontalPadding;
+    const int height = qMax(pastilleSymbolBox(), metrics.height()) + 2 * verticalPadding;
     return {width, height};
 }
 
@@ -58,9 +58,9 @@ void TitrePastille::paintEvent(QPaintEvent*)
                   shapes::Border::inside);
 
     // The stack is centred, so a pill wider than its hint keeps its content in the middle.
-    const QFont font = titleFont();
+    const QFont font = pastilleTitleFont();
     const QFontMetrics metrics(font);
-    const int box = symbolBox();
+    const int box = pastilleSymbolBox();
     const int contentWidth = box + spacing + metrics.horizontalAdvance(m_texte);
     const qreal left = (width() - contentWidth) / 2.0;
     const qreal middle = height() / 2.0;
