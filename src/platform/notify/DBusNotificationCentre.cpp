@@ -75,8 +75,17 @@ void DBusNotificationCentre::post(const Notice& notice)
         send(notice, m_capabilities->contains(QStringLiteral("body-markup")));
         return;
     }
-    queryCapabilities([this, notice](const std::optional<QStringList>& capabilities) {
-        send(notice, capabilities && capabilities->contains(QStringLiteral("body-markup")));
+    // One question for all the notices posted before the answer, sent in the order they were posted.
+    m_beforeCapabilities.append(notice);
+    if (m_beforeCapabilities.size() > 1) {
+        return;
+    }
+    queryCapabilities([this](const std::optional<QStringList>& capabilities) {
+        const bool markup = capabilities && capabilities->contains(QStringLiteral("body-markup"));
+        const QList<Notice> notices = std::exchange(m_beforeCapabilities, {});
+        for (const Notice& waiting : notices) {
+            send(waiting, markup);
+        }
     });
 }
 

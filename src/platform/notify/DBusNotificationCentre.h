@@ -36,7 +36,8 @@ private:
 
     QDBusConnection m_bus;
     std::optional<QStringList> m_capabilities;
-    QHash<QString, uint> m_ids;       // identifier -> the server's id of the notice shown
-    QHash<QString, Notice> m_waiting; // identifier -> the newest notice waiting for the id
-    QHash<QString, bool> m_inFlight;  // identifiers whose Notify has not answered yet
+    QHash<QString, uint> m_ids;         // identifier -> the server's id of the notice shown
+    QHash<QString, Notice> m_waiting;   // identifier -> the newest notice waiting for the id
+    QHash<QString, bool> m_inFlight;    // identifiers whose Notify has not answered yet
+    QList<Notice> m_beforeCapabilities; // posted while the server's capabilities are asked, in order
 };
