@@ -124,7 +124,6 @@ QWidget* card(const QString& objectName, int spacing, QVBoxLayout*& column)
     column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* frame = new CardBackground(content);
     frame->setObjectName(objectName);
     frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

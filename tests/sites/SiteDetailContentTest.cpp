@@ -4,20 +4,23 @@
 #include "fakes/QtPrinters.h"
 #include "model/Credential.h"
 #include "platform/store/ModelContext.h"
+#include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
+#include "sites/MetricsGridContent.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-using C = SiteCard;
-
+// Found by GoogleTest next to the type, in the global namespace.
 void PrintTo(SiteCard card, std::ostream* out)
 {
     *out << "card " << int(card);
 }
+
+namespace
+{
+using C = SiteCard;
 } // namespace
 
 TEST(SiteDetail, EachCardShowsUnderItsCondition)
@@ -182,4 +185,33 @@ TEST(SiteDetail, ReportLoadedOnlyWithAPropertyAndASignIn)
     site.gaProperty = u"properties/7"_s;
     EXPECT_EQ(rapportACharger(site, false), std::nullopt);
     EXPECT_EQ(rapportACharger(site, true), u"properties/7"_s);
+}
+
+TEST(SiteDetail, EverySymbolOfThePageHasAnIcon)
+{
+    SitesFixture fixture;
+    Site& site = fixture.site();
+    site.adminURLString = u"https://x.org/admin"_s;
+    site.contentKindRaw = 1;
+    QStringList names{u"square.stack.3d.up.fill"_s,
+                      u"arrow.triangle.2.circlepath"_s,
+                      u"doc.richtext"_s,
+                      u"bubble.left.and.bubble.right"_s,
+                      u"exclamationmark.triangle.fill"_s,
+                      u"bubble.left"_s,
+                      u"arrow.up.forward.circle"_s,
+                      u"key.slash"_s,
+                      u"plus"_s,
+                      u"chart.bar.xaxis"_s,
+                      u"checkmark.circle.fill"_s,
+                      u"arrow.up.forward.square"_s};
+    for (const SiteButton& button : statusCard(site, false, Language::fr).buttons) {
+        names.append(button.symbol);
+    }
+    for (const MetricTile& tile : metricsGrid(site, Language::fr)) {
+        names.append(tile.symbol);
+    }
+    for (const QString& name : names) {
+        EXPECT_TRUE(symbols::glyph(name).has_value()) << name.toStdString();
+    }
 }

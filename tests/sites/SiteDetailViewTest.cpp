@@ -316,4 +316,16 @@ TEST(SiteDetailView, PageDrawsInBothAppearances)
     }
     EXPECT_TRUE(fakes::near(backdrops[int(Appearance::light)], Theme::night().resolved(Appearance::light)));
     EXPECT_TRUE(fakes::near(backdrops[int(Appearance::dark)], Theme::night().resolved(Appearance::dark)));
+
+    SiteEditView sheet(&site, nullptr, page.fixture.context(), page.analytics);
+    sheet.resize(520, 760);
+    QImage sheets[2];
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        sheets[int(appearance)] = fakes::paintedImage(sheet, appearance);
+        if (!folder.isEmpty()) {
+            sheets[int(appearance)].save(
+                QDir(folder).filePath(appearance == Appearance::dark ? u"sheet-dark.png"_s : u"sheet-light.png"_s));
+        }
+    }
+    EXPECT_NE(sheets[0], sheets[1]);
 }
