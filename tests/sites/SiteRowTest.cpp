@@ -142,7 +142,9 @@ TEST(SiteRow, TheAddressLinkOpensOnlyWebAddresses)
         QString host;
         QStringList opened;
     } cases[] = {
-        {u"https://Blog.Example.org/x"_s, u"Blog.Example.org"_s, {u"https://blog.example.org/x"_s}}, // the browser gets QUrl's form
+        {u"https://Blog.Example.org/x"_s,
+         u"Blog.Example.org"_s,
+         {u"https://blog.example.org/x"_s}}, // the browser gets QUrl's form
         {u"example.com"_s, u"example.com"_s, {}},
         {u"file:///etc/passwd"_s, QString(), {}},
         {u"javascript:alert(1)"_s, QString(), {}},
