@@ -25,3 +25,8 @@ QCoro::Task<> NoMonitor::checkAll(store::ModelContext&)
 {
     co_return;
 }
+
+QCoro::Task<> NoMonitor::check(Site*, store::ModelContext&)
+{
+    co_return;
+}

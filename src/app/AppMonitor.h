@@ -4,6 +4,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+class Site;
+
 namespace store
 {
 class ModelContext;
@@ -31,6 +33,9 @@ public:
     /// One all-sites check on `context`; returns when it has ended, or at once when one already runs.
     virtual QCoro::Task<> checkAll(store::ModelContext& context) = 0;
 
+    /// Checks `site` now on `context` and saves; returns when done. Does not change isRunning().
+    virtual QCoro::Task<> check(Site* site, store::ModelContext& context) = 0;
+
 Q_SIGNALS:
     void symboleBarreChanged();
     void isRunningChanged();
@@ -49,6 +54,7 @@ public:
     QString symboleBarre() const override;
     bool isRunning() const override;
     QCoro::Task<> checkAll(store::ModelContext& context) override;
+    QCoro::Task<> check(Site* site, store::ModelContext& context) override;
 
     bool autoStarted() const
     {

@@ -4,6 +4,7 @@
 #include "app/LiensView.h"
 #include "app/OnboardingView.h"
 #include "app/SidebarPane.h"
+#include "app/SiteDetailPage.h"
 #include "app/SiteMonitor.h"
 #include "console/Console.h"
 #include "hosting/GestionSeed.h"
@@ -57,5 +58,12 @@ AppServices appServices()
     services.barreLaterale = [](SplitRootState& state, QWidget* parent) -> QWidget* {
         return new SidebarPane(state, AppSettings::shared(), parent);
     };
+    // Last: a site's page shows the cards the subsystems registered above.
+    services.pages[Destination::Page::siteDetailView] =
+        [cards = SiteDetailCardSlots{services.accesCard, services.boutiqueCard}](const Destination& destination,
+                                                                                 const PageArguments& arguments,
+                                                                                 QWidget* parent) {
+            return siteDetailPage(destination, arguments, cards, parent);
+        };
     return services;
 }

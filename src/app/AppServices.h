@@ -79,11 +79,28 @@ struct LaunchArguments
 /// What a page of the main window gets.
 struct PageArguments
 {
+    PageArguments(store::ModelContext& context,
+                  AppMonitor& monitor,
+                  std::function<void(const SidebarItem&)> pousser = {},
+                  std::function<void(Site&)> pousserSite = {},
+                  std::function<void(const Feuille&)> presenterFeuille = {})
+        : context(context)
+        , monitor(monitor)
+        , pousser(std::move(pousser))
+        , pousserSite(std::move(pousserSite))
+        , presenterFeuille(std::move(presenterFeuille))
+    { }
+
     store::ModelContext& context;
     AppMonitor& monitor;
     /// Opens the page of a value one level deeper in the detail column (links of the dashboard, the
     /// analytics and development screens); empty where there is no such column (the settings window).
     std::function<void(const SidebarItem&)> pousser;
+    /// Opens the page of a site one level deeper in the detail column; empty where there is no such column.
+    std::function<void(Site&)> pousserSite;
+    /// Presents a sheet of the sheet registry over the page (one saying that it is not available yet when
+    /// nobody registered it); empty where pages present no sheet.
+    std::function<void(const Feuille&)> presenterFeuille;
 };
 
 /// The services of the other subsystems that the app shell calls, each plugged in by its subsystem (see
@@ -122,6 +139,11 @@ struct AppServices
     /// The number of pending software updates among `sites` (one per site and per outdated software); empty:
     /// none are known.
     std::function<qsizetype(const QList<Site*>& sites)> misesAJourEnAttente;
+    /// The cards a site's page takes from other subsystems, each bringing its own card frame: the vault
+    /// entries linked to the site, and the month of a WooCommerce shop. Empty: a card saying that the feature
+    /// is not available yet.
+    std::function<QWidget*(Site& site, QWidget* parent)> accesCard;
+    std::function<QWidget*(Site& site, QWidget* parent)> boutiqueCard;
 };
 
 /// The services of every subsystem built into this program.

@@ -8,13 +8,13 @@
 namespace
 {
 static_assert(std::variant_size_v<Destination::Arguments> == Destination::pageCount);
-static_assert(int(Destination::Page::domainView) == Destination::pageCount - 1);
+static_assert(int(Destination::Page::siteDetailView) == Destination::pageCount - 1);
 
 constexpr const char* pageNames[] = {
     "DashboardView", "SitesListView",        "XcodeAppsView",     "VaultView",       "AnalyticsView",
     "SettingsView",  "ContactsView",         "HelpdeskView",      "BoutiquesView",   "AffiliationView",
     "HelpView",      "SiteAccessDomainView", "DeveloppementView", "FournisseurView", "EmailsParDomaineView",
-    "MaquettesView", "MailboxView",          "LiensView",         "DomainView",
+    "MaquettesView", "MailboxView",          "LiensView",         "DomainView",      "SiteDetailView",
 };
 static_assert(std::size(pageNames) == Destination::pageCount);
 
@@ -128,6 +128,7 @@ void listArguments(const Destination& destination, Language language, ArgumentLi
                                     : familleLiens::titre(liens.famille).in(language));
             },
             [&](const Destination::DomainView& domain) { list.add("domain", domain.domain); },
+            [&](const Destination::SiteDetailView& site) { list.addValue("site", QString::number(site.site)); },
         },
         destination.arguments());
 }
@@ -163,6 +164,7 @@ LString pageTitle(Destination::Page page)
     case Destination::Page::dashboardView:
         return sectionTitle(AppSection::dashboard);
     case Destination::Page::sitesListView:
+    case Destination::Page::siteDetailView:
         return sectionTitle(AppSection::sites);
     case Destination::Page::xcodeAppsView:
         return sectionTitle(AppSection::apps);

@@ -120,6 +120,12 @@ public:
         QString domain;
         bool operator==(const DomainView&) const = default;
     };
+    /// The page of one site, by its persistent id: the page never outlives the record it reads.
+    struct SiteDetailView
+    {
+        qint64 site = 0;
+        bool operator==(const SiteDetailView&) const = default;
+    };
 
     using Arguments = std::variant<DashboardView,
                                    SitesListView,
@@ -139,7 +145,8 @@ public:
                                    MaquettesView,
                                    MailboxView,
                                    LiensView,
-                                   DomainView>;
+                                   DomainView,
+                                   SiteDetailView>;
 
     /// The screens, in the order of Arguments' alternatives: the keys of the page registry.
     enum class Page {
@@ -162,8 +169,9 @@ public:
         mailboxView,
         liensView,
         domainView,
+        siteDetailView,
     };
-    static constexpr int pageCount = 19;
+    static constexpr int pageCount = 20;
 
     /// The dashboard.
     Destination();

@@ -1,14 +1,20 @@
 #include "app/DetailStack.h"
 
 #include "app/DestinationPage.h"
+#include "app/PresenterFeuille.h"
 #include "app/Router.h"
 #include "console/Console.h"
 #include "model/AppSettings.h"
+#include "model/Site.h"
+#include "platform/store/ModelContext.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 DetailStack::DetailStack(const AppServices& services, const PageArguments& arguments, QWidget* parent)
     : QWidget(parent)
@@ -44,13 +50,27 @@ DetailStack::DetailStack(const AppServices& services, const PageArguments& argum
     m_arguments.pousser = [this](const SidebarItem& item) {
         push(item);
     };
+    m_arguments.pousserSite = [this](Site& site) {
+        pushSite(site.persistentId());
+    };
+    m_arguments.presenterFeuille = [this](const Feuille& feuille) {
+        ::presenterFeuille(feuille, m_services, m_arguments.context, this);
+    };
     connect(m_back, &QToolButton::clicked, this, &DetailStack::back);
     connect(&Console::shared(), &Console::changed, this, &DetailStack::rebuildChangedLevels);
+    connect(&m_arguments.context, &store::ModelContext::changed, this, &DetailStack::dropDeletedSites);
 }
 
 DetailStack::Level DetailStack::makeLevel(const SidebarItem& item)
 {
-    Level level{item, router::destination(item), nullptr};
+    Level level = makeLevel(router::destination(item));
+    level.item = item;
+    return level;
+}
+
+DetailStack::Level DetailStack::makeLevel(const Destination& destination)
+{
+    Level level{std::nullopt, destination, nullptr};
     level.page = destinationPage(level.destination, m_services, m_arguments, m_pages);
     m_pages->addWidget(level.page);
     return level;
@@ -69,6 +89,12 @@ void DetailStack::push(const SidebarItem& item)
     showTop();
 }
 
+void DetailStack::pushSite(qint64 site)
+{
+    m_levels.append(makeLevel(Destination(Destination::SiteDetailView{site})));
+    showTop();
+}
+
 void DetailStack::back()
 {
     if (m_levels.size() > 1) {
@@ -81,7 +107,9 @@ QList<SidebarItem> DetailStack::items() const
 {
     QList<SidebarItem> result;
     for (const Level& level : m_levels) {
-        result.append(level.item);
+        if (level.item) {
+            result.append(*level.item);
+        }
     }
     return result;
 }
@@ -112,7 +140,10 @@ void DetailStack::rebuildChangedLevels()
 {
     // Only a helpdesk mailbox page reads the console's list; its page is remade when its mailbox changes.
     for (Level& level : m_levels) {
-        const Destination fresh = router::destination(level.item);
+        if (!level.item) {
+            continue;
+        }
+        const Destination fresh = router::destination(*level.item);
         if (fresh == level.destination) {
             continue;
         }
@@ -128,6 +159,23 @@ void DetailStack::rebuildChangedLevels()
         }
     }
     showTop();
+}
+
+void DetailStack::dropDeletedSites()
+{
+    // Sites are looked up by id among the living ones: a deleted record is never read.
+    QSet<qint64> alive;
+    for (const Site* site : m_arguments.context.fetch<Site>()) {
+        alive.insert(site->persistentId());
+    }
+    for (qsizetype index = 0; index < m_levels.size(); ++index) {
+        const auto* site = m_levels.at(index).destination.as<Destination::SiteDetailView>();
+        if (site && !alive.contains(site->site)) {
+            dropFrom(std::max<qsizetype>(index, 1)); // the root stays, whatever it shows
+            showTop();
+            return;
+        }
+    }
 }
 
 void DetailStack::showTop()

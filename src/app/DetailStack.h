@@ -8,13 +8,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QStackedWidget;
 class QToolButton;
 
 // The detail column's navigation stack: a root page, the page of the selection, and the pages that links
 // push on top of it, each the destination of a SidebarItem. A back button returns one level. Pages come
-// from the page registry; they get a `pousser` that pushes here. A helpdesk page is built again when the
-// console's mailbox list changes its arguments.
+// from the page registry; they get a `pousser` that pushes here, a `pousserSite` that pushes a site's page
+// and a `presenterFeuille` that opens a registered sheet over the stack. A helpdesk page is built again when
+// the console's mailbox list changes its arguments. A site's page holds the site's persistent id and leaves
+// the stack, with every page above it, once that site is deleted.
 class DetailStack : public QWidget
 {
     Q_OBJECT
@@ -27,6 +31,8 @@ public:
     void setRoot(const SidebarItem& item);
     /// Shows `item`'s page one level deeper.
     void push(const SidebarItem& item);
+    /// Shows the page of the site whose persistent id is `site` one level deeper.
+    void pushSite(qint64 site);
     /// Drops the top page; nothing at the root.
     void back();
 
@@ -35,7 +41,7 @@ public:
     {
         return m_levels.size();
     }
-    /// The values of the levels, root first.
+    /// The values of the levels, root first; a site's page has none and is left out.
     QList<SidebarItem> items() const;
     /// The page on top.
     QWidget* currentPage() const;
@@ -48,12 +54,14 @@ Q_SIGNALS:
 private:
     struct Level
     {
-        SidebarItem item;
+        std::optional<SidebarItem> item; // none for a site's page
         Destination destination;
         QPointer<QWidget> page;
     };
 
     Level makeLevel(const SidebarItem& item);
+    Level makeLevel(const Destination& destination);
+    void dropDeletedSites();
     void dropFrom(qsizetype index);
     void rebuildChangedLevels();
     void showTop();

@@ -43,6 +43,13 @@ QString titreFeuille(const Feuille& feuille, Language language)
                                           QStringLiteral("Añadir un sitio"),
                                           QStringLiteral("Website hinzufügen"));
                           },
+                          [language](const Feuille::ComposeView&) {
+                              return pick(language,
+                                          QStringLiteral("Rédiger un article"),
+                                          QStringLiteral("Write an article"),
+                                          QStringLiteral("Redactar un artículo"),
+                                          QStringLiteral("Artikel verfassen"));
+                          },
                       },
                       feuille.arguments());
 }

@@ -40,9 +40,18 @@ public:
     {
         bool operator==(const FeuilleAjoutSiteDev&) const = default;
     };
+    /// The article composer of one site, every field at its initial value.
+    struct ComposeView
+    {
+        Site* site = nullptr;
+        bool operator==(const ComposeView&) const = default;
+    };
 
-    using Arguments =
-        std::variant<FeuilleCatalogueFournisseurs, CredentialEditView, FeuilleAjoutDomaine, FeuilleAjoutSiteDev>;
+    using Arguments = std::variant<FeuilleCatalogueFournisseurs,
+                                   CredentialEditView,
+                                   FeuilleAjoutDomaine,
+                                   FeuilleAjoutSiteDev,
+                                   ComposeView>;
 
     /// The sheets, in the order of Arguments' alternatives: the keys of the sheet registry.
     enum class Kind {
@@ -50,6 +59,7 @@ public:
         credentialEditView,
         feuilleAjoutDomaine,
         feuilleAjoutSiteDev,
+        composeView,
     };
 
     explicit Feuille(Arguments arguments)

@@ -36,3 +36,8 @@ QCoro::Task<> SiteMonitor::checkAll(store::ModelContext& context)
 {
     return m_monitor->checkAll(context);
 }
+
+QCoro::Task<> SiteMonitor::check(Site* site, store::ModelContext& context)
+{
+    return m_monitor->check(site, context);
+}

@@ -21,6 +21,7 @@ public:
     QString symboleBarre() const override;
     bool isRunning() const override;
     QCoro::Task<> checkAll(store::ModelContext& context) override;
+    QCoro::Task<> check(Site* site, store::ModelContext& context) override;
 
     Monitor& monitor()
     {

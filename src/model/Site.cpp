@@ -158,6 +158,17 @@ QList<std::shared_ptr<CheckSample>> Site::recentSamples() const
     return sorted;
 }
 
+QList<std::shared_ptr<CheckSample>> Site::recentSamples(qsizetype count) const
+{
+    if (!modelContext()) {
+        return {};
+    }
+    return modelContext()->fetch(store::Query<CheckSample>()
+                                     .where(&CheckSample::site, this)
+                                     .sortBy(&CheckSample::date, store::Order::descending)
+                                     .limit(count));
+}
+
 QString Site::host() const
 {
     const std::optional<Url> url = Url::parse(urlString);

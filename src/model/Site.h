@@ -112,6 +112,8 @@ public:
 
     /// Every sample, newest first (stable for equal dates).
     QList<std::shared_ptr<CheckSample>> recentSamples() const;
+    /// The `count` newest samples, newest first, read without reading the rest of the history.
+    QList<std::shared_ptr<CheckSample>> recentSamples(qsizetype count) const;
     /// The forum discussions decoded from recentJSON; empty when absent or when any element is unreadable.
     QList<RecentItem> recentDiscussions() const;
 

@@ -97,13 +97,12 @@ bool DernieresVersions::plusAncienne(const QString& a, const QString& b)
 {
     const QList<qint64> left = versionNumbers(a);
     const QList<qint64> right = versionNumbers(b);
-    // Missing parts count as zeros, so 6.4 is older than 6.4.1 while 6.5 and 6.5.0 stay equal.
-    const qsizetype length = std::max(left.size(), right.size());
+    // Only the parts both texts have are compared: 6.4 is not older than 6.4.1, nor 6.5 than 6.5.1, so a
+    // release that a source reports with fewer parts never shows as an update of itself.
+    const qsizetype length = std::min(left.size(), right.size());
     for (qsizetype i = 0; i < length; ++i) {
-        const qint64 x = i < left.size() ? left[i] : 0;
-        const qint64 y = i < right.size() ? right[i] : 0;
-        if (x != y) {
-            return x < y;
+        if (left[i] != right[i]) {
+            return left[i] < right[i];
         }
     }
     return false;

@@ -68,7 +68,8 @@ public:
     QCoro::Task<> recuperer();
 
     /// Whether version `a` is older than `b`: dot-separated numbers (empty parts dropped, anything that is
-    /// not a decimal integer counts 0), the shorter list padded with zeros, compared from the left.
+    /// not a decimal integer counts 0) compared from the left over the length of the shorter list; equal
+    /// over that length is not older.
     static bool plusAncienne(const QString& a, const QString& b);
 
 Q_SIGNALS:

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // A monitor that records each start of its loop and each check asked of it, and shows the symbol and the
 // running state a test sets.
 class RecordingMonitor final : public AppMonitor
@@ -34,6 +36,16 @@ public:
         co_return;
     }
 
+    QCoro::Task<> check(Site* site, store::ModelContext& context) override
+    {
+        sitesChecked.append(site);
+        contextsOfSiteChecks.append(&context);
+        if (onCheck) {
+            onCheck(site);
+        }
+        co_return;
+    }
+
     void setRunning(bool running)
     {
         if (running != m_running) {
@@ -52,6 +64,10 @@ public:
 
     QList<store::ModelContext*> starts;
     QList<store::ModelContext*> checks;
+    QList<Site*> sitesChecked;
+    QList<store::ModelContext*> contextsOfSiteChecks;
+    /// Runs in each check of one site (a test writes a result there).
+    std::function<void(Site*)> onCheck;
 
 private:
     QString m_symbol = QStringLiteral("gauge.with.needle");

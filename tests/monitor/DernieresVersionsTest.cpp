@@ -177,7 +177,7 @@ TEST(DernieresVersions, NamesMatchExactlyCaseIncluded)
     }
 }
 
-TEST(DernieresVersions, OlderComparesNumbersWithTheShorterListPaddedWithZeros)
+TEST(DernieresVersions, OlderComparesNumbersOverTheShorterList)
 {
     struct Case
     {
@@ -190,19 +190,20 @@ TEST(DernieresVersions, OlderComparesNumbersWithTheShorterListPaddedWithZeros)
         {"6.10", "6.9", false},
         {"6.9", "6.10", true},
         {"1.2", "1.2", false},
-        {"6.4", "6.4.1", true}, // padded: 6.4.0 < 6.4.1
+        {"6.4", "6.4.1", false}, // equal over the shorter length
         {"6.4.1", "6.4", false},
         {"6.5", "6.5.0", false},
         {"6.5.0", "6.5", false},
-        {"6.5", "6.5.2", true},
-        {"2.0-beta", "2.0.1", true}, // the suffixed part counts 0
-        {"..6..4.", "6.4.1", true},  // empty parts dropped
+        {"6.5", "6.5.2", false},
+        {"6.4.2", "6.5", true},
+        {"2.0-beta", "2.1", true},  // the suffixed part counts 0
+        {"..6..4.", "6.5.1", true}, // empty parts dropped
         {"+6.4", "6.4", false},
         {"-1", "0", true},
         {"99999999999999999999.1", "0.2", true}, // out of range counts 0
         {"", "", false},
         {"", "0.0", false},
-        {"", "1", true},
+        {"", "1", false},
         {"1", "", false},
     };
     for (const Case& c : cases) {

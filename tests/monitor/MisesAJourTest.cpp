@@ -56,18 +56,17 @@ TEST_F(MisesAJourTest, ListsTrimmedVersionsOlderThanTheLatestSortedBySiteThenSof
              {{u"WordPress"_s, u"6.5"_s}, {u"WooCommerce"_s, u"8.1"_s}, {u"PHP"_s, u"5.6"_s}}),
         site(u"Forum"_s, u"https://forum.example.org/"_s, {{u"Flarum"_s, u"1.8.5"_s}, {u"Moodle"_s, u"4.4"_s}}),
         site(u"Helpdesk"_s, u"https://help.example.org/"_s, {{u"FreeScout"_s, u"  "_s}, {u"server"_s, u"nginx"_s}}),
-        site(u"Éclair"_s, u"https://eclair.example.org/"_s, {{u"Moodle"_s, u"4.3"_s}}),
+        site(u"Éclair"_s, u"https://eclair.example.org/"_s, {{u"Moodle"_s, u"4.2"_s}}),
         site(u"Beta"_s, u"https://beta2.example.org/"_s, {{u"WordPress"_s, u"6.5.0"_s}}),
     };
 
     // Beta before alpha (capitals first) and Éclair last (after "z"); for Beta, WooCommerce before WordPress
-    // though WordPress is examined first; 6.5 is older than 6.5.2 (padded), 6.5.0 too.
+    // though WordPress is examined first; 6.5 is not older than 6.5.2 (equal over its two parts), 6.5.0 is.
     EXPECT_EQ(described(MisesAJour::enAttente(given, dernieres)),
               (QStringList{u"Beta WooCommerce 8.1>8.9.1"_s,
-                           u"Beta WordPress 6.5>6.5.2"_s,
                            u"Beta WordPress 6.5.0>6.5.2"_s,
                            u"alpha WordPress 6.4.2>6.5.2"_s,
-                           u"Éclair Moodle 4.3>4.3.2"_s}));
+                           u"Éclair Moodle 4.2>4.3.2"_s}));
     EXPECT_TRUE(MisesAJour::enAttente({}, dernieres).isEmpty());
 }
 

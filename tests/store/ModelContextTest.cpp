@@ -462,3 +462,46 @@ TEST(ModelContext, ObjectsReachedOnlyThroughReferencesAreSavedWhenChanged)
     EXPECT_EQ(rowCount(*store, QStringLiteral("ZBOOK")), 1);
     EXPECT_EQ(rowCount(*store, QStringLiteral("ZLOAN"), QStringLiteral("ZBOOK IS NULL")), 1);
 }
+
+TEST(ModelContext, LimitedSortedFetchOfAHistoryAgreesWithTheFullSortDespitePendingChanges)
+{
+    auto opened = store::Store::open(store::Store::inMemory(), testSchema());
+    ASSERT_TRUE(opened.ok());
+    store::ModelContext& context = opened.value()->mainContext();
+    Book* book = context.insert(std::make_unique<Book>());
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 40; ++i) {
+        // Pairs of equal dates: ties keep insertion order.
+        addReading(context, book, start.addSecs(60 * (i / 2)), i);
+    }
+    ASSERT_TRUE(context.save().ok());
+
+    const auto newest = [&context, book](qsizetype limit) {
+        auto query = Query<Reading>().where(&Reading::book, book).sortBy(&Reading::date, store::Order::descending);
+        if (limit >= 0) {
+            query.limit(limit);
+        }
+        QList<qint64> minutes;
+        for (const auto& reading : context.fetch(query)) {
+            minutes.append(reading->minutes);
+        }
+        return minutes;
+    };
+    EXPECT_EQ(newest(5), (QList<qint64>{38, 39, 36, 37, 34}));
+
+    // Held in memory and changed or deleted without a save: the file alone would answer otherwise.
+    const auto oldest = context.fetch(Query<Reading>().where(&Reading::minutes, store::Op::equal, qint64(0)));
+    ASSERT_EQ(oldest.size(), 1);
+    oldest.first()->date = start.addDays(1);
+    for (qint64 gone : {38, 39, 37}) {
+        const auto found = context.fetch(Query<Reading>().where(&Reading::minutes, store::Op::equal, gone));
+        ASSERT_EQ(found.size(), 1);
+        context.remove(*found.first());
+    }
+    addReading(context, book, start.addSecs(60 * 18), 100);
+
+    const QList<qint64> all = newest(-1);
+    EXPECT_EQ(newest(5), all.mid(0, 5));
+    EXPECT_EQ(newest(5), (QList<qint64>{0, 36, 100, 34, 35}));
+    EXPECT_EQ(newest(0), QList<qint64>());
+}

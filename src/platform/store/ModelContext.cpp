@@ -695,8 +695,9 @@ std::vector<std::shared_ptr<Model>> ModelContext::fetchOnDemand(const Entity& en
     Table& table = tableOf(entity);
     std::vector<std::shared_ptr<Model>> fresh;
     bool complete = true;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY Z_PK")
-                            .arg(table.columns, entity.table(), whereClause(table, query, true, complete));
+    const QString where = whereClause(table, query, true, complete);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3%4")
+                            .arg(table.columns, entity.table(), where, storedOrder(table, query, complete));
     if (auto prepared = m_store.statement(sql); !prepared) {
         qCWarning(lcStore) << "reading" << entity.table() << "failed:" << prepared.errorMessage();
     } else {
@@ -749,6 +750,28 @@ std::vector<std::shared_ptr<Model>> ModelContext::fetchOnDemand(const Entity& en
         result.push_back(owners.value(object));
     }
     return result;
+}
+
+QString ModelContext::storedOrder(const Table& table, const QueryBase& query, bool complete) const
+{
+    const std::vector<QueryBase::StoredSortKey> keys = query.storedSortKeys();
+    if (!complete || query.hasFilters() || query.fetchLimit() < 0 || keys.empty()) {
+        return QStringLiteral(" ORDER BY Z_PK");
+    }
+    QStringList columns;
+    for (const QueryBase::StoredSortKey& key : keys) {
+        const FieldBase* field = key.field(*table.entity);
+        if (!field) {
+            return QStringLiteral(" ORDER BY Z_PK");
+        }
+        columns.append(field->column() + (key.order == Order::descending ? QStringLiteral(" DESC") : QString()));
+    }
+    columns.append(QStringLiteral("Z_PK")); // ties keep insertion order, as the stable sort in memory does
+    // Only rows held in memory can answer otherwise than the file (changed, deleted): read that many more, so
+    // the first rows of the answer are the same as if every row had been read.
+    const qsizetype margin = qsizetype(table.shared.size() + table.removals.size());
+    return QStringLiteral(" ORDER BY %1 LIMIT %2")
+        .arg(columns.join(QStringLiteral(", ")), QString::number(query.fetchLimit() + margin));
 }
 
 Result<qint64> ModelContext::pruneModels(const Entity& entity, const std::vector<const QueryBase*>& queries)

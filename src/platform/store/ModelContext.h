@@ -153,6 +153,7 @@ private:
     Result<void> settleReferences(std::vector<Table*>& touched, std::vector<std::shared_ptr<Model>>& keepAlive);
     Result<void> write(const std::vector<std::pair<Model*, std::vector<int>>>& updates);
     QString whereClause(const Table& table, const QueryBase& query, bool withPendingCascades, bool& complete) const;
+    QString storedOrder(const Table& table, const QueryBase& query, bool complete) const;
     void bindWhere(Statement& statement, const Table& table, const QueryBase& query, bool withPendingCascades) const;
     std::vector<Model*> fetchLoaded(const Entity& entity, const QueryBase& query);
     std::vector<std::shared_ptr<Model>> fetchOnDemand(const Entity& entity, const QueryBase& query);

@@ -57,11 +57,23 @@ public:
     {
         return m_limit;
     }
+    /// A sort key on a stored number or date, which SQL orders as the key does in memory.
+    struct StoredSortKey
+    {
+        std::function<const FieldBase*(const Entity&)> field;
+        Order order = Order::ascending;
+    };
+    /// The sort keys when every one of them is a StoredSortKey; empty otherwise.
+    std::vector<StoredSortKey> storedSortKeys() const
+    {
+        return m_storedSorts.size() == m_sorts.size() ? m_storedSorts : std::vector<StoredSortKey>();
+    }
 
 protected:
     std::vector<Condition> m_conditions;
     std::vector<std::function<bool(const Model&)>> m_filters;
     std::vector<std::function<int(const Model&, const Model&)>> m_sorts;
+    std::vector<StoredSortKey> m_storedSorts;
     qsizetype m_limit = -1;
 };
 
@@ -127,6 +139,11 @@ public:
     template <typename T>
     Query& sortBy(T M::*member, Order order = Order::ascending)
     {
+        // Numbers and dates sort alike in SQL and in memory (an invalid date as NULL, before every date), so
+        // a limited fetch of a model loaded on demand can leave the rest of the rows in the file.
+        if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, double> || std::is_same_v<T, QDateTime>) {
+            m_storedSorts.push_back({[member](const Entity& entity) { return entity.fieldOf(member); }, order});
+        }
         const int sign = order == Order::ascending ? 1 : -1;
         m_sorts.push_back([member, sign](const Model& a, const Model& b) {
             const T& x = static_cast<const M&>(a).*member;

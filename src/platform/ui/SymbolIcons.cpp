@@ -106,6 +106,21 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("apple.logo"), 0xF035},                          // apple
         {QStringLiteral("person.text.rectangle.fill"), 0xF5D2},          // account-card-details
         {QStringLiteral("safari.fill"), 0xF18B},                         // compass
+        {QStringLiteral("safari"), 0xF18B},                              // compass
+        {QStringLiteral("wrench.and.screwdriver"), 0xF5B7},              // wrench
+        {QStringLiteral("arrow.clockwise"), 0xF450},                     // refresh
+        {QStringLiteral("square.and.pencil"), 0xF3EB},                   // pencil
+        {QStringLiteral("number"), 0xF423},                              // pound
+        {QStringLiteral("arrow.triangle.branch"), 0xF62C},               // source-branch
+        {QStringLiteral("shield.lefthalf.filled"), 0xF498},              // shield
+        {QStringLiteral("square.stack.3d.up.fill"), 0xF328},             // layers
+        {QStringLiteral("doc.richtext"), 0xF21A},                        // file-document-box
+        {QStringLiteral("key.slash"), 0xF30A},                           // key-remove
+        {QStringLiteral("plus"), 0xF415},                                // plus
+        {QStringLiteral("arrow.triangle.2.circlepath"), 0xF4E6},         // sync
+        {QStringLiteral("bubble.left"), 0xF365},                         // message-outline
+        {QStringLiteral("arrow.up.forward.circle"), 0xF3CC},             // open-in-new
+        {QStringLiteral("bubble.left.and.bubble.right"), 0xF28C},        // forum
     };
     return map;
 }

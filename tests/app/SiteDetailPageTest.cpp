@@ -1,0 +1,107 @@
+#include "app/AppServices.h"
+#include "app/DetailStack.h"
+#include "app/FeuilleIndisponible.h"
+#include "fakes/MemoryStore.h"
+#include "fakes/QtPrinters.h"
+#include "fakes/RecordingMonitor.h"
+#include "model/AppSettings.h"
+#include "model/Credential.h"
+#include "model/Site.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/Store.h"
+#include "sites/SiteDetailView.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+void settleSitePage()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsDeleted)
+{
+    AppSettings::shared().setLanguageChoice(u"fr"_s);
+    auto store = fakes::openMemoryStore();
+    store::ModelContext& context = store->mainContext();
+    RecordingMonitor monitor;
+    Site* site = context.insert(
+        std::make_unique<Site>(u"Blog"_s, u"https://x.org"_s, QString(), QString(), QString(), 0, 200, nullptr));
+    site->contentKindRaw = 1;
+    ASSERT_TRUE(context.save().ok());
+
+    AppServices services = appServices();
+    std::optional<PageArguments> given;
+    services.pages[Destination::Page::dashboardView] =
+        [&given](const Destination&, const PageArguments& arguments, QWidget* parent) {
+            given.emplace(arguments);
+            return new QWidget(parent);
+        };
+    QList<Feuille> credentialSheets;
+    services.feuilles[Feuille::Kind::credentialEditView] =
+        [&credentialSheets](const Feuille& feuille, store::ModelContext&, QWidget* parent) {
+            credentialSheets.append(feuille);
+            return new QDialog(parent);
+        };
+    DetailStack stack(services, PageArguments{context, monitor, {}});
+    stack.resize(900, 800);
+    stack.show();
+    stack.setRoot(SidebarItem::section(AppSection::dashboard));
+    ASSERT_TRUE(given && given->pousserSite && given->presenterFeuille);
+
+    given->pousserSite(*site);
+    EXPECT_EQ(stack.depth(), 2);
+    EXPECT_EQ(stack.currentDestination(), Destination(Destination::SiteDetailView{site->persistentId()}));
+    EXPECT_EQ(stack.items(), QList<SidebarItem>{SidebarItem::section(AppSection::dashboard)});
+    auto* page = qobject_cast<SiteDetailView*>(stack.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(&page->site(), site);
+    const auto* missing = page->findChild<QWidget*>(u"missingAccessCard"_s);
+    EXPECT_NE(missing, nullptr);
+
+    QTest::mouseClick(page->findChild<QPushButton*>(u"nouvelAccesButton"_s), Qt::LeftButton);
+    ASSERT_EQ(credentialSheets.size(), 1);
+    EXPECT_EQ(credentialSheets.first(),
+              Feuille(Feuille::CredentialEditView{nullptr, CredentialKind::siteAccess, std::nullopt, site}));
+    QTest::mouseClick(page->findChild<QPushButton*>(u"composeButton"_s), Qt::LeftButton);
+    const QList<FeuilleIndisponible*> unavailable = stack.findChildren<FeuilleIndisponible*>();
+    ASSERT_EQ(unavailable.size(), 1);
+    EXPECT_EQ(unavailable.first()->windowTitle(), u"Rédiger un article"_s);
+    unavailable.first()->reject();
+
+    // An entry linked to the site: the vault card slot is empty, so it says the feature is not there yet.
+    context.insert(std::make_unique<Credential>(CredentialKind::siteAccess, u"admin"_s, site));
+    ASSERT_TRUE(context.save().ok());
+    ASSERT_NE(page->findChild<QWidget*>(u"accesCard"_s), nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>(u"accesCard"_s)->findChild<QLabel*>()->text(),
+              u"Cette fonction n'est pas encore disponible."_s);
+
+    context.remove(*site);
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(stack.depth(), 1);
+    settleSitePage();
+    EXPECT_TRUE(stack.findChildren<SiteDetailView*>().isEmpty());
+    EXPECT_EQ(stack.currentDestination(), Destination(Destination::DashboardView{}));
+}
+
+TEST(SiteDetailPage, AnIdOfNoLivingSiteShowsTheUnavailablePage)
+{
+    auto store = fakes::openMemoryStore();
+    RecordingMonitor monitor;
+    const AppServices services = appServices();
+    DetailStack stack(services, PageArguments{store->mainContext(), monitor, {}});
+    stack.setRoot(SidebarItem::section(AppSection::dashboard));
+    stack.pushSite(42);
+    EXPECT_EQ(qobject_cast<SiteDetailView*>(stack.currentPage()), nullptr);
+    EXPECT_EQ(stack.currentPage()->objectName(), u"unavailablePage"_s);
+}
