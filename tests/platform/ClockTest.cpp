@@ -333,9 +333,10 @@ TEST(ContinuousClock, SleepsEndInDeadlineOrderAndNeverEarly)
         {"b", 30ms},
         {"zero", 0ms},
     };
+    // Deadlines from one instant: a test process held up between two starts must not change their order.
     const Clock::Instant start = clock.now();
     for (const auto& [who, duration] : sleepers) {
-        async::detach(sleepThenNote(&clock, duration, who, &wakes));
+        async::detach(sleepUntilThenNote(&clock, start + duration, who, &wakes, std::stop_token()));
     }
     EXPECT_TRUE(wakes.empty()) << "a zero sleep still waits for the event loop";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes.size() == 4; }, 5000));

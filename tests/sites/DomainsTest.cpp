@@ -9,7 +9,7 @@
 
 namespace
 {
-struct SiteRow
+struct DomainSiteRow
 {
     const char* url;
     qint64 status = 0;
@@ -18,9 +18,9 @@ struct SiteRow
 
 struct Sites
 {
-    explicit Sites(std::initializer_list<SiteRow> rows)
+    explicit Sites(std::initializer_list<DomainSiteRow> rows)
     {
-        for (const SiteRow& row : rows) {
+        for (const DomainSiteRow& row : rows) {
             owned.push_back(std::make_unique<Site>(QStringLiteral("s"),
                                                    QString::fromUtf8(row.url),
                                                    QString(),
