@@ -76,6 +76,7 @@ FeuilleRestaurationCoffre::FeuilleRestaurationCoffre(QByteArray donnees, store::
 
     m_pile->addWidget(m_saisie);
     m_pile->addWidget(m_bilan);
+    m_pile->addStretch(1);
     rafraichir();
 }
 
@@ -120,4 +121,5 @@ QCoro::Task<> FeuilleRestaurationCoffre::restaurer()
     m_restaurer->setDefault(false);
     m_fermer->setDefault(true);
     m_fermer->setFocus();
+    adjustSize();
 }

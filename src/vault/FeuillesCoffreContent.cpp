@@ -74,18 +74,17 @@ QString titreSauvegarde(Language language)
                 QStringLiteral("Verschlüsselte Sicherung…"));
 }
 
+// Each text on one line, as it is shown.
+// clang-format off
 QString explicationSauvegarde(Language language)
 {
     return pick(language,
-                QStringLiteral("Toutes les fiches et leurs secrets partent dans un fichier chiffré. Sans ce mot de "
-                               "passe, le fichier est illisible — ne le perdez pas."),
-                QStringLiteral("Every entry and its secrets go into an encrypted file. Without this password the "
-                               "file is unreadable — do not lose it."),
-                QStringLiteral("Todas las fichas y sus secretos van a un archivo cifrado. Sin esta contraseña el "
-                               "archivo es ilegible — no la pierda."),
-                QStringLiteral("Alle Einträge und ihre Geheimnisse wandern in eine verschlüsselte Datei. Ohne dieses "
-                               "Passwort ist die Datei unlesbar — nicht verlieren."));
+                QStringLiteral("Toutes les fiches et leurs secrets partent dans un fichier chiffré. Sans ce mot de passe, le fichier est illisible — ne le perdez pas."),
+                QStringLiteral("Every entry and its secrets go into an encrypted file. Without this password the file is unreadable — do not lose it."),
+                QStringLiteral("Todas las fichas y sus secretos van a un archivo cifrado. Sin esta contraseña el archivo es ilegible — no la pierda."),
+                QStringLiteral("Alle Einträge und ihre Geheimnisse wandern in eine verschlüsselte Datei. Ohne dieses Passwort ist die Datei unlesbar — nicht verlieren."));
 }
+// clang-format on
 
 QString invitationMotDePasse(Language language)
 {
@@ -123,17 +122,20 @@ QString titreRestauration(Language language)
                 QStringLiteral("Sicherung wiederherstellen…"));
 }
 
+// Each text on one line, as it is shown.
+// clang-format off
 QString explicationRestauration(Language language)
 {
-    return pick(language,
-                QStringLiteral("La restauration fusionne : les fiches connues sont mises à jour, les autres créées, "
-                               "rien n'est supprimé."),
-                QStringLiteral("Restoring merges: known entries are updated, others created, nothing is deleted."),
-                QStringLiteral("La restauración fusiona: las fichas conocidas se actualizan, las demás se crean, "
-                               "nada se borra."),
-                QStringLiteral("Die Wiederherstellung führt zusammen: bekannte Einträge werden aktualisiert, andere "
-                               "angelegt, nichts wird gelöscht."));
+    return pick(
+        language,
+        QStringLiteral(
+            "La restauration fusionne : les fiches connues sont mises à jour, les autres créées, rien n'est supprimé."),
+        QStringLiteral("Restoring merges: known entries are updated, others created, nothing is deleted."),
+        QStringLiteral(
+            "La restauración fusiona: las fichas conocidas se actualizan, las demás se crean, nada se borra."),
+        QStringLiteral("Die Wiederherstellung führt zusammen: bekannte Einträge werden aktualisiert, andere angelegt, nichts wird gelöscht."));
 }
+// clang-format on
 
 QString boutonRestaurer(Language language)
 {

@@ -23,6 +23,9 @@ class ModelContext;
 // touched here: the sheets hand the bytes over.
 namespace VaultBackup
 {
+/// The name the save dialog offers for a new file.
+inline constexpr auto nomParDefaut = "Coffre-Varnetholm.sauvegarde";
+
 /// Iterations written into every new file.
 inline constexpr qint64 iterationsEcrites = 200000;
 /// The most iterations a file may ask for: 25 times what is written, a few seconds of derivation, so a
