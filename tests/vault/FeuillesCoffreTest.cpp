@@ -23,6 +23,14 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace
+{
+// Key derivation and sealing run on a worker thread, for real: a loaded machine running the sanitised build
+// needs seconds.
+constexpr auto workLimit = 90s;
+} // namespace
 
 TEST(FeuillesCoffre, PasswordIsLongEnoughInVisibleCharactersAndConfirmedByCanonicalEquality)
 {
@@ -125,7 +133,7 @@ TEST_F(FeuillesCoffreTest, BackupSheetRefusesUntilThePasswordIsConfirmedThenHand
     capture(feuille, u"sauvegarde"_s);
 
     QTest::keyClick(feuille.confirmeField(), Qt::Key_Return); // the export button is the default action
-    ASSERT_TRUE(processEventsUntil([&] { return !rendus.isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !rendus.isEmpty(); }, workLimit));
     EXPECT_EQ(feuille.result(), QDialog::Accepted);
     EXPECT_FALSE(feuille.isVisible());
     ASSERT_EQ(rendus.size(), 1);
@@ -167,7 +175,7 @@ TEST_F(FeuillesCoffreTest, RestoreSheetKeepsThePasswordAfterAFailureThenReportsA
     taper(feuille.mdpField(), u"le mauvais"_s);
     QTest::mouseClick(feuille.restoreButton(), Qt::LeftButton);
     const QString echec = u"Déchiffrement impossible — mot de passe erroné ou fichier abîmé."_s;
-    ASSERT_TRUE(processEventsUntil([&] { return !feuille.occupe(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !feuille.occupe(); }, workLimit));
     EXPECT_EQ(feuille.erreurLabel()->text(), echec);
     EXPECT_EQ(feuille.mdpField()->text(), u"le mauvais"_s);
     EXPECT_EQ(m_context.fetch<Credential>().size(), 2);
@@ -175,7 +183,7 @@ TEST_F(FeuillesCoffreTest, RestoreSheetKeepsThePasswordAfterAFailureThenReportsA
 
     taper(feuille.mdpField(), u"le bon mot"_s);
     QTest::mouseClick(feuille.restoreButton(), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([&] { return feuille.rapportLabel()->isVisible(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return feuille.rapportLabel()->isVisible(); }, workLimit));
     EXPECT_EQ(feuille.rapportLabel()->text(), u"Fiches créées : 1 · mises à jour : 2"_s);
     EXPECT_EQ(m_context.fetch<Credential>().size(), 3);
     EXPECT_EQ(Vault::lireSecret(u"vault.K1.pass"_s), u"p-K1"_s);
@@ -194,7 +202,7 @@ TEST_F(FeuillesCoffreTest, RestoringSomethingThatIsNoBackupFails)
         feuille.show();
         taper(feuille.mdpField(), u"peu importe"_s);
         QTest::mouseClick(feuille.restoreButton(), Qt::LeftButton);
-        ASSERT_TRUE(processEventsUntil([&] { return !feuille.occupe(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return !feuille.occupe(); }, workLimit));
         EXPECT_EQ(feuille.erreurLabel()->text(), u"Déchiffrement impossible — mot de passe erroné ou fichier abîmé."_s);
         EXPECT_FALSE(feuille.rapportLabel()->isVisible());
     }
