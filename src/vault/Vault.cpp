@@ -3,6 +3,8 @@
 #include "model/Credential.h"
 #include "model/Keychain.h"
 
+#include <QStringDecoder>
+
 namespace Vault
 {
 QString comptePassword(const Credential& entree)
@@ -13,6 +15,58 @@ QString comptePassword(const Credential& entree)
 QString compteCle(const Credential& entree)
 {
     return QStringLiteral("vault.") + entree.uid + QStringLiteral(".key");
+}
+
+QString lireSecret(const QString& compte)
+{
+    const std::optional<QByteArray> octets = Keychain::load(compte);
+    if (!octets) {
+        return {};
+    }
+    // Strict decoding: bytes brought in raw by a full restore that are not UTF-8 read as no secret rather
+    // than as a text with replacement characters. A leading byte order mark is part of the secret.
+    QStringDecoder decodeur(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString texte = decodeur.decode(*octets);
+    if (decodeur.hasError()) {
+        return {};
+    }
+    return texte;
+}
+
+void ecrireSecret(const QString& compte, const QString& texte)
+{
+    if (texte.isEmpty()) {
+        Keychain::delete_(compte);
+    } else {
+        Keychain::save(compte, texte.toUtf8());
+    }
+}
+
+QString password(const Credential& entree)
+{
+    return lireSecret(comptePassword(entree));
+}
+
+QString privateKey(const Credential& entree)
+{
+    return lireSecret(compteCle(entree));
+}
+
+void setPassword(const QString& texte, const Credential& entree)
+{
+    ecrireSecret(comptePassword(entree), texte);
+}
+
+void setPrivateKey(const QString& texte, const Credential& entree)
+{
+    ecrireSecret(compteCle(entree), texte);
+}
+
+bool aUnMotDePasse(const Credential& entree)
+{
+    const std::optional<QByteArray> octets = Keychain::load(comptePassword(entree));
+    return octets && !octets->isEmpty();
 }
 
 void purgeSecrets(const Credential& entree)

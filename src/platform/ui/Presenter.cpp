@@ -98,6 +98,18 @@ Presenter::chooseFile(QWidget* parent, const QString& title, const QString& star
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
+std::optional<QString>
+Presenter::chooseSaveFile(QWidget* parent, const QString& title, const QString& defaultName, const QStringList& filters)
+{
+    state().pickerTitles.append(title);
+    if (auto queued = takePath()) {
+        return *queued;
+    }
+    QString selected = filters.value(0);
+    const QString chosen = QFileDialog::getSaveFileName(parent, title, defaultName, filters.join(u";;"), &selected);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+}
+
 void Presenter::setNextAnswer(QMessageBox::StandardButton answer)
 {
     state().answers.push_back(answer);

@@ -47,6 +47,11 @@ public:
     static std::optional<QString>
     chooseFile(QWidget* parent, const QString& title, const QString& start, const QString& filter = QString());
 
+    /// Asks where to save a new file, offering `defaultName` and the name filters (Qt's "JSON (*.json)" form,
+    /// the first selected); nothing when the user cancels.
+    static std::optional<QString>
+    chooseSaveFile(QWidget* parent, const QString& title, const QString& defaultName, const QStringList& filters);
+
     // For tests: answers for the next boxes and pickers, taken in order, and what was asked.
     static void setNextAnswer(QMessageBox::StandardButton answer);
     /// The next choose() returns `choice` (nothing: cancelled).

@@ -73,6 +73,8 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("person.badge.key.fill"), 0xF00B},               // account-key
         {QStringLiteral("cylinder.split.1x2.fill"), 0xF1B8},             // database
         {QStringLiteral("lock.fill"), 0xF33E},                           // lock
+        {QStringLiteral("lock.square"), 0xF341},                         // lock-outline
+        {QStringLiteral("arrow.counterclockwise.circle"), 0xF2DA},       // history
         {QStringLiteral("checkmark.seal.fill"), 0xF47A},                 // seal
         {QStringLiteral("checkmark.shield"), 0xF565},                    // verified
         {QStringLiteral("checkerboard.shield"), 0xF13A},                 // checkerboard
