@@ -1,7 +1,7 @@
-#include "app/SidebarConsoleSections.h"
+#include "app/sidebar/SidebarConsoleSections.h"
 
 #include "SidebarNodeText.h"
-#include "app/SidebarSourceWatch.h"
+#include "app/sidebar/SidebarSourceWatch.h"
 #include "console/Console.h"
 #include "console/ServiceDomaine.h"
 #include "fakes/AppPrinters.h"

@@ -1,6 +1,6 @@
 #include "model/Site.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/CheckSample.h"
