@@ -3,7 +3,9 @@
 #include "app/AppLog.h"
 #include "app/startup/VarnetholmApp.h"
 #include "app/window/MainWindow.h"
+#include "console/Console.h"
 #include "model/Keychain.h"
+#include "platform/async/Detach.h"
 #include "platform/files/Files.h"
 #include "platform/net/Endpoints.h"
 #include "platform/process/SingleInstance.h"
@@ -30,6 +32,9 @@ void brancherPlateforme()
     }
     Keychain::setBackend(&keychain); // calls report their own failures when the service is missing
     endpoints::unknownOverrides();   // logs each misspelt override
+    // The sidebar asks whether the console is configured at each rebuild: the token is read once, off the
+    // main thread, and followed afterwards.
+    async::detach(Console::shared().lireJeton());
 }
 
 int appMain(int argc, char** argv)
