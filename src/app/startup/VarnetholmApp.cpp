@@ -97,7 +97,7 @@ void VarnetholmApp::demarrer()
         return;
     }
 
-    files::ensureFolder(m_environment.dossier); // a failure shows at the open below
+    files::ensurePrivateFolder(m_environment.dossier); // a failure shows at the open below
 
     // It may replace the store file, so it comes before the open.
     if (m_services.appliquerRestaurationEnAttente) {
