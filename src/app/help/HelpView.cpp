@@ -5,9 +5,10 @@
 #include "platform/ui/CardBackground.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
+#include "platform/ui/TitreDePage.h"
 #include "platform/workspace/WebOpener.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,7 @@
 
 namespace
 {
-QLabel* label(const QString& text, const ThemeColor& colour, const QWidget* where, qreal scale, QFont::Weight weight)
+QLabel* label(const QString& text, const ThemeColor& colour, qreal scale, QFont::Weight weight)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -27,16 +28,14 @@ QLabel* label(const QString& text, const ThemeColor& colour, const QWidget* wher
     font.setPointSizeF(font.pointSizeF() * scale);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour.resolved(where));
-    label->setPalette(palette);
+    themed::setTextColour(*label, colour);
     return label;
 }
 
-QLabel* symbol(const QString& name, const QColor& colour, int size)
+QLabel* symbol(const QString& name, const ThemeColor& colour, int size)
 {
     auto* label = new QLabel;
-    label->setPixmap(symbols::icon(name, colour, size).pixmap(size, size));
+    themed::setSymbol(*label, name, colour, size);
     return label;
 }
 } // namespace
@@ -52,17 +51,13 @@ HelpView::HelpView(QWidget* parent)
     setObjectName(QStringLiteral("helpView"));
     const HelpContent content = helpContent(QString(), m_ouverts, m_language);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(symbol(QStringLiteral("questionmark.circle.fill"), Theme::horizon().resolved(this), 28));
-    m_titre = label(content.titre, Theme::text(), this, 1.6, QFont::Bold);
-    header->addWidget(m_titre);
-    header->addStretch(1);
+    auto* recherche = new QHBoxLayout;
+    recherche->addStretch(1);
     m_recherche->setObjectName(QStringLiteral("rechercheField"));
     m_recherche->setPlaceholderText(content.invite);
     m_recherche->setClearButtonEnabled(true);
     m_recherche->setMaximumWidth(280);
-    header->addWidget(m_recherche);
+    recherche->addWidget(m_recherche);
 
     // The column itself is the scrolled widget, so that wrapped point texts get the height they need; the
     // scroll area centres it once the page is wider than the column.
@@ -77,9 +72,15 @@ HelpView::HelpView(QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    auto* corps = new QWidget;
+    auto* corpsLayout = new QVBoxLayout(corps);
+    corpsLayout->setContentsMargins(0, 0, 0, 0);
+    corpsLayout->addLayout(recherche);
+    corpsLayout->addWidget(scroll, 1);
+
+    m_titre = titrePage(corps, content.titre, QStringLiteral("questionmark.circle.fill"), Theme::horizon(), QString());
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_titre);
 
     connect(m_recherche, &QLineEdit::textChanged, this, &HelpView::refresh);
     refresh();
@@ -101,7 +102,7 @@ void HelpView::refresh()
         m_cartes->addWidget(this->carte(carte));
     }
     if (content.cartes.isEmpty()) {
-        QLabel* vide = label(content.aucunResultat, Theme::secondaryText(), this, 1.0, QFont::Normal);
+        QLabel* vide = label(content.aucunResultat, Theme::secondaryText(), 1.0, QFont::Normal);
         vide->setObjectName(QStringLiteral("aucunResultatLabel"));
         vide->setAlignment(Qt::AlignCenter);
         vide->setContentsMargins(0, 30, 0, 0);
@@ -126,7 +127,7 @@ void HelpView::basculer(const QString& id)
 QWidget* HelpView::carte(const HelpCard& carte)
 {
     const ChapitreAide& chapitre = carte.chapitre;
-    const QColor teinte = chapitre.couleur.resolved(this);
+    const ThemeColor teinte = chapitre.couleur;
     auto* contenu = new QWidget;
     auto* card = new CardBackground(contenu);
     card->setObjectName(QStringLiteral("carte_") + chapitre.id);
@@ -145,20 +146,26 @@ QWidget* HelpView::carte(const HelpCard& carte)
     QLabel* icone = symbol(chapitre.icone, teinte, 20);
     icone->setFixedSize(32, 32);
     icone->setAlignment(Qt::AlignCenter);
-    QColor fond = teinte;
-    fond.setAlphaF(0.15);
-    icone->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px;").arg(fond.name(QColor::HexArgb)));
+    themed::follow(*icone, [icone, teinte] {
+        QColor fond = teinte.resolved(themed::appearanceAround(*icone));
+        fond.setAlphaF(0.15);
+        icone->setStyleSheet(
+            QStringLiteral("background-color: %1; border-radius: 8px;").arg(fond.name(QColor::HexArgb)));
+    });
     ligne->addWidget(icone);
-    ligne->addWidget(label(chapitre.titre.in(m_language), Theme::text(), this, 1.1, QFont::Bold));
+    ligne->addWidget(label(chapitre.titre.in(m_language), Theme::text(), 1.1, QFont::Bold));
     ligne->addStretch(1);
-    QPixmap chevron =
-        symbols::icon(QStringLiteral("chevron.down"), Theme::secondaryText().resolved(this), 16).pixmap(16, 16);
-    if (!carte.ouvert) {
-        chevron = chevron.transformed(QTransform().rotate(-90));
-    }
     auto* fleche = new QLabel;
     fleche->setObjectName(QStringLiteral("chevron_") + chapitre.id);
-    fleche->setPixmap(chevron);
+    const bool ouvert = carte.ouvert;
+    themed::follow(*fleche, [fleche, ouvert] {
+        const QColor couleur = Theme::secondaryText().resolved(themed::appearanceAround(*fleche));
+        QPixmap chevron = symbols::icon(QStringLiteral("chevron.down"), couleur, 16).pixmap(16, 16);
+        if (!ouvert) {
+            chevron = chevron.transformed(QTransform().rotate(-90));
+        }
+        fleche->setPixmap(chevron);
+    });
     ligne->addWidget(fleche);
     for (QObject* child : bouton->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child)) {
@@ -178,10 +185,7 @@ QWidget* HelpView::carte(const HelpCard& carte)
         points->setSpacing(14);
         auto* trait = new QWidget;
         trait->setFixedHeight(1);
-        trait->setAutoFillBackground(true);
-        QPalette stroke = trait->palette();
-        stroke.setColor(QPalette::Window, Theme::panelStroke().resolved(this));
-        trait->setPalette(stroke);
+        themed::setBackground(*trait, Theme::panelStroke());
         auto* traitLayout = new QVBoxLayout;
         traitLayout->setContentsMargins(0, 12, 0, 0);
         traitLayout->addWidget(trait);
@@ -189,9 +193,9 @@ QWidget* HelpView::carte(const HelpCard& carte)
         for (const PointAide& point : chapitre.points) {
             auto* bloc = new QVBoxLayout;
             bloc->setSpacing(4);
-            QLabel* titre = label(point.titre.in(m_language), chapitre.couleur, this, 1.0, QFont::DemiBold);
+            QLabel* titre = label(point.titre.in(m_language), chapitre.couleur, 1.0, QFont::DemiBold);
             titre->setObjectName(QStringLiteral("titre_") + point.id);
-            QLabel* texte = label(point.texte.in(m_language), Theme::secondaryText(), this, 1.0, QFont::Normal);
+            QLabel* texte = label(point.texte.in(m_language), Theme::secondaryText(), 1.0, QFont::Normal);
             texte->setObjectName(QStringLiteral("texte_") + point.id);
             texte->setWordWrap(true);
             bloc->addWidget(titre);
@@ -209,8 +213,8 @@ QWidget* HelpView::pied(const HelpContent& content)
     pied->setObjectName(QStringLiteral("piedAide"));
     auto* ligne = new QHBoxLayout(pied);
     ligne->setSpacing(8);
-    ligne->addWidget(symbol(QStringLiteral("questionmark.bubble"), Theme::secondaryText().resolved(this), 16));
-    ligne->addWidget(label(content.piedQuestion, Theme::secondaryText(), this, 0.85, QFont::Normal));
+    ligne->addWidget(symbol(QStringLiteral("questionmark.bubble"), Theme::secondaryText(), 16));
+    ligne->addWidget(label(content.piedQuestion, Theme::secondaryText(), 0.85, QFont::Normal));
     auto* lien = new QPushButton(content.lienTexte);
     lien->setObjectName(QStringLiteral("siteLink"));
     lien->setFlat(true);
@@ -230,12 +234,4 @@ void HelpView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::night().resolved(this));
-}
-
-void HelpView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        refresh(); // the appearance changed: the colours of the cards are resolved again
-    }
 }

@@ -9,6 +9,7 @@
 struct HelpCard;
 struct HelpContent;
 class QLabel;
+class TitreDePage;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -30,10 +31,14 @@ public:
     {
         return m_ouverts;
     }
+    /// The page header.
+    TitreDePage* titre() const
+    {
+        return m_titre;
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -43,7 +48,7 @@ private:
 
     Language m_language;
     QSet<QString> m_ouverts{QStringLiteral("presentation")};
-    QLabel* m_titre;
+    TitreDePage* m_titre;
     QLineEdit* m_recherche;
     QWidget* m_colonne;
     QVBoxLayout* m_cartes;

@@ -5,6 +5,8 @@
 #include "platform/ui/CardBackground.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
+#include "platform/ui/TitreDePage.h"
 #include "platform/workspace/WebOpener.h"
 
 #include <QHBoxLayout>
@@ -16,7 +18,7 @@
 
 namespace
 {
-QLabel* texte(const QString& text, const QColor& colour, qreal scale, QFont::Weight weight)
+QLabel* liensTexte(const QString& text, const ThemeColor& colour, qreal scale, QFont::Weight weight)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -24,9 +26,7 @@ QLabel* texte(const QString& text, const QColor& colour, qreal scale, QFont::Wei
     font.setPointSizeF(font.pointSizeF() * scale);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    themed::setTextColour(*label, colour);
     return label;
 }
 } // namespace
@@ -37,20 +37,7 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
 {
     setObjectName(QStringLiteral("liensView"));
     const Language language = AppSettings::shared().language();
-    const QColor teinte = familleLiens::couleur(famille).resolved(this);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    auto* symbole = new QLabel;
-    symbole->setPixmap(symbols::icon(familleLiens::symbol(famille), teinte, 28).pixmap(28, 28));
-    header->addWidget(symbole);
-    header->addWidget(texte(familleLiens::titre(famille).in(language), Theme::text().resolved(this), 1.6, QFont::Bold));
-    auto* info = texte(QString(), Theme::sky().resolved(this), 1.0, QFont::Normal);
-    info->setObjectName(QStringLiteral("infoLabel"));
-    info->setPixmap(symbols::icon(QStringLiteral("info.circle"), Theme::sky().resolved(this), 16).pixmap(16, 16));
-    info->setToolTip(infoLiens(famille).in(language));
-    header->addWidget(info);
-    header->addStretch(1);
+    const ThemeColor teinte = familleLiens::couleur(famille);
 
     auto* lignes = new QWidget;
     auto* carte = new CardBackground(lignes);
@@ -70,27 +57,28 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
         ligne->setContentsMargins(0, 0, 0, 0);
         ligne->setSpacing(12);
         auto* icone = new QLabel;
-        icone->setPixmap(symbols::icon(lien.symbole, teinte, 18).pixmap(18, 18));
+        themed::setSymbol(*icone, lien.symbole, teinte, 18);
         icone->setFixedSize(30, 30);
         icone->setAlignment(Qt::AlignCenter);
-        QColor fond = teinte;
-        fond.setAlphaF(0.14);
-        icone->setStyleSheet(
-            QStringLiteral("background-color: %1; border-radius: 8px;").arg(fond.name(QColor::HexArgb)));
+        themed::follow(*icone, [icone, teinte] {
+            QColor fond = teinte.resolved(themed::appearanceAround(*icone));
+            fond.setAlphaF(0.14);
+            icone->setStyleSheet(
+                QStringLiteral("background-color: %1; border-radius: 8px;").arg(fond.name(QColor::HexArgb)));
+        });
         ligne->addWidget(icone);
         auto* textes = new QVBoxLayout;
         textes->setSpacing(2);
-        QLabel* titre = texte(lien.titre, Theme::text().resolved(this), 1.0, QFont::DemiBold);
+        QLabel* titre = liensTexte(lien.titre, Theme::text(), 1.0, QFont::DemiBold);
         titre->setObjectName(QStringLiteral("titreLabel"));
-        QLabel* detail = texte(lien.detail.in(language), Theme::secondaryText().resolved(this), 0.85, QFont::Normal);
+        QLabel* detail = liensTexte(lien.detail.in(language), Theme::secondaryText(), 0.85, QFont::Normal);
         detail->setObjectName(QStringLiteral("detailLabel"));
         textes->addWidget(titre);
         textes->addWidget(detail);
         ligne->addLayout(textes);
         ligne->addStretch(1);
         auto* fleche = new QLabel;
-        fleche->setPixmap(
-            symbols::icon(QStringLiteral("arrow.up.forward.square"), Theme::sky().resolved(this), 18).pixmap(18, 18));
+        themed::setSymbol(*fleche, QStringLiteral("arrow.up.forward.square"), Theme::sky(), 18);
         ligne->addWidget(fleche);
         for (QLabel* label : {icone, titre, detail, fleche}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents); // the whole row is the button
@@ -103,10 +91,7 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
             auto* trait = new QWidget;
             trait->setObjectName(QStringLiteral("separateur"));
             trait->setFixedHeight(1);
-            trait->setAutoFillBackground(true);
-            QPalette stroke = trait->palette();
-            stroke.setColor(QPalette::Window, Theme::panelStroke().resolved(this));
-            trait->setPalette(stroke);
+            themed::setBackground(*trait, Theme::panelStroke());
             rows->addWidget(trait);
             m_separateurs.append(trait);
         }
@@ -123,9 +108,13 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
     contenu->setAutoFillBackground(false); // the scroll area turns it on; the page paints the backdrop
     scroll->viewport()->setAutoFillBackground(false);
 
+    m_titre = titrePage(scroll,
+                        familleLiens::titre(famille).in(language),
+                        familleLiens::symbol(famille),
+                        familleLiens::couleur(famille),
+                        infoLiens(famille).in(language));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_titre);
 }
 
 void LiensView::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QPushButton;
+class TitreDePage;
 
 // The useful-links page of one family: a card of outside consoles, each opened in the default browser when
 // its row is clicked. Texts follow the interface language read when the page is built.
@@ -25,6 +26,11 @@ public:
     {
         return m_entrees;
     }
+    /// The page header, with the family's explanation in its info bubble.
+    TitreDePage* titre() const
+    {
+        return m_titre;
+    }
     /// The dividers between rows.
     const QList<QWidget*>& separateurs() const
     {
@@ -36,6 +42,7 @@ protected:
 
 private:
     FamilleLiens m_famille;
+    TitreDePage* m_titre = nullptr;
     QList<QPushButton*> m_entrees;
     QList<QWidget*> m_separateurs;
 };

@@ -4,6 +4,7 @@
 #include "model/AppSettings.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -155,7 +156,7 @@ OnboardingView::OnboardingView(store::ModelContext& context, QWidget* parent)
     connect(m_url, &QLineEdit::textChanged, this, &OnboardingView::refreshEnabled);
     connect(m_skip, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_start, &QPushButton::clicked, this, &OnboardingView::demarrer);
-    applyColours();
+    themed::follow(*this, [this] { applyColours(); });
     refreshEnabled();
 }
 
@@ -191,14 +192,6 @@ void OnboardingView::applyColours()
     QPalette stroke = m_divider->palette();
     stroke.setColor(QPalette::Window, Theme::panelStroke().resolved(this));
     m_divider->setPalette(stroke);
-}
-
-void OnboardingView::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        applyColours(); // the appearance changed: colours are resolved again
-    }
 }
 
 void OnboardingView::paintEvent(QPaintEvent* event)
