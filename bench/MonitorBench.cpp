@@ -3,7 +3,7 @@
 // sample, the pruning, the save, the task group and the 0.3 s spacing on a virtual clock) must stay within
 // three times the cost of those writes. The ratio is printed at the end.
 #include "RatioReporter.h"
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "model/AppSettings.h"
 #include "model/CheckSample.h"
 #include "model/Site.h"

@@ -4,10 +4,10 @@
 // three modes (--child=bare, --child=app); the parent times from the start of the child to the line the
 // child prints once its first window has painted. The ratios are printed at the end.
 #include "RatioReporter.h"
-#include "app/AppMain.h"
-#include "app/AppSchema.h"
 #include "app/AppServices.h"
-#include "app/VarnetholmApp.h"
+#include "app/startup/AppMain.h"
+#include "app/startup/AppSchema.h"
+#include "app/startup/VarnetholmApp.h"
 #include "platform/store/Store.h"
 
 #include <QApplication>

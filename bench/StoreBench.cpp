@@ -3,7 +3,7 @@
 // all sites; the pruning of samples older than 30 days; and the memory that loading the sites and
 // credentials adds. The ratios are printed at the end.
 #include "RatioReporter.h"
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"
 #include "model/Site.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppSection.h"
-#include "app/Destination.h"
-#include "app/Feuille.h"
-#include "app/SidebarItem.h"
+#include "app/navigation/Destination.h"
+#include "app/navigation/Feuille.h"
+#include "app/navigation/SidebarItem.h"
 
 #include <QList>
 #include <QString>

@@ -2,19 +2,28 @@
 
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
+#include "model/KeychainEvents.h"
 #include "platform/text/Text.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
 namespace
 {
-constexpr auto compteJeton = "console.token";
+constexpr auto consoleCompteJeton = "console.token";
+
+bool consoleEstCompteJeton(const QString& account)
+{
+    return account == QLatin1String(consoleCompteJeton);
+}
 
 // Text only when every byte sequence is well-formed UTF-8: a damaged token counts as none.
-std::optional<QString> texteUtf8Strict(const QByteArray& octets)
+std::optional<QString> consoleTexteUtf8Strict(const QByteArray& octets)
 {
     QStringDecoder decodeur(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString texte = decodeur.decode(octets);
@@ -27,7 +36,22 @@ std::optional<QString> texteUtf8Strict(const QByteArray& octets)
 
 Console::Console(QObject* parent)
     : QObject(parent)
-{ }
+{
+    // The app's own writes of the token keep the state read at launch true without asking the keychain again.
+    KeychainEvents& events = Keychain::events();
+    connect(&events, &KeychainEvents::enregistre, this, [this](const QString& account, const QByteArray& data) {
+        if (consoleEstCompteJeton(account)) {
+            ++m_ecrituresJeton;
+            setJeton(data);
+        }
+    });
+    connect(&events, &KeychainEvents::supprime, this, [this](const QString& account) {
+        if (consoleEstCompteJeton(account)) {
+            ++m_ecrituresJeton;
+            setJeton(std::nullopt);
+        }
+    });
+}
 
 Console& Console::shared()
 {
@@ -40,12 +64,33 @@ bool Console::configuree() const
     if (text::trimmingWhiteSpace(AppSettings::shared().consoleURL()).isEmpty()) {
         return false;
     }
-    const std::optional<QByteArray> jeton = Keychain::load(QLatin1String(compteJeton));
-    if (!jeton) {
-        return false;
+    return m_jetonLisible;
+}
+
+QCoro::Task<> Console::lireJeton()
+{
+    const quint64 ecritures = m_ecrituresJeton;
+    QPointer<Console> self(this);
+    const std::optional<QByteArray> jeton =
+        co_await QtConcurrent::run([] { return Keychain::load(QLatin1String(consoleCompteJeton)); });
+    if (!self || self->m_ecrituresJeton != ecritures) {
+        co_return; // the app wrote the item meanwhile: what it wrote is newer than what was read
     }
-    const std::optional<QString> texte = texteUtf8Strict(*jeton);
-    return texte && !texte->isEmpty();
+    self->setJeton(jeton);
+}
+
+void Console::setJeton(const std::optional<QByteArray>& jeton)
+{
+    bool lisible = false;
+    if (jeton) {
+        const std::optional<QString> texte = consoleTexteUtf8Strict(*jeton);
+        lisible = texte && !texte->isEmpty();
+    }
+    if (m_jetonLisible == lisible) {
+        return;
+    }
+    m_jetonLisible = lisible;
+    Q_EMIT changed();
 }
 
 QCoro::Task<> Console::chargerResume(bool force)

@@ -9,8 +9,7 @@ class Credential;
 // The domain that a mailbox entry belongs to, one rule for every screen that groups mailboxes by domain.
 namespace GestionEmails
 {
-/// The last two dot labels of the lower-cased host, empty labels ignored; the lower-cased text unchanged
-/// when it has fewer than two. No public-suffix list: "shop.example.co.uk" gives "co.uk".
+/// The apex domain of a host, as sites have it (Site::apexOf): "shop.example.co.uk" gives "example.co.uk".
 QString apex(const QString& host);
 
 /// The apex of the text after the last "@" of the user name, else the linked site's apex domain, else the

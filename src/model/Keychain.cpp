@@ -1,5 +1,6 @@
 #include "model/Keychain.h"
 
+#include "model/KeychainEvents.h"
 #include "platform/log/Log.h"
 #include "platform/secrets/KeychainBackend.h"
 #include "platform/text/Text.h"
@@ -27,6 +28,12 @@ KeychainBackend* backend()
     return s_backend.load();
 }
 
+KeychainEvents& events()
+{
+    static KeychainEvents* emetteur = new KeychainEvents(); // lives as long as the app
+    return *emetteur;
+}
+
 bool save(const QString& account, const QByteArray& data)
 {
     KeychainBackend* keychain = backend();
@@ -39,6 +46,7 @@ bool save(const QString& account, const QByteArray& data)
         qCWarning(lcKeychain) << "the secret of" << account << "was not stored:" << saved.errorMessage();
         return false;
     }
+    Q_EMIT events().enregistre(account, data);
     return true;
 }
 
@@ -60,6 +68,7 @@ bool delete_(const QString& account)
         qCWarning(lcKeychain) << "the secret of" << account << "was not removed:" << removed.errorMessage();
         return false;
     }
+    Q_EMIT events().supprime(account);
     return true;
 }
 

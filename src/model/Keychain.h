@@ -7,6 +7,7 @@
 #include <optional>
 
 class KeychainBackend;
+class KeychainEvents;
 
 // The one gateway to the app's secrets: generic items of the app's service, told apart by account names
 // that the callers choose ("console.token"). The app hands the backend over at start-up; tests hand a
@@ -27,6 +28,9 @@ std::optional<QByteArray> load(const QString& account);
 
 /// Removes the account's item; an unknown account is silently fine. Returns whether nothing is left.
 bool delete_(const QString& account);
+
+/// The saves and removals that succeed through this gateway, as they happen. Lives as long as the app.
+KeychainEvents& events();
 
 /// Every account holding an item of the service, once each, in code-point order; empty on failure.
 QStringList tousLesComptes();

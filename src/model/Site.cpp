@@ -5,11 +5,13 @@
 #include "model/ContentKind.h"
 #include "model/Credential.h"
 #include "model/SiteGroup.h"
+#include "platform/net/PublicSuffix.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Json.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Theme.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -188,12 +190,21 @@ QString Site::apexDomain() const
 
 QString Site::apexOf(const QString& host)
 {
-    const QString lower = text::lowercased(host);
-    const QStringList labels = lower.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (labels.size() < 2) {
+    QString lower = text::lowercased(host);
+    if (lower.size() > 2 && lower.startsWith(QLatin1Char('[')) && lower.endsWith(QLatin1Char(']'))) {
+        lower = lower.mid(1, lower.size() - 2); // an IPv6 address as an address writes it
+    }
+    // An address has no domain above it: 127.0.0.1 stays whole, not "0.1".
+    if (QHostAddress address; address.setAddress(lower)) {
         return lower;
     }
-    return labels[labels.size() - 2] + QLatin1Char('.') + labels.last();
+    const QStringList labels = lower.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (labels.size() < 2) {
+        return lower; // localhost, a machine name
+    }
+    const QString name = labels.join(QLatin1Char('.'));
+    // A host that is a public suffix itself ("co.uk") is its own domain.
+    return publicsuffix::registrableDomain(name).value_or(name);
 }
 
 std::optional<Url> Site::adminURL() const

@@ -89,9 +89,10 @@ public:
 
     /// The host of urlString as written (case kept, port dropped), or urlString itself when it has none.
     QString host() const;
-    /// The last two dot labels of the lower-cased host; the whole lower-cased host when it has fewer.
+    /// The registrable domain of the lower-cased host, by the public suffix list ("a.b.example.co.uk" gives
+    /// "example.co.uk"); an IP address, a host of one label ("localhost") or a public suffix is its own domain.
     QString apexDomain() const;
-    /// The same reduction of any host name.
+    /// The same reduction of any host name; every comparison by domain goes through it.
     static QString apexOf(const QString& host);
     /// unknown when not monitored, else the status of the last check (unknown for a raw value outside 0-3).
     SiteStatus status() const;

@@ -1,6 +1,6 @@
 #include "sites/SiteDetailCards.h"
 
-#include "model/StatusDot.h"
+#include "kit/StatusDot.h"
 #include "platform/ui/AdaptiveGridLayout.h"
 #include "platform/ui/CardBackground.h"
 #include "platform/ui/KPITile.h"

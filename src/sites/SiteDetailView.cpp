@@ -2,10 +2,10 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
-#include "app/AppMonitor.h"
+#include "app/startup/AppMonitor.h"
+#include "kit/StatusDot.h"
 #include "model/AppSettings.h"
 #include "model/Site.h"
-#include "model/StatusDot.h"
 #include "monitor/DernieresVersions.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"

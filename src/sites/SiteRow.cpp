@@ -1,6 +1,6 @@
 #include "sites/SiteRow.h"
 
-#include "model/StatusDot.h"
+#include "kit/StatusDot.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TagBadge.h"

@@ -1,6 +1,6 @@
-#include "app/Accueil.h"
+#include "app/onboarding/Accueil.h"
 
-#include "app/OnboardingView.h"
+#include "app/onboarding/OnboardingView.h"
 #include "fakes/MemoryStore.h"
 #include "hosting/CatalogueFournisseurs.h"
 #include "hosting/Fournisseur.h"

@@ -1,4 +1,4 @@
-#include "app/AppAppearance.h"
+#include "app/window/AppAppearance.h"
 
 #include "fakes/PrivateSessionBus.h"
 #include "platform/defaults/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "app/AppMain.h"
+#include "app/startup/AppMain.h"
 
 #include "fakes/LogRecorder.h"
 #include "model/Keychain.h"

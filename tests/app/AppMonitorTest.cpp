@@ -1,4 +1,4 @@
-#include "app/AppMonitor.h"
+#include "app/startup/AppMonitor.h"
 
 #include "fakes/LogRecorder.h"
 #include "fakes/MemoryStore.h"

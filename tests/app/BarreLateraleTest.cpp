@@ -1,8 +1,8 @@
-#include "app/BarreLaterale.h"
+#include "app/sidebar/BarreLaterale.h"
 
 #include "SidebarFixture.h"
-#include "app/SidebarConsoleSections.h"
-#include "app/SidebarSocial.h"
+#include "app/sidebar/SidebarConsoleSections.h"
+#include "app/sidebar/SidebarSocial.h"
 #include "console/ServiceDomaine.h"
 #include "fakes/QtPrinters.h"
 #include "platform/ui/Theme.h"

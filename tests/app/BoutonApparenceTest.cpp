@@ -1,7 +1,7 @@
-#include "app/BoutonApparence.h"
+#include "app/sidebar/BoutonApparence.h"
 
-#include "app/AppAppearance.h"
-#include "app/BoutonApparenceContent.h"
+#include "app/sidebar/BoutonApparenceContent.h"
+#include "app/window/AppAppearance.h"
 #include "fakes/QtPrinters.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/Theme.h"

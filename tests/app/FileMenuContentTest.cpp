@@ -1,4 +1,4 @@
-#include "app/FileMenuContent.h"
+#include "app/startup/FileMenuContent.h"
 
 #include <gtest/gtest.h>
 

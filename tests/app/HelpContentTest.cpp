@@ -1,6 +1,6 @@
-#include "app/HelpContent.h"
+#include "app/help/HelpContent.h"
 
-#include "app/HelpView.h"
+#include "app/help/HelpView.h"
 #include "fakes/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "platform/ui/Theme.h"

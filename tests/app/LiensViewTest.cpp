@@ -1,6 +1,6 @@
-#include "app/LiensView.h"
+#include "app/help/LiensView.h"
 
-#include "app/LienUtile.h"
+#include "app/help/LienUtile.h"
 #include "fakes/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "platform/text/Url.h"

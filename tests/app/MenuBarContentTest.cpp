@@ -1,4 +1,4 @@
-#include "app/MenuBarContent.h"
+#include "app/menubar/MenuBarContent.h"
 
 #include "model/Site.h"
 

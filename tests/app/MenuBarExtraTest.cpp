@@ -1,9 +1,9 @@
-#include "app/MenuBarExtra.h"
+#include "app/menubar/MenuBarExtra.h"
 
 #include "app/AppServices.h"
-#include "app/MainWindow.h"
-#include "app/OuvrirApp.h"
-#include "app/VarnetholmApp.h"
+#include "app/startup/VarnetholmApp.h"
+#include "app/window/MainWindow.h"
+#include "app/window/OuvrirApp.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/RecordingMonitor.h"
 #include "fakes/RecordingWebHandler.h"

@@ -1,6 +1,6 @@
-#include "app/RetraitAdresse.h"
+#include "app/sidebar/RetraitAdresse.h"
 
-#include "app/SplitRoot.h"
+#include "app/navigation/SplitRoot.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"

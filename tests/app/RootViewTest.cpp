@@ -1,8 +1,8 @@
-#include "app/RootView.h"
+#include "app/window/RootView.h"
 
-#include "app/DetailStack.h"
-#include "app/SplitRoot.h"
-#include "app/TachesDeLancement.h"
+#include "app/navigation/DetailStack.h"
+#include "app/navigation/SplitRoot.h"
+#include "app/startup/TachesDeLancement.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"

@@ -1,6 +1,6 @@
 // Every symbol the app shell draws has a glyph of the icon font: none of them shows the missing-symbol
 // placeholder.
-#include "app/BoutonApparenceContent.h"
+#include "app/sidebar/BoutonApparenceContent.h"
 #include "model/AIProvider.h"
 #include "model/CredentialKind.h"
 #include "model/DBEntryType.h"

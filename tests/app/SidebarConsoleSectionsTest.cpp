@@ -1,7 +1,7 @@
-#include "app/SidebarConsoleSections.h"
+#include "app/sidebar/SidebarConsoleSections.h"
 
 #include "SidebarNodeText.h"
-#include "app/SidebarSourceWatch.h"
+#include "app/sidebar/SidebarSourceWatch.h"
 #include "console/Console.h"
 #include "console/ServiceDomaine.h"
 #include "fakes/AppPrinters.h"
@@ -206,8 +206,8 @@ TEST(SidebarConsoleSections, ConsoleRowsAppearWhenTheConsoleBecomesConfigured)
 {
     MemoryKeychain trousseau;
     Keychain::setBackend(&trousseau);
-    ASSERT_TRUE(trousseau.save(u"console.token"_s, "jeton").ok());
     Console console;
+    ASSERT_TRUE(Keychain::save(u"console.token"_s, "jeton")); // the app's own save: the console follows it
     console.setAnnuaireCache(annuaire({u"blog"_s}));
     std::deque<Site> sites;
     SidebarSource source;

@@ -1,4 +1,4 @@
-#include "app/SidebarDevSections.h"
+#include "app/sidebar/SidebarDevSections.h"
 
 #include "SidebarNodeText.h"
 #include "dev/DevDomaine.h"

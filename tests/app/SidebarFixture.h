@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SidebarSource.h"
-#include "app/SidebarTree.h"
+#include "app/sidebar/SidebarSource.h"
+#include "app/sidebar/SidebarTree.h"
 #include "fakes/AppPrinters.h"
 #include "hosting/Fournisseur.h"
 #include "model/Credential.h"

@@ -1,7 +1,7 @@
-#include "app/SidebarFooter.h"
+#include "app/sidebar/SidebarFooter.h"
 
-#include "app/BoutonApparence.h"
-#include "app/PiedButton.h"
+#include "app/sidebar/BoutonApparence.h"
+#include "app/sidebar/PiedButton.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/WidgetImage.h"
 #include "model/AppSettings.h"

@@ -1,7 +1,7 @@
-#include "app/SidebarMailSections.h"
+#include "app/sidebar/SidebarMailSections.h"
 
 #include "SidebarNodeText.h"
-#include "app/SidebarSourceWatch.h"
+#include "app/sidebar/SidebarSourceWatch.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/QtPrinters.h"
 #include "mailbox/MailboxStore.h"

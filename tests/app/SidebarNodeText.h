@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SidebarTree.h"
+#include "app/sidebar/SidebarTree.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,17 +1,21 @@
-#include "app/SidebarPane.h"
+#include "app/sidebar/SidebarPane.h"
 
-#include "app/BoutonTiroir.h"
-#include "app/PiedButton.h"
-#include "app/SidebarFooter.h"
-#include "app/SidebarHeaderWidget.h"
-#include "app/SidebarModel.h"
-#include "app/SidebarView.h"
+#include "app/navigation/BoutonTiroir.h"
+#include "app/sidebar/PiedButton.h"
+#include "app/sidebar/SidebarFooter.h"
+#include "app/sidebar/SidebarHeaderWidget.h"
+#include "app/sidebar/SidebarModel.h"
+#include "app/sidebar/SidebarView.h"
+#include "console/Console.h"
 #include "fakes/AppPrinters.h"
+#include "fakes/EventLoop.h"
 #include "fakes/MemoryStore.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "model/Keychain.h"
 #include "model/Site.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/ui/AppBadge.h"
@@ -153,6 +157,32 @@ TEST(SidebarPane, ASavedSiteAddsItsDomainRowOnTheNextTurn)
     EXPECT_EQ(
         f.pane.view()->selectionModel()->selectedIndexes().first().data(SidebarModel::TagRole).value<SidebarItem>(),
         SidebarItem::section(AppSection::dashboard));
+}
+
+TEST(SidebarPane, RebuildsWithoutAskingTheKeychain)
+{
+    MemoryKeychain keychain;
+    Keychain::setBackend(&keychain);
+    ASSERT_TRUE(keychain.save(QStringLiteral("console.token"), "jeton").ok());
+    Personne personne;
+    personne.site = QStringLiteral("blog");
+    Console::shared().setAnnuaireCache({personne});
+    AppSettings::shared().setConsoleURL(QStringLiteral("https://console.example.org"));
+    QCoro::Task<> lecture = Console::shared().lireJeton(); // the launch read
+    ASSERT_TRUE(processEventsUntil([&] { return lecture.isReady(); }));
+    ASSERT_EQ(keychain.loads(), 1);
+    {
+        PaneFixture f;
+        for (const QString& url :
+             {QStringLiteral("https://www.example.org"), QStringLiteral("https://shop.example.fr")}) {
+            f.addSite(url);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(f.pane.view()->indexOf(SidebarItem::contacts()).isValid()); // the console is configured
+        EXPECT_TRUE(f.pane.view()->indexOf(SidebarItem::domain(QStringLiteral("example.fr"))).isValid());
+    }
+    EXPECT_EQ(keychain.loads(), 1);
+    Keychain::setBackend(nullptr);
 }
 
 TEST(BoutonTiroir, HidesTheSidebarThenShowsItAgain)

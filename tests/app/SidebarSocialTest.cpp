@@ -1,4 +1,4 @@
-#include "app/SidebarSocial.h"
+#include "app/sidebar/SidebarSocial.h"
 
 #include "SidebarFixture.h"
 #include "fakes/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "app/SidebarVaultSections.h"
+#include "app/sidebar/SidebarVaultSections.h"
 
 #include "SidebarNodeText.h"
 #include "analytics/AnalyticsStore.h"

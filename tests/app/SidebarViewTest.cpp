@@ -1,7 +1,7 @@
-#include "app/SidebarView.h"
+#include "app/sidebar/SidebarView.h"
 
-#include "app/SidebarHeaderWidget.h"
-#include "app/SidebarModel.h"
+#include "app/sidebar/SidebarHeaderWidget.h"
+#include "app/sidebar/SidebarModel.h"
 #include "fakes/AppPrinters.h"
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/Theme.h"

@@ -1,6 +1,6 @@
 #include "app/AppServices.h"
-#include "app/DetailStack.h"
-#include "app/FeuilleIndisponible.h"
+#include "app/navigation/DetailStack.h"
+#include "app/navigation/FeuilleIndisponible.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"

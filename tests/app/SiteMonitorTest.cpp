@@ -1,4 +1,4 @@
-#include "app/SiteMonitor.h"
+#include "app/startup/SiteMonitor.h"
 
 #include "app/AppServices.h"
 #include "fakes/FakeHttpServer.h"

@@ -1,4 +1,4 @@
-#include "app/SplitRootState.h"
+#include "app/navigation/SplitRootState.h"
 
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"

@@ -1,8 +1,8 @@
-#include "app/SplitRoot.h"
+#include "app/navigation/SplitRoot.h"
 
-#include "app/DetailStack.h"
-#include "app/FeuilleIndisponible.h"
-#include "app/SimpleSidebar.h"
+#include "app/navigation/DetailStack.h"
+#include "app/navigation/FeuilleIndisponible.h"
+#include "app/sidebar/SimpleSidebar.h"
 #include "console/Console.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/MemoryStore.h"

@@ -1,4 +1,4 @@
-#include "app/TachesDeLancement.h"
+#include "app/startup/TachesDeLancement.h"
 
 #include "fakes/MemoryStore.h"
 #include "hosting/Fournisseur.h"

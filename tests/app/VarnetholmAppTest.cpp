@@ -1,15 +1,15 @@
-#include "app/VarnetholmApp.h"
+#include "app/startup/VarnetholmApp.h"
 
-#include "app/MainContent.h"
-#include "app/MainWindow.h"
-#include "app/MenuBarExtra.h"
-#include "app/RootView.h"
-#include "app/UnavailablePage.h"
+#include "app/menubar/MenuBarExtra.h"
+#include "app/navigation/UnavailablePage.h"
+#include "app/window/ErreurOuvertureBaseView.h"
+#include "app/window/MainContent.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RootView.h"
 #include "fakes/LogRecorder.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
-#include "model/ErreurOuvertureBaseView.h"
 #include "model/EtatBase.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -140,6 +142,39 @@ QByteArray contentsOf(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The rights of a file or folder, as "path 0600" (relative to `root`).
+QString modeLine(const QString& root, const QString& path)
+{
+    struct stat info
+    { };
+    const int mode = ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    return QDir(root).relativeFilePath(path) + QStringLiteral(" 0") + QString::number(mode, 8);
+}
+
+// Every file and folder under `folder` (itself included) with its rights, in name order.
+QStringList modesUnder(const QString& folder)
+{
+    QStringList lines{modeLine(folder, folder)};
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        lines.append(modeLine(folder, it.next()));
+    }
+    lines.sort();
+    return lines;
+}
+
+struct AppUmask
+{
+    explicit AppUmask(mode_t mask)
+        : previous(::umask(mask))
+    { }
+    ~AppUmask()
+    {
+        ::umask(previous);
+    }
+    mode_t previous;
+};
 
 QStringList tablesOf(store::Store& store)
 {
@@ -265,6 +300,55 @@ TEST(VarnetholmApp, AnUnreadableStoreIsLeftIntactAndEverySceneShowsTheError)
     EXPECT_EQ(contentsOf(harness.storePath), garbage);
     EXPECT_FALSE(QFile::exists(harness.storePath + QStringLiteral("-wal")));
     EXPECT_FALSE(harness.defaults.contains(seededKey));
+}
+
+TEST(VarnetholmApp, AFreshProfileIsTheUsersAloneWhateverTheUmask)
+{
+    const AppUmask umask(022);
+    Harness harness;
+    VarnetholmApp app(harness.services(), harness.environment());
+    ASSERT_NE(app.container(), nullptr);
+    EXPECT_EQ(modesUnder(harness.dossier),
+              (QStringList{QStringLiteral(". 0700"),
+                           QStringLiteral("Varnetholm.store 0600"),
+                           QStringLiteral("Varnetholm.store-shm 0600"),
+                           QStringLiteral("Varnetholm.store-wal 0600")}));
+    EXPECT_EQ(modesUnder(harness.home.filePath(QStringLiteral("config"))),
+              (QStringList{QStringLiteral(". 0700"), QStringLiteral("defaults.plist 0600")}));
+}
+
+TEST(VarnetholmApp, ALaunchClosesAnOpenProfileAndLoosensNothing)
+{
+    const struct
+    {
+        mode_t folder;
+        mode_t store;
+        QStringList expected;
+    } cases[] = {
+        {0755, 0644, {QStringLiteral(". 0700"), QStringLiteral("Varnetholm.store 0600")}},
+        {0750, 0640, {QStringLiteral(". 0700"), QStringLiteral("Varnetholm.store 0600")}},
+        {0700, 0600, {QStringLiteral(". 0700"), QStringLiteral("Varnetholm.store 0600")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(c.folder, 8).toStdString());
+        const AppUmask umask(022);
+        Harness harness;
+        std::optional<VarnetholmApp> app;
+        app.emplace(harness.services(), harness.environment()); // an earlier run made the profile
+        app.reset();
+        ASSERT_EQ(::chmod(QFile::encodeName(harness.storePath).constData(), c.store), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(harness.dossier).constData(), c.folder), 0);
+
+        app.emplace(harness.services(), harness.environment());
+        ASSERT_NE(app->container(), nullptr);
+        QStringList modes = modesUnder(harness.dossier);
+        modes.removeIf([](const QString& line) {
+            return line.contains(QStringLiteral("-wal ")) || line.contains(QStringLiteral("-shm "));
+        });
+        EXPECT_EQ(modes, c.expected);
+        EXPECT_EQ(modeLine(harness.dossier, harness.storePath + QStringLiteral("-wal")),
+                  QStringLiteral("Varnetholm.store-wal 0600")); // made by this run, with the store's rights
+    }
 }
 
 TEST(VarnetholmApp, UnderATestHostTheStoreIsInMemoryAndNothingRuns)

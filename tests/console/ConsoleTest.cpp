@@ -1,5 +1,6 @@
 #include "console/Console.h"
 
+#include "fakes/EventLoop.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
@@ -7,6 +8,7 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -27,6 +29,13 @@ struct KeychainGuard
 void run(QCoro::Task<> task)
 {
     ASSERT_TRUE(task.isReady());
+}
+
+// The launch read of the token, to its end (it runs on a worker thread).
+void lireJeton(Console& console)
+{
+    QCoro::Task<> lecture = console.lireJeton();
+    ASSERT_TRUE(processEventsUntil([&] { return lecture.isReady(); }));
 }
 
 Helpdesk boite(qint64 conversations)
@@ -67,8 +76,57 @@ TEST(Console, ConfiguredNeedsAnAddressAndAReadableToken)
             ASSERT_TRUE(memory.save(QStringLiteral("console.token"), *c.jeton).ok());
         }
         AppSettings::shared().setConsoleURL(c.url);
-        EXPECT_EQ(Console().configuree(), c.expected);
+        Console console;
+        lireJeton(console);
+        EXPECT_EQ(console.configuree(), c.expected);
     }
+}
+
+TEST(Console, TheTokenIsReadOnceThenFollowsTheAppsOwnWrites)
+{
+    MemoryKeychain memory;
+    KeychainGuard guard(&memory);
+    AppSettings::shared().setConsoleURL(QStringLiteral("https://console.example.org"));
+    ASSERT_TRUE(memory.save(QStringLiteral("console.token"), "s3cret").ok());
+    Console console;
+    EXPECT_FALSE(console.configuree()); // nothing is asked before the launch read
+    QSignalSpy changed(&console, &Console::changed);
+    lireJeton(console);
+    EXPECT_TRUE(console.configuree());
+    EXPECT_EQ(changed.count(), 1);
+
+    const struct
+    {
+        const char* name;
+        std::function<bool()> write;
+        bool expected;
+    } steps[] = {
+        {"removed", [] { return Keychain::delete_(QStringLiteral("console.token")); }, false},
+        {"saved", [] { return Keychain::save(QStringLiteral("console.token"), "autre"); }, true},
+        {"saved empty", [] { return Keychain::save(QStringLiteral("console.token"), QByteArray()); }, false},
+        {"saved as invalid UTF-8", [] { return Keychain::save(QStringLiteral("console.token"), "\xfe"); }, false},
+        {"another account", [] { return Keychain::save(QStringLiteral("openai.apikey"), "k"); }, false},
+        {"saved again", [] { return Keychain::save(QStringLiteral("console.token"), "t"); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.write());
+        EXPECT_EQ(console.configuree(), step.expected);
+    }
+    EXPECT_EQ(memory.loads(), 1);
+    EXPECT_EQ(changed.count(), 5); // the launch read, then each step that changed the answer
+}
+
+TEST(Console, ASaveDuringTheLaunchReadWinsOverWhatTheReadReturns)
+{
+    MemoryKeychain memory;
+    KeychainGuard guard(&memory);
+    AppSettings::shared().setConsoleURL(QStringLiteral("https://console.example.org"));
+    Console console;
+    QCoro::Task<> lecture = console.lireJeton(); // finds no item
+    ASSERT_TRUE(Keychain::save(QStringLiteral("console.token"), "s3cret"));
+    ASSERT_TRUE(processEventsUntil([&] { return lecture.isReady(); }));
+    EXPECT_TRUE(console.configuree());
 }
 
 TEST(Console, SummaryIsMarkedLoadedOnlyWhenConfigured)
@@ -82,15 +140,16 @@ TEST(Console, SummaryIsMarkedLoadedOnlyWhenConfigured)
     EXPECT_FALSE(console.resumeCharge());
     EXPECT_EQ(changed.count(), 0);
 
-    ASSERT_TRUE(memory.save(QStringLiteral("console.token"), "s3cret").ok());
+    ASSERT_TRUE(Keychain::save(QStringLiteral("console.token"), "s3cret"));
     AppSettings::shared().setConsoleURL(QStringLiteral("https://console.example.org"));
+    EXPECT_EQ(changed.count(), 1); // configured now
     run(console.chargerResume(false));
     EXPECT_TRUE(console.resumeCharge());
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
 
     run(console.chargerResume(true));
     EXPECT_TRUE(console.resumeCharge());
-    EXPECT_EQ(changed.count(), 1); // the flag did not change
+    EXPECT_EQ(changed.count(), 2); // the flag did not change
 }
 
 TEST(Console, HelpdesksNotifyOnARealChangeTheDirectoryOnEveryWrite)

@@ -1,6 +1,6 @@
 #include "dev/DevSite.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevHebergement.h"
 #include "fakes/QtPrinters.h"

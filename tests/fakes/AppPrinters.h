@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Destination.h"
-#include "app/SidebarItem.h"
+#include "app/navigation/Destination.h"
+#include "app/navigation/SidebarItem.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 #include "fakes/MemoryStore.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppMonitor.h"
+#include "app/startup/AppMonitor.h"
 
 #include <QList>
 

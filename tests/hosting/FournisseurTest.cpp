@@ -1,6 +1,6 @@
 #include "hosting/Fournisseur.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "hosting/DomaineGere.h"

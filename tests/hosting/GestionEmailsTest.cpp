@@ -32,7 +32,7 @@ std::unique_ptr<Credential> entryOf(const Entry& e, Site* site)
 }
 } // namespace
 
-TEST(GestionEmails, ApexKeepsTheLastTwoLabelsInLowerCase)
+TEST(GestionEmails, ApexIsTheRegistrableDomainInLowerCase)
 {
     const std::pair<QString, QString> cases[] = {
         {QString(), QString()},
@@ -41,7 +41,8 @@ TEST(GestionEmails, ApexKeepsTheLastTwoLabelsInLowerCase)
         {QStringLiteral(".Example."), QStringLiteral(".example.")},
         {QStringLiteral("Mail.Example.COM"), QStringLiteral("example.com")},
         {QStringLiteral("a..b..c."), QStringLiteral("b.c")},
-        {QStringLiteral("shop.example.co.uk"), QStringLiteral("co.uk")},
+        {QStringLiteral("shop.example.co.uk"), QStringLiteral("example.co.uk")},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")},
     };
     for (const auto& [host, expected] : cases) {
         SCOPED_TRACE(host.toStdString());

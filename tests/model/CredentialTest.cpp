@@ -1,6 +1,6 @@
 #include "model/Credential.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/OAuthClientType.h"

@@ -1,6 +1,6 @@
 #include "model/Enregistrer.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "fakes/LogRecorder.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"

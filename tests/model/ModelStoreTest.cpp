@@ -1,4 +1,4 @@
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "fakes/QtPrinters.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"

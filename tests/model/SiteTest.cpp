@@ -1,6 +1,6 @@
 #include "model/Site.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
@@ -150,7 +150,7 @@ TEST(ContentKind, RawValuesZeroToThreeOnlyAndTrackingForWordPressAndFlarum)
     }
 }
 
-TEST(Site, HostKeepsItsCaseAndApexTakesTheLastTwoLabels)
+TEST(Site, HostKeepsItsCaseAndApexIsTheRegistrableDomain)
 {
     const struct
     {
@@ -165,8 +165,12 @@ TEST(Site, HostKeepsItsCaseAndApexTakesTheLastTwoLabels)
         {".y", ".y", ".y"}, // one non-empty label: the whole lower-cased host, dot kept
         {"https://a..b.example.org/", "a..b.example.org", "example.org"},
         {"https://W.X.Y./", "W.X.Y.", "x.y"},
-        {"https://a.b.co.uk/", "a.b.co.uk", "co.uk"},
-        {"http://192.168.1.20:8080/", "192.168.1.20", "1.20"},
+        {"https://a.b.co.uk/", "a.b.co.uk", "b.co.uk"},
+        {"https://shop.example.fr/", "shop.example.fr", "example.fr"},
+        {"https://co.uk/", "co.uk", "co.uk"}, // a public suffix is its own domain
+        {"http://192.168.1.20:8080/", "192.168.1.20", "192.168.1.20"},
+        {"http://127.0.0.1:8099/", "127.0.0.1", "127.0.0.1"},
+        {"http://localhost:3000/", "localhost", "localhost"},
         {"http://[::1]:8080/", "::1", "::1"},
         {"http://[2001:DB8::1]/", "2001:DB8::1", "2001:db8::1"},
         {"http://Intranet/", "Intranet", "intranet"},
@@ -178,6 +182,29 @@ TEST(Site, HostKeepsItsCaseAndApexTakesTheLastTwoLabels)
         const Site site = siteAt(QString::fromUtf8(row.urlString));
         EXPECT_EQ(site.host(), QString::fromUtf8(row.host));
         EXPECT_EQ(site.apexDomain(), QString::fromUtf8(row.apex));
+    }
+}
+
+TEST(Site, ApexOfAnyHostFollowsThePublicSuffixList)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"www.example.com", "example.com"},
+        {"a.b.example.co.uk", "example.co.uk"},
+        {"shop.example.co.uk", "example.co.uk"},
+        {"blog.other.co.uk", "other.co.uk"},
+        {"127.0.0.1", "127.0.0.1"},
+        {"[::1]", "::1"},
+        {"::1", "::1"},
+        {"[FE80::1]", "fe80::1"},
+        {"localhost", "localhost"},
+        {"LOCALHOST", "localhost"},
+        {"Example.COM", "example.com"},
+        {"www.example.com.", "example.com"},
+        {"x.y.intranet", "y.intranet"}, // a suffix the list does not know counts as one label
+    };
+    for (const auto& [host, apex] : cases) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(Site::apexOf(QString::fromUtf8(host)), QString::fromUtf8(apex));
     }
 }
 

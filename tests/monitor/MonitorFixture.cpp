@@ -1,6 +1,6 @@
 #include "monitor/MonitorFixture.h"
 
-#include "app/AppSchema.h"
+#include "app/startup/AppSchema.h"
 #include "model/AppSettings.h"
 #include "model/CheckSample.h"
 #include "model/Notifier.h"

@@ -52,6 +52,9 @@ TEST(Domains, ListHoldsEachApexDomainOnceInOrder)
          Sites{{"https://shop.Zeta.fr"}, {"https://alpha.com/blog"}, {"https://www.zeta.fr", 0, false}, {"localhost"}},
          {QStringLiteral("alpha.com"), QStringLiteral("localhost"), QStringLiteral("zeta.fr")}},
         {"no scheme: the text is the host", Sites{{"Blog.Example.ORG"}}, {QStringLiteral("example.org")}},
+        {"apart under one public suffix, an address whole",
+         Sites{{"https://shop.example.co.uk"}, {"https://blog.other.co.uk"}, {"http://127.0.0.1:8099/"}},
+         {QStringLiteral("127.0.0.1"), QStringLiteral("example.co.uk"), QStringLiteral("other.co.uk")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

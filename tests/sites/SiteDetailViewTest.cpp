@@ -3,7 +3,7 @@
 #include "SitesFixture.h"
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
-#include "app/AppMonitor.h"
+#include "app/startup/AppMonitor.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/QtPrinters.h"

@@ -130,7 +130,7 @@ Result<void> UserDefaults::writeLocked(const QVariantMap& values)
         return document.error();
     }
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!files::ensureFolder(folder)) {
+    if (!files::ensurePrivateFolder(folder)) {
         return Error{QStringLiteral("cannot create %1").arg(folder)};
     }
     const Result<void> written = files::writeAtomically(m_path, *document);

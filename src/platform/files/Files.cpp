@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -10,6 +11,13 @@ namespace files
 namespace
 {
 constexpr auto appFolderName = "Varnetholm";
+
+constexpr QFileDevice::Permissions filesOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                    | QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions filesPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions filesPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString xdgFolder(const char* variable, const QString& fallbackUnderHome)
 {
@@ -37,11 +45,65 @@ bool ensureFolder(const QString& path)
     return QDir().mkpath(path);
 }
 
+bool ensurePrivateFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        return makePrivate(path);
+    }
+    const QString parent = info.absolutePath();
+    if (!QDir().mkpath(parent)) {
+        return false;
+    }
+    // mkdir gives 0700 less the umask, which can only take more away; the permissions are set again in
+    // case an odd umask took the user's own rights.
+    QDir().mkdir(path, filesPrivateFolder);
+    return QFileInfo(path).isDir() && QFile::setPermissions(path, filesPrivateFolder);
+}
+
+bool makePrivate(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return true;
+    }
+    const QFileDevice::Permissions current = QFile::permissions(path);
+    const QFileDevice::Permissions tightened = current & filesOwnerOnly;
+    if (tightened == current) {
+        return true;
+    }
+    return QFile::setPermissions(path, tightened);
+}
+
+Result<void> createPrivateFile(const QString& path)
+{
+    if (QFileInfo::exists(path)) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, filesPrivateFile)) {
+        if (QFileInfo::exists(path)) {
+            return {}; // made by somebody else meanwhile: left as it is
+        }
+        return Error{file.errorString()};
+    }
+    if (!file.setPermissions(filesPrivateFile)) {
+        return Error{file.errorString()};
+    }
+    return {};
+}
+
 Result<void> writeAtomically(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return Error{file.errorString()};
+    }
+    // Before any byte is written: the temporary file takes the old file's rights, or the umask's.
+    if (!file.setPermissions(filesPrivateFile)) {
+        const QString message = file.errorString();
+        file.cancelWriting();
+        return Error{message};
     }
     if (file.write(data) != data.size()) {
         const QString message = file.errorString();

@@ -18,8 +18,24 @@ QString configFolder();
 /// Creates a folder and its parents; true when it exists afterwards.
 bool ensureFolder(const QString& path);
 
+// The app's own files hold the owner's sites, accounts, hosts and notes: its folders are the user's alone
+// (0700) and every file it writes is readable and writable by the user only (0600), whatever the umask.
+
+/// Creates a folder (and its missing parents) that only the user can enter, or takes the group's and
+/// others' rights away from an existing one. True when it exists afterwards.
+bool ensurePrivateFolder(const QString& path);
+
+/// Takes the group's and others' rights away from an existing file or folder, adding none: a 0755 folder
+/// becomes 0700, a 0644 file 0600, a 0400 file stays 0400. True when done, or when there is nothing there.
+bool makePrivate(const QString& path);
+
+/// Creates an empty file readable and writable by the user only, unless something is there already (which
+/// is left as it is).
+Result<void> createPrivateFile(const QString& path);
+
 /// Writes the whole file or nothing: the data goes to a temporary file beside it, which replaces the old
-/// file only once fully written. The parent folder must exist.
+/// file only once fully written. The file is readable and writable by the user only. The parent folder must
+/// exist.
 Result<void> writeAtomically(const QString& path, const QByteArray& data);
 
 /// writeAtomically() for a file only its owner may read and write (mode 0600 from the moment the temporary

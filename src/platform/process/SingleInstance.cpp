@@ -39,12 +39,14 @@ bool SingleInstance::acquire(const QStringList& arguments)
     if (m_primary) {
         return true;
     }
-    if (!files::ensureFolder(m_folder)) {
+    if (!files::ensurePrivateFolder(m_folder)) {
         qCWarning(lcInstance) << "cannot create" << m_folder;
     }
     m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("Varnetholm.lock")));
     m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone, however old it is
-    if (!m_lock->tryLock(0)) {
+    if (m_lock->tryLock(0)) {
+        files::makePrivate(m_lock->fileName());
+    } else {
         if (m_lock->error() == QLockFile::LockFailedError) {
             if (!sendToRunningInstance(arguments)) {
                 qCWarning(lcInstance) << "another instance holds the lock but does not answer";

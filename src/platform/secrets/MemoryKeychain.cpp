@@ -3,6 +3,7 @@
 std::optional<QByteArray> MemoryKeychain::load(const QString& account)
 {
     QMutexLocker lock(&m_mutex);
+    ++m_loads;
     const auto it = m_items.constFind(account);
     if (it == m_items.constEnd()) {
         return std::nullopt;
@@ -40,4 +41,10 @@ void MemoryKeychain::setRefusesWrites(bool refuses)
 {
     QMutexLocker lock(&m_mutex);
     m_refusesWrites = refuses;
+}
+
+int MemoryKeychain::loads() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_loads;
 }

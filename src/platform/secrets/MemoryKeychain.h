@@ -20,8 +20,12 @@ public:
     /// From now on every save and delete fails and changes nothing.
     void setRefusesWrites(bool refuses);
 
+    /// How many times `load` was called, from any thread: the callers that must not read at every turn.
+    int loads() const;
+
 private:
     mutable QMutex m_mutex;
     QMap<QString, QByteArray> m_items;
     bool m_refusesWrites = false;
+    int m_loads = 0;
 };

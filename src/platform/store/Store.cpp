@@ -1,5 +1,6 @@
 #include "platform/store/Store.h"
 
+#include "platform/files/Files.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Statement.h"
@@ -137,6 +138,15 @@ Result<std::unique_ptr<Store>> Store::open(const QString& path, const Schema& sc
 
 Result<void> Store::connect()
 {
+    if (m_path != inMemory()) {
+        // SQLite gives its -wal and -shm files the rights of the store file: made private first, they are
+        // too. A store left open to others by an older run is closed to them. A failure here shows at the
+        // open below.
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            files::makePrivate(m_path + suffix);
+        }
+        (void)files::createPrivateFile(m_path);
+    }
     const QByteArray name = m_path.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {

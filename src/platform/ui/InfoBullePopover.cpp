@@ -2,6 +2,7 @@
 
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -47,7 +48,7 @@ InfoBullePopover::InfoBullePopover(const QString& texte, const QString& titre, Q
     m_texte->setFont(textstyle::font(TextStyle::callout));
     layout->addWidget(m_texte);
     setFixedWidth(popoverWidth);
-    recolour();
+    themed::follow(*this, [this] { recolour(); });
 }
 
 void InfoBullePopover::popUp()
@@ -70,14 +71,6 @@ void InfoBullePopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::panel().resolved(this));
-}
-
-void InfoBullePopover::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        recolour();
-    }
 }
 
 void InfoBullePopover::mousePressEvent(QMouseEvent* event)

@@ -1,0 +1,266 @@
+#include "app/sidebar/BarreLaterale.h"
+
+#include "app/sidebar/SidebarConsoleSections.h"
+#include "app/sidebar/SidebarDevSections.h"
+#include "app/sidebar/SidebarMailSections.h"
+#include "app/sidebar/SidebarSocial.h"
+#include "app/sidebar/SidebarVaultSections.h"
+#include "console/ServiceDomaine.h"
+#include "hosting/Fournisseur.h"
+#include "model/Credential.h"
+#include "model/Site.h"
+#include "platform/ui/Theme.h"
+#include "sites/Domains.h"
+
+namespace
+{
+const QString maquetteSymbol = QStringLiteral("paintpalette.fill");
+const QString maquetteTint = QStringLiteral("ff8a5c");
+
+QList<SidebarNode> rows(const QList<SidebarRow>& rows)
+{
+    QList<SidebarNode> nodes;
+    for (const SidebarRow& row : rows) {
+        nodes.append(SidebarNode{row, {}, std::nullopt, {}});
+    }
+    return nodes;
+}
+
+SidebarHeader plainHeader(const QString& title)
+{
+    SidebarHeader header;
+    header.title = title;
+    return header;
+}
+
+SidebarHeader addButtonHeader(const QString& title, const QString& tooltip, SidebarSheet sheet)
+{
+    SidebarHeader header;
+    header.title = title;
+    header.control = SidebarHeader::Control::button;
+    header.tooltip = tooltip;
+    header.sheet = sheet;
+    return header;
+}
+
+QString domainAddText(Language language)
+{
+    return pick(language,
+                QStringLiteral("Ajouter un domaine"),
+                QStringLiteral("Add a domain"),
+                QStringLiteral("Añadir un dominio"),
+                QStringLiteral("Domain hinzufügen"));
+}
+
+SidebarSection features(const SidebarSource& source)
+{
+    using namespace sidebarsections;
+    const auto sectionRow = [&source](AppSection section, const char* symbol) {
+        return SidebarNode{sidebarRow(SidebarItem::section(section),
+                                      appsection::title(section, source.language),
+                                      QString::fromLatin1(symbol)),
+                           {},
+                           std::nullopt,
+                           {}};
+    };
+    SidebarSection section{QStringLiteral("features"), std::nullopt, {}};
+    section.nodes.append(sectionRow(AppSection::dashboard, "gauge.with.needle"));
+    section.nodes.append(sectionRow(AppSection::sites, "globe"));
+    section.nodes.append(mailboxRubrique(source));
+    section.nodes.append(sectionRow(AppSection::apps, "hammer.fill"));
+    section.nodes.append(sectionCoffre(source, AppSection::vault));
+    section.nodes.append(sectionAnalyse(source, AppSection::analytics));
+    return section;
+}
+
+SidebarSection console(const SidebarSource& source)
+{
+    using namespace sidebarsections;
+    const Language language = source.language;
+    SidebarSection section{
+        QStringLiteral("console"),
+        plainHeader(pick(language,
+                         QStringLiteral("Console (serveur)"),
+                         QStringLiteral("Console (server)"),
+                         QStringLiteral("Consola (servidor)"),
+                         QStringLiteral("Konsole (Server)"))),
+        {},
+    };
+    section.nodes.append(blocsConsole(source));
+    section.nodes.append(rows({sidebarRow(SidebarItem::affiliation(),
+                                          pick(language,
+                                               QStringLiteral("Affiliation"),
+                                               QStringLiteral("Affiliate"),
+                                               QStringLiteral("Afiliación"),
+                                               QStringLiteral("Affiliate")),
+                                          QStringLiteral("percent"),
+                                          ThemeColor::fixed(QStringLiteral("e37bd4")))}));
+    section.nodes.append(reseauxParMarque(source));
+    return section;
+}
+
+SidebarSection maquettes(const SidebarSource& source)
+{
+    const Language language = source.language;
+    const QString title = pick(language,
+                               QStringLiteral("Maquettes"),
+                               QStringLiteral("Mockups"),
+                               QStringLiteral("Maquetas"),
+                               QStringLiteral("Entwürfe"));
+    SidebarSection section{QStringLiteral("maquettes"),
+                           addButtonHeader(title,
+                                           pick(language,
+                                                QStringLiteral("Ajouter une maquette"),
+                                                QStringLiteral("Add a mockup"),
+                                                QStringLiteral("Añadir una maqueta"),
+                                                QStringLiteral("Entwurf hinzufügen")),
+                                           SidebarSheet::ajoutMaquette),
+                           {}};
+    const ThemeColor tint = ThemeColor::fixed(maquetteTint);
+    if (source.maquettes.isEmpty()) {
+        section.nodes.append(rows({sidebarRow(SidebarItem::maquettes(), title, maquetteSymbol, tint)}));
+        return section;
+    }
+    if (source.maquettes.size() >= 2) {
+        section.nodes.append(rows({sidebarRow(SidebarItem::maquettes(),
+                                              pick(language,
+                                                   QStringLiteral("Toutes les maquettes"),
+                                                   QStringLiteral("All mockups"),
+                                                   QStringLiteral("Todas las maquetas"),
+                                                   QStringLiteral("Alle Entwürfe")),
+                                              maquetteSymbol,
+                                              tint)}));
+    }
+    for (const Credential* entry : source.maquettes) {
+        section.nodes.append(rows({sidebarRow(SidebarItem::maquetteFiche(entry->uid),
+                                              entry->label,
+                                              QStringLiteral("photo.artframe"),
+                                              tint)}));
+    }
+    return section;
+}
+
+SidebarSection liens(const SidebarSource& source)
+{
+    SidebarSection section{
+        QStringLiteral("liens"),
+        plainHeader(pick(source.language,
+                         QStringLiteral("Liens"),
+                         QStringLiteral("Links"),
+                         QStringLiteral("Enlaces"),
+                         QStringLiteral("Links"))),
+        {},
+    };
+    for (const FamilleLiens famille : familleLiens::allCases) {
+        section.nodes.append(rows({sidebarRow(SidebarItem::liens(famille),
+                                              familleLiens::titre(famille).in(source.language),
+                                              familleLiens::symbol(famille),
+                                              familleLiens::couleur(famille))}));
+    }
+    return section;
+}
+
+SidebarSection gestion(const SidebarSource& source)
+{
+    const Language language = source.language;
+    SidebarHeader header;
+    header.title = pick(language,
+                        QStringLiteral("Gestion"),
+                        QStringLiteral("Management"),
+                        QStringLiteral("Gestión"),
+                        QStringLiteral("Verwaltung"));
+    header.control = SidebarHeader::Control::menu;
+    header.tooltip = pick(language,
+                          QStringLiteral("Ajouter un fournisseur…"),
+                          QStringLiteral("Add a provider…"),
+                          QStringLiteral("Añadir un proveedor…"),
+                          QStringLiteral("Anbieter hinzufügen…"));
+    header.menu = {
+        {header.tooltip, SidebarSheet::ajoutFournisseur},
+        {pick(language,
+              QStringLiteral("Ajouter une adresse e-mail…"),
+              QStringLiteral("Add an e-mail address…"),
+              QStringLiteral("Añadir una dirección de correo…"),
+              QStringLiteral("E-Mail-Adresse hinzufügen…")),
+         SidebarSheet::ajoutEmail},
+        {domainAddText(language) + QStringLiteral("…"), SidebarSheet::ajoutDomaine},
+    };
+    SidebarSection section{QStringLiteral("gestion"), header, {}};
+    for (const Fournisseur* fournisseur : source.fournisseurs) {
+        section.nodes.append(rows({sidebarRow(SidebarItem::fournisseur(fournisseur->nom),
+                                              fournisseur->nom,
+                                              fournisseur->symbole(),
+                                              fournisseur->teinte())}));
+    }
+    section.nodes.append(sidebarsections::emailsParDomaine(source));
+    return section;
+}
+
+SidebarSection developpement(const SidebarSource& source)
+{
+    const Language language = source.language;
+    SidebarSection section{QStringLiteral("developpement"),
+                           addButtonHeader(pick(language,
+                                                QStringLiteral("Développement"),
+                                                QStringLiteral("Development"),
+                                                QStringLiteral("Desarrollo"),
+                                                QStringLiteral("Entwicklung")),
+                                           pick(language,
+                                                QStringLiteral("Ajouter un site"),
+                                                QStringLiteral("Add a site"),
+                                                QStringLiteral("Añadir un sitio"),
+                                                QStringLiteral("Website hinzufügen")),
+                                           SidebarSheet::ajoutSiteDev),
+                           {}};
+    section.nodes.append(sidebarsections::chantiersParDomaine(source));
+    return section;
+}
+
+SidebarSection domaines(const SidebarSource& source)
+{
+    const Language language = source.language;
+    SidebarSection section{QStringLiteral("domaines"),
+                           addButtonHeader(pick(language,
+                                                QStringLiteral("Domaines"),
+                                                QStringLiteral("Domains"),
+                                                QStringLiteral("Dominios"),
+                                                QStringLiteral("Domains")),
+                                           domainAddText(language),
+                                           SidebarSheet::ajoutDomaine),
+                           {}};
+    for (const QString& domain : Domains::list(source.sites)) {
+        section.nodes.append(ligneDomaine(domain, source.sites));
+    }
+    return section;
+}
+} // namespace
+
+SidebarNode ligneDomaine(const QString& domain, const QList<Site*>& sites)
+{
+    qint64 monitored = 0;
+    qint64 up = 0;
+    for (const Site* site : sites) {
+        if (site->isMonitored && site->apexDomain() == domain) {
+            ++monitored;
+            up += site->lastStatusRaw == qint64(SiteStatus::ok) ? 1 : 0;
+        }
+    }
+    SidebarRow row = sidebarRow(SidebarItem::domain(domain), domain, QString());
+    row.statusDot = Domains::worstStatus(domain, sites);
+    row.dotSize = 9;
+    row.trailing = {SidebarTrailing::Style::counter,
+                    QString::number(up) + u'/' + QString::number(monitored),
+                    up == monitored && monitored > 0 ? Theme::ok() : Theme::secondaryText()};
+    return {row, {}, std::nullopt, {}};
+}
+
+SidebarTree barreLaterale(const SidebarSource& source)
+{
+    return {{features(source),
+             console(source),
+             maquettes(source),
+             liens(source),
+             gestion(source),
+             developpement(source),
+             domaines(source)}};
+}

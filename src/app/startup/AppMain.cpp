@@ -1,0 +1,64 @@
+#include "app/startup/AppMain.h"
+
+#include "app/AppLog.h"
+#include "app/startup/VarnetholmApp.h"
+#include "app/window/MainWindow.h"
+#include "console/Console.h"
+#include "model/Keychain.h"
+#include "platform/async/Detach.h"
+#include "platform/files/Files.h"
+#include "platform/net/Endpoints.h"
+#include "platform/process/SingleInstance.h"
+#include "platform/secrets/SecretServiceKeychain.h"
+
+#include <QApplication>
+#include <QIcon>
+
+void nommerApplication()
+{
+    Q_INIT_RESOURCE(resources); // the resources live in the static core library
+    QApplication::setApplicationName(QStringLiteral("Varnetholm"));
+    QApplication::setApplicationVersion(QStringLiteral(VARNETHOLM_VERSION));
+    QApplication::setOrganizationDomain(QStringLiteral("morvesk.com"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.morvesk.varnetholm"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varnetholm.svg")));
+}
+
+void brancherPlateforme()
+{
+    static SecretServiceKeychain keychain;
+    if (auto available = keychain.available(); !available) {
+        qCWarning(lcApp).noquote() << QStringLiteral("No keychain: %1").arg(available.errorMessage());
+    }
+    Keychain::setBackend(&keychain); // calls report their own failures when the service is missing
+    endpoints::unknownOverrides();   // logs each misspelt override
+    // The sidebar asks whether the console is configured at each rebuild: the token is read once, off the
+    // main thread, and followed afterwards.
+    async::detach(Console::shared().lireJeton());
+}
+
+int appMain(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // One style on every desktop: the palette of the chosen appearance draws the same everywhere.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    nommerApplication();
+
+    SingleInstance instance(files::appFolder());
+    if (!instance.acquire(QApplication::arguments().mid(1))) {
+        return 0; // the running instance comes to the front instead
+    }
+    brancherPlateforme();
+
+    VarnetholmApp app(appServices(), VarnetholmApp::defaultEnvironment());
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&app] {
+        const QList<MainWindow*> windows = app.mainWindows();
+        if (windows.isEmpty()) {
+            app.openMainWindow();
+        } else {
+            windows.constLast()->bringToFront();
+        }
+    });
+    app.start();
+    return application.exec();
+}

@@ -1,0 +1,278 @@
+#include "app/startup/VarnetholmApp.h"
+
+#include "app/AppLog.h"
+#include "app/menubar/MenuBarExtra.h"
+#include "app/navigation/SplitRoot.h"
+#include "app/navigation/UnavailablePage.h"
+#include "app/startup/AppMonitor.h"
+#include "app/startup/AppSchema.h"
+#include "app/window/AppAppearance.h"
+#include "app/window/BandeauEchecEnregistrement.h"
+#include "app/window/ErreurOuvertureBaseView.h"
+#include "app/window/MainContent.h"
+#include "app/window/MainWindow.h"
+#include "app/window/RootView.h"
+#include "model/AppSettings.h"
+#include "model/BaseLog.h"
+#include "model/EtatBase.h"
+#include "model/Notifier.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/notify/DBusNotificationCentre.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/Store.h"
+#include "platform/ui/DesktopColorScheme.h"
+#include "platform/ui/Presenter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString storeFileName = QStringLiteral("Varnetholm.store");
+const QString seededKey = QStringLiteral("vrn.seeded.v1");
+constexpr QSize settingsMinimum(560, 700);
+constexpr QSize settingsIdeal(640, 900);
+} // namespace
+
+VarnetholmApp::Host VarnetholmApp::detectedHost()
+{
+    return qEnvironmentVariableIsEmpty("VARNETHOLM_TEST_HOST") ? Host::application : Host::unitTest;
+}
+
+VarnetholmApp::Environment VarnetholmApp::defaultEnvironment()
+{
+    Environment environment;
+    environment.host = detectedHost();
+    environment.dossier = files::appFolder();
+    environment.defaults = &UserDefaults::standard();
+    environment.desktop = &DesktopColorScheme::shared();
+    environment.installerNotifications = [] {
+        // The D-Bus service shows notices whether or not the app is in front: handing the centre over is all.
+        static DBusNotificationCentre* centre =
+            new DBusNotificationCentre(QDBusConnection::sessionBus(), QCoreApplication::instance());
+        Notifier::setCentre(centre);
+    };
+    return environment;
+}
+
+VarnetholmApp::VarnetholmApp(AppServices services, Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_environment(std::move(environment))
+{
+    demarrer();
+}
+
+AppAppearance& VarnetholmApp::appearance()
+{
+    if (!m_appearance) {
+        m_appearance = std::make_unique<AppAppearance>(AppSettings::shared(), m_environment.desktop);
+    }
+    return *m_appearance;
+}
+
+VarnetholmApp::~VarnetholmApp()
+{
+    // Every window holds the main context: they go before the store.
+    for (const QPointer<MainWindow>& window : std::as_const(m_windows)) {
+        delete window.data();
+    }
+    m_settingsWindow.reset();
+    m_menuBarExtra.reset();
+    m_monitor.reset();
+}
+
+void VarnetholmApp::demarrer()
+{
+    m_cheminBase = QDir(m_environment.dossier).filePath(storeFileName);
+
+    if (m_environment.host == Host::unitTest) {
+        auto opened = store::Store::open(store::Store::inMemory(), appSchema());
+        if (!opened) {
+            qFatal("The in-memory store of a test host cannot be made: %s", qPrintable(opened.errorMessage()));
+        }
+        m_container = std::move(*opened);
+        return;
+    }
+
+    files::ensurePrivateFolder(m_environment.dossier); // a failure shows at the open below
+
+    // It may replace the store file, so it comes before the open.
+    if (m_services.appliquerRestaurationEnAttente) {
+        const QDir dossier(m_environment.dossier);
+        m_services.appliquerRestaurationEnAttente({m_cheminBase,
+                                                   dossier.filePath(QStringLiteral("restauration-en-attente.store")),
+                                                   dossier.filePath(QStringLiteral("Archives")),
+                                                   dossier.filePath(QStringLiteral("restauration-rapport.txt"))});
+    }
+
+    auto opened = store::Store::open(m_cheminBase, appSchema());
+    if (!opened) {
+        qCCritical(lcBase).noquote()
+            << QStringLiteral("Base illisible %1 : %2").arg(m_cheminBase, opened.errorMessage());
+        m_erreurOuverture = opened.errorMessage();
+        return;
+    }
+    m_container = std::move(*opened);
+
+    if (m_environment.installerNotifications) {
+        m_environment.installerNotifications();
+    }
+    if (m_environment.defaults) {
+        if (auto written = m_environment.defaults->setValue(seededKey, true); !written) {
+            qCWarning(lcApp).noquote() << QStringLiteral("%1 not written: %2").arg(seededKey, written.errorMessage());
+        }
+    }
+    store::ModelContext& contexte = m_container->mainContext();
+    for (const StartupStep step : startupOrder) {
+        const auto found = m_services.startupSteps.find(step);
+        if (found != m_services.startupSteps.end() && found->second) {
+            found->second(contexte);
+        }
+    }
+}
+
+store::ModelContext* VarnetholmApp::context() const
+{
+    return m_container ? &m_container->mainContext() : nullptr;
+}
+
+AppMonitor& VarnetholmApp::monitor()
+{
+    if (!m_monitor) {
+        m_monitor = m_services.makeMonitor ? m_services.makeMonitor() : nullptr;
+        if (!m_monitor) {
+            m_monitor = std::make_unique<NoMonitor>();
+        }
+    }
+    return *m_monitor;
+}
+
+void VarnetholmApp::start()
+{
+    openMainWindow();
+    menuBarExtra().show();
+}
+
+MainWindow* VarnetholmApp::openMainWindow()
+{
+    auto* window = new MainWindow(*this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_container) {
+        appearance().follow(*window);
+    }
+    m_windows.append(window);
+    window->show();
+    return window;
+}
+
+QList<MainWindow*> VarnetholmApp::mainWindows() const
+{
+    QList<MainWindow*> open;
+    for (const QPointer<MainWindow>& window : m_windows) {
+        if (window) {
+            open.append(window);
+        }
+    }
+    return open;
+}
+
+MenuBarExtra& VarnetholmApp::menuBarExtra()
+{
+    if (!m_menuBarExtra) {
+        m_menuBarExtra = std::make_unique<MenuBarExtra>(m_services, context(), monitor());
+    }
+    return *m_menuBarExtra;
+}
+
+QWidget& VarnetholmApp::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<QWidget>();
+        m_settingsWindow->setObjectName(QStringLiteral("settingsWindow"));
+        m_settingsWindow->setWindowTitle(appsection::title(AppSection::settings));
+        auto* layout = new QVBoxLayout(m_settingsWindow.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (store::ModelContext* contexte = context()) {
+            // No monitor in this window: the settings page does not need it.
+            const PageArguments arguments{*contexte, monitor(), {}};
+            QWidget* page =
+                m_services.settingsView ? m_services.settingsView(arguments, m_settingsWindow.get()) : nullptr;
+            layout->addWidget(page ? page : new UnavailablePage(appsection::title(AppSection::settings)));
+            appearance().follow(*m_settingsWindow);
+            m_settingsWindow->setMinimumSize(settingsMinimum);
+            m_settingsWindow->resize(settingsIdeal);
+        } else {
+            layout->addWidget(makeErreurOuverture(m_settingsWindow.get()));
+        }
+    }
+    return *m_settingsWindow;
+}
+
+void VarnetholmApp::showSettingsWindow()
+{
+    QWidget& window = settingsWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+QWidget* VarnetholmApp::makeMainContent(QWidget* parent)
+{
+    store::ModelContext* contexte = context();
+    if (!contexte) {
+        return makeErreurOuverture(parent);
+    }
+    const PageArguments arguments{*contexte, monitor(), {}};
+    auto* root = new RootView(AppSettings::shared(), m_services, arguments);
+    auto* banner = new BandeauEchecEnregistrement(*contexte, EtatBase::shared());
+    return new MainContent(root, banner, parent);
+}
+
+QWidget* VarnetholmApp::makeErreurOuverture(QWidget* parent)
+{
+    ErreurOuvertureBaseView::Actions actions;
+    actions.restore = [this, parent] {
+        restaurerUneSauvegarde(parent);
+    };
+    return new ErreurOuvertureBaseView(m_cheminBase, m_erreurOuverture.value_or(QStringLiteral("?")), actions, parent);
+}
+
+void VarnetholmApp::windowAppeared(MainWindow&)
+{
+    if (store::ModelContext* contexte = context()) {
+        monitor().startAuto(*contexte);
+    }
+}
+
+void VarnetholmApp::sauvegarderMaintenant(QWidget* parent)
+{
+    store::ModelContext* contexte = context();
+    if (!contexte) {
+        return; // the command is disabled without a store; a shortcut must not reach past that
+    }
+    if (!m_services.sauvegarderDepuisMenu) {
+        indisponible(parent);
+        return;
+    }
+    m_services.sauvegarderDepuisMenu(*contexte);
+}
+
+void VarnetholmApp::restaurerUneSauvegarde(QWidget* parent)
+{
+    if (!m_services.restaurerDepuisMenu) {
+        indisponible(parent);
+        return;
+    }
+    m_services.restaurerDepuisMenu(context());
+}
+
+void VarnetholmApp::indisponible(QWidget* parent)
+{
+    Presenter::message(parent,
+                       QMessageBox::Information,
+                       QStringLiteral("Varnetholm"),
+                       indisponibleTexte(AppSettings::shared().language()));
+}

@@ -1,0 +1,86 @@
+#include "app/window/MainWindow.h"
+
+#include "app/startup/FileMenuContent.h"
+#include "app/startup/VarnetholmApp.h"
+#include "model/AppSettings.h"
+
+#include <QMenuBar>
+
+MainWindow::MainWindow(VarnetholmApp& app, QWidget* parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_fileMenu(menuBar()->addMenu(QString()))
+    , m_nouvelleFenetre(m_fileMenu->addAction(QString()))
+    , m_sauvegarder(nullptr)
+    , m_restaurer(nullptr)
+    , m_reglages(nullptr)
+    , m_quitter(nullptr)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Varnetholm"));
+    resize(1100, 720);
+
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    m_fileMenu->addSeparator();
+    m_sauvegarder = m_fileMenu->addAction(QString());
+    m_restaurer = m_fileMenu->addAction(QString());
+    m_fileMenu->addSeparator();
+    m_reglages = m_fileMenu->addAction(QString());
+    m_fileMenu->addSeparator();
+    m_quitter = m_fileMenu->addAction(QString());
+    m_nouvelleFenetre->setObjectName(QStringLiteral("nouvelleFenetreAction"));
+    m_sauvegarder->setObjectName(QStringLiteral("sauvegarderAction"));
+    m_restaurer->setObjectName(QStringLiteral("restaurerAction"));
+    m_reglages->setObjectName(QStringLiteral("reglagesAction"));
+    m_quitter->setObjectName(QStringLiteral("quitterAction"));
+    m_reglages->setShortcut(QKeySequence::Preferences);
+    m_quitter->setShortcut(QKeySequence::Quit);
+
+    connect(m_nouvelleFenetre, &QAction::triggered, this, [this] { m_app.openMainWindow(); });
+    connect(m_sauvegarder, &QAction::triggered, this, [this] { m_app.sauvegarderMaintenant(this); });
+    connect(m_restaurer, &QAction::triggered, this, [this] { m_app.restaurerUneSauvegarde(this); });
+    connect(m_reglages, &QAction::triggered, this, [this] { m_app.showSettingsWindow(); });
+    connect(m_quitter, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    connect(&AppSettings::shared(), &AppSettings::changed, this, [this](AppSettings::Setting setting) {
+        if (setting == AppSettings::Setting::languageChoice) {
+            retranslate();
+        }
+    });
+    retranslate();
+    setCentralWidget(m_app.makeMainContent(this));
+}
+
+void MainWindow::retranslate()
+{
+    const FileMenuContent content = fileMenuContent(AppSettings::shared().language(), m_app.container() != nullptr);
+    m_fileMenu->setTitle(content.titre);
+    m_nouvelleFenetre->setText(content.nouvelleFenetre);
+    m_nouvelleFenetre->setShortcut(content.nouvelleFenetreShortcut);
+    m_sauvegarder->setText(content.sauvegarder.title);
+    m_sauvegarder->setShortcut(content.sauvegarder.shortcut);
+    m_sauvegarder->setEnabled(content.sauvegarder.enabled);
+    m_restaurer->setText(content.restaurer.title);
+    m_restaurer->setEnabled(content.restaurer.enabled);
+    m_reglages->setText(content.reglages);
+    m_quitter->setText(content.quitter);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        m_app.windowAppeared(*this);
+    }
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}

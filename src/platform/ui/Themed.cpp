@@ -1,0 +1,90 @@
+#include "platform/ui/Themed.h"
+
+#include "platform/ui/SymbolIcons.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+namespace themed
+{
+namespace
+{
+// Watches one widget for the events that can change the appearance around it, and restyles it when the
+// appearance really turned. A child of the widget: it goes with it.
+class ThemedFollower : public QObject
+{
+public:
+    ThemedFollower(QWidget& widget, std::function<void()> restyle)
+        : QObject(&widget)
+        , m_widget(&widget)
+        , m_restyle(std::move(restyle))
+    {
+        setObjectName(QStringLiteral("themedFollower"));
+        m_applied = appearanceAround(widget);
+        m_restyle();
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)) {
+            const Appearance now = appearanceAround(*m_widget);
+            if (now != m_applied) {
+                m_applied = now;
+                m_restyle();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    std::function<void()> m_restyle;
+    Appearance m_applied = Appearance::light;
+};
+} // namespace
+
+void follow(QWidget& widget, std::function<void()> restyle)
+{
+    new ThemedFollower(widget, std::move(restyle));
+}
+
+Appearance appearanceAround(const QWidget& widget)
+{
+    // The roles of editable fields: the setters below set only the window roles, and the window's palette
+    // gives these to every widget in it.
+    const QPalette& palette = widget.palette();
+    const int background = palette.color(QPalette::Active, QPalette::Base).lightness();
+    const int text = palette.color(QPalette::Active, QPalette::Text).lightness();
+    return background < text ? Appearance::dark : Appearance::light;
+}
+
+void setTextColour(QLabel& label, const ThemeColor& colour)
+{
+    follow(label, [&label, colour] {
+        QPalette palette; // this one role only: the others keep following the window
+        palette.setColor(QPalette::WindowText, colour.resolved(appearanceAround(label)));
+        label.setPalette(palette);
+    });
+}
+
+void setSymbol(QLabel& label, const QString& name, const ThemeColor& colour, int size)
+{
+    follow(label, [&label, name, colour, size] {
+        label.setPixmap(symbols::icon(name, colour.resolved(appearanceAround(label)), size).pixmap(size, size));
+    });
+}
+
+void setBackground(QWidget& widget, const ThemeColor& colour)
+{
+    widget.setAutoFillBackground(true);
+    follow(widget, [&widget, colour] {
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour.resolved(appearanceAround(widget)));
+        widget.setPalette(palette);
+    });
+}
+} // namespace themed

@@ -1,0 +1,144 @@
+#include "app/AppServices.h"
+#include "app/help/FamilleLiens.h"
+#include "app/navigation/Destination.h"
+#include "app/navigation/DestinationPage.h"
+#include "app/window/AppAppearance.h"
+#include "fakes/MemoryStore.h"
+#include "fakes/RecordingMonitor.h"
+#include "fakes/WidgetImage.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/store/Store.h"
+#include "platform/ui/CardBackground.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/TitrePastille.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace
+{
+struct SwitchFixture
+{
+    QTemporaryDir folder;
+    UserDefaults defaults{folder.filePath(QStringLiteral("defaults.plist"))};
+    AppSettings settings{defaults};
+    std::unique_ptr<store::Store> store = fakes::openMemoryStore();
+    RecordingMonitor monitor;
+    AppServices services = appServices();
+    QWidget window;
+
+    SwitchFixture()
+    {
+        window.resize(900, 700);
+        new QVBoxLayout(&window);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+    }
+
+    QWidget* open(const Destination& destination)
+    {
+        const PageArguments arguments{store->mainContext(), monitor, {}};
+        QWidget* page = destinationPage(destination, services, arguments, &window);
+        window.layout()->addWidget(page);
+        window.show();
+        return page;
+    }
+};
+
+const char* nameOf(Appearance appearance)
+{
+    return appearance == Appearance::dark ? "dark" : "light";
+}
+
+// The colour painted at `point` of `widget` (in its own coordinates), read from the whole window's drawing.
+QColor paintedAt(const QImage& image, const QWidget& widget, QPoint point)
+{
+    return image.pixelColor(widget.mapTo(widget.window(), point));
+}
+
+// The window's drawing, clipped to `widget`.
+QImage paintedPart(const QImage& image, const QWidget& widget)
+{
+    return image.copy(QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()));
+}
+
+void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appearance)
+{
+    SCOPED_TRACE(nameOf(appearance));
+    if (auto* pill = page.findChild<TitrePastille*>()) {
+        const QColor fill = paintedAt(image, *pill, QPoint(8, pill->height() / 2));
+        EXPECT_TRUE(fakes::near(fill, Theme::panel().resolved(appearance))) << fill.name().toStdString();
+        const QImage drawn = paintedPart(image, *pill);
+        EXPECT_GT(fakes::pixelsNear(drawn, Theme::text().resolved(appearance), 8), 10) << "the title's text";
+        EXPECT_GT(fakes::pixelsNear(drawn, pill->couleur().resolved(appearance), 8), 10) << "the title's symbol";
+    } else {
+        // The placeholder's title is a plain label in the window's text colour.
+        auto* title = page.findChild<QLabel*>(QStringLiteral("titleLabel"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(appearanceOf(title), appearance);
+        const QColor text = title->palette().color(QPalette::WindowText);
+        EXPECT_GT(fakes::pixelsNear(paintedPart(image, *title), text, 8), 10);
+        return; // it shows no card
+    }
+    auto* card = page.findChild<CardBackground*>();
+    ASSERT_NE(card, nullptr);
+    const QColor fill = paintedAt(image, *card, QPoint(card->width() / 2, CardBackground::padding / 2));
+    EXPECT_TRUE(fakes::near(fill, Theme::panel().resolved(appearance))) << fill.name().toStdString();
+    // A label inside the card that bakes its Theme colour follows too.
+    bool themedText = false;
+    for (const QLabel* label : card->findChildren<QLabel*>()) {
+        themedText = themedText || label->palette().color(QPalette::WindowText) == Theme::text().resolved(appearance);
+    }
+    EXPECT_TRUE(themedText);
+}
+} // namespace
+
+TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
+{
+    const std::vector<Destination> destinations = {
+        Destination(Destination::HelpView{}),
+        Destination(Destination::LiensView{FamilleLiens::google}),
+        Destination(Destination::DashboardView{}), // no page registered: the placeholder
+    };
+    std::set<Destination::Page> covered;
+    for (const Destination& destination : destinations) {
+        covered.insert(destination.page());
+    }
+    for (const auto& [page, factory] : appServices().pages) {
+        EXPECT_TRUE(covered.contains(page)) << "a registered page this test does not open";
+    }
+
+    // The screenshots of the help page after each switch, for a person to look at.
+    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    const std::pair<const char*, Appearance> switches[] = {
+        {"clair", Appearance::light},
+        {"sombre", Appearance::dark},
+    };
+    for (const Destination& destination : destinations) {
+        for (const auto& [choix, appearance] : switches) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 to %2").arg(pageTitle(destination.page()).en, QLatin1String(choix)).toStdString());
+            SwitchFixture f;
+            f.settings.setApparenceChoix(QLatin1String(appearance == Appearance::dark ? "clair" : "sombre"));
+            AppAppearance follower(f.settings, nullptr);
+            follower.follow(f.window);
+            QWidget* page = f.open(destination);
+            expectTitleAndCardIn(fakes::paintedImage(f.window),
+                                 *page,
+                                 appearance == Appearance::dark ? Appearance::light : Appearance::dark);
+
+            f.settings.setApparenceChoix(QLatin1String(choix));
+            const QImage after = fakes::paintedImage(f.window);
+            expectTitleAndCardIn(after, *page, appearance);
+            if (!shots.isEmpty() && destination.page() == Destination::Page::helpView) {
+                QDir().mkpath(shots);
+                f.window.grab().save(QDir(shots).filePath(
+                    QStringLiteral("help-after-switch-to-%1.png").arg(QLatin1String(nameOf(appearance)))));
+            }
+        }
+    }
+}

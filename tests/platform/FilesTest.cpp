@@ -1,0 +1,111 @@
+#include "platform/files/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+// The process umask for one test, given back at its end.
+struct FilesUmask
+{
+    explicit FilesUmask(mode_t mask)
+        : previous(::umask(mask))
+    { }
+    ~FilesUmask()
+    {
+        ::umask(previous);
+    }
+    mode_t previous;
+};
+
+mode_t filesModeOf(const QString& path)
+{
+    struct stat info
+    { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : mode_t(-1);
+}
+
+void filesChmod(const QString& path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+} // namespace
+
+TEST(Files, PrivateFoldersAndFilesWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        FilesUmask umask(mask);
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("data/Varnetholm"));
+        ASSERT_TRUE(files::ensurePrivateFolder(folder));
+        EXPECT_EQ(filesModeOf(folder), 0700);
+
+        const QString written = folder + QStringLiteral("/report.txt");
+        ASSERT_TRUE(files::writeAtomically(written, "one").ok());
+        EXPECT_EQ(filesModeOf(written), 0600);
+        filesChmod(written, 0644); // rewritten: private again, not the old file's rights
+        ASSERT_TRUE(files::writeAtomically(written, "two").ok());
+        EXPECT_EQ(filesModeOf(written), 0600);
+
+        const QString created = folder + QStringLiteral("/Varnetholm.store");
+        ASSERT_TRUE(files::createPrivateFile(created).ok());
+        EXPECT_EQ(filesModeOf(created), 0600);
+        EXPECT_EQ(QFileInfo(created).size(), 0);
+    }
+}
+
+TEST(Files, MakePrivateTakesRightsAwayAndNeverAddsAny)
+{
+    const struct
+    {
+        bool folder;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {true, 0755, 0700},
+        {true, 0700, 0700},
+        {true, 0750, 0700},
+        {true, 0500, 0500},
+        {false, 0644, 0600},
+        {false, 0666, 0600},
+        {false, 0600, 0600},
+        {false, 0400, 0400},
+        {false, 0604, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.folder ? "folder " : "file ") << std::oct << c.before);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("x"));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        filesChmod(path, c.before);
+        EXPECT_TRUE(files::makePrivate(path));
+        EXPECT_EQ(filesModeOf(path), c.after);
+        if (c.folder) {
+            EXPECT_TRUE(files::ensurePrivateFolder(path));
+            EXPECT_EQ(filesModeOf(path), c.after);
+        }
+        filesChmod(path, 0700); // so that the temporary folder can go
+    }
+    EXPECT_TRUE(files::makePrivate(QStringLiteral("/nonexistent/varnetholm/none")));
+}
+
+TEST(Files, CreatingAPrivateFileLeavesAnExistingOneAlone)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(files::writeAtomically(path, "data").ok());
+    filesChmod(path, 0640);
+    ASSERT_TRUE(files::createPrivateFile(path).ok());
+    EXPECT_EQ(filesModeOf(path), 0640);
+    EXPECT_EQ(files::readAll(path).valueOr({}), QByteArray("data"));
+}
