@@ -6,12 +6,14 @@
 #include "fakes/MemoryStore.h"
 #include "fakes/RecordingMonitor.h"
 #include "fakes/WidgetImage.h"
+#include "model/Site.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/Store.h"
 #include "platform/ui/CardBackground.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitrePastille.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -31,6 +33,16 @@ struct SwitchFixture
     RecordingMonitor monitor;
     AppServices services = appServices();
     QWidget window;
+
+    // The one site of the store, whose page is among the pages opened.
+    Site* site = store->mainContext().insert(std::make_unique<Site>(QStringLiteral("Blog"),
+                                                                    QStringLiteral("https://blog.example.com/"),
+                                                                    QString(),
+                                                                    QString(),
+                                                                    QString(),
+                                                                    0,
+                                                                    200,
+                                                                    nullptr));
 
     SwitchFixture()
     {
@@ -102,6 +114,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
     const std::vector<Destination> destinations = {
         Destination(Destination::HelpView{}),
         Destination(Destination::LiensView{FamilleLiens::google}),
+        Destination(Destination::SiteDetailView{SwitchFixture().site->persistentId()}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;
@@ -132,6 +145,9 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
                                  appearance == Appearance::dark ? Appearance::light : Appearance::dark);
 
             f.settings.setApparenceChoix(QLatin1String(choix));
+            // A page that builds its cards anew lays them out on the next turn of the event loop, as the
+            // window's next paint would see them.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QImage after = fakes::paintedImage(f.window);
             expectTitleAndCardIn(after, *page, appearance);
             if (!shots.isEmpty() && destination.page() == Destination::Page::helpView) {
