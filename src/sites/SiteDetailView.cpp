@@ -9,7 +9,6 @@
 #include "monitor/DernieresVersions.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitreDePage.h"
 #include "platform/ui/TitrePastille.h"
@@ -18,7 +17,6 @@
 #include "sites/SiteDetailCards.h"
 #include "sites/SiteEditView.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -138,14 +136,14 @@ void SiteDetailView::refresh()
             widget = sitecards::metricsGrid(metricsGrid(m_site, language));
             break;
         case SiteCard::versions:
-            widget = sitecards::versionsCard(versionsCard(m_site, language, m_environment.derniere), this, open);
+            widget = sitecards::versionsCard(versionsCard(m_site, language, m_environment.derniere), open);
             if (!m_versionsRequested && m_environment.rafraichirVersions) {
                 m_versionsRequested = true;
                 m_environment.rafraichirVersions();
             }
             break;
         case SiteCard::content:
-            widget = sitecards::contentCard(contentCard(m_site, language), this, open);
+            widget = sitecards::contentCard(contentCard(m_site, language), open);
             break;
         case SiteCard::boutique:
             widget = m_environment.boutiqueCard ? m_environment.boutiqueCard(m_site, nullptr) : nullptr;
@@ -161,17 +159,16 @@ void SiteDetailView::refresh()
                                               m_environment.analytics.reports(),
                                               m_environment.analytics.realtime(),
                                               m_environment.analytics.isLoading(),
-                                              language),
-                                       this);
+                                              language));
             break;
         case SiteCard::chart:
-            widget = sitecards::chartCard(chartCard(newest, language), this);
+            widget = sitecards::chartCard(chartCard(newest, language));
             break;
         case SiteCard::history:
-            widget = sitecards::historyCard(historyCard(newest, language), this);
+            widget = sitecards::historyCard(historyCard(newest, language));
             break;
         case SiteCard::notes:
-            widget = sitecards::notesCard(notesCard(m_site, language), this);
+            widget = sitecards::notesCard(notesCard(m_site, language));
             break;
         }
         if (widget) {
@@ -193,17 +190,17 @@ QWidget* SiteDetailView::statusCard(const StatusCardContent& content)
     top->addWidget(dot);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* status = sitecards::label(content.statusText, TextStyle::headline, content.statusTint, this);
+    QLabel* status = sitecards::label(content.statusText, TextStyle::headline, content.statusTint);
     status->setObjectName(QStringLiteral("statusLabel"));
     texts->addWidget(status);
-    QLabel* subtitle = sitecards::label(content.subtitle, TextStyle::caption, Theme::secondaryText(), this);
+    QLabel* subtitle = sitecards::label(content.subtitle, TextStyle::caption, Theme::secondaryText());
     subtitle->setObjectName(QStringLiteral("subtitleLabel"));
     subtitle->setWordWrap(true);
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);
     texts->addWidget(subtitle);
     top->addLayout(texts, 1);
     if (!content.checkedAt.isEmpty()) {
-        QLabel* date = sitecards::label(content.checkedAt, TextStyle::caption2, Theme::secondaryText(), this);
+        QLabel* date = sitecards::label(content.checkedAt, TextStyle::caption2, Theme::secondaryText());
         date->setObjectName(QStringLiteral("checkedAtLabel"));
         top->addWidget(date);
     }
@@ -212,15 +209,13 @@ QWidget* SiteDetailView::statusCard(const StatusCardContent& content)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     for (const SiteButton& button : content.buttons) {
-        const QColor tint = button.horizon ? Theme::horizon().resolved(this) : Theme::text().resolved(this);
-        auto* widget = new QPushButton(symbols::icon(button.symbol, tint), button.text);
+        auto* widget = new QPushButton(button.text);
         widget->setObjectName(siteDetailActionName(button.action));
         widget->setEnabled(button.enabled);
-        if (button.horizon) {
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::ButtonText, tint);
-            widget->setPalette(palette);
-        }
+        sitecards::tintButton(*widget,
+                              button.symbol,
+                              button.horizon ? Theme::horizon() : Theme::text(),
+                              button.horizon);
         const SiteAction action = button.action;
         connect(widget, &QPushButton::clicked, this, [this, action] { act(action); });
         buttons->addWidget(widget);
@@ -237,13 +232,14 @@ QWidget* SiteDetailView::missingAccessCard()
     QWidget* frame = sitecards::card(QStringLiteral("missingAccessCard"), 10, column);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(sitecards::symbol(QStringLiteral("key.slash"), TextStyle::headline, Theme::amber(), this));
-    header->addWidget(sitecards::label(content.title, TextStyle::headline, Theme::text(), this));
+    header->addWidget(sitecards::symbol(QStringLiteral("key.slash"), TextStyle::headline, Theme::amber()));
+    header->addWidget(sitecards::label(content.title, TextStyle::headline, Theme::text()));
     header->addStretch(1);
     column->addLayout(header);
-    column->addWidget(sitecards::label(content.text, TextStyle::caption, Theme::secondaryText(), this));
-    auto* button = new QPushButton(symbols::icon(QStringLiteral("plus"), Theme::text().resolved(this)), content.button);
+    column->addWidget(sitecards::label(content.text, TextStyle::caption, Theme::secondaryText()));
+    auto* button = new QPushButton(content.button);
     button->setObjectName(QStringLiteral("nouvelAccesButton"));
+    sitecards::tintButton(*button, QStringLiteral("plus"), Theme::text(), false);
     connect(button, &QPushButton::clicked, this, [this] {
         if (m_environment.nouvelAcces && !m_site.isDeleted()) {
             m_environment.nouvelAcces(m_site);
@@ -291,14 +287,6 @@ void SiteDetailView::showEvent(QShowEvent* event)
     }
     if (const std::optional<QString> property = rapportACharger(m_site, m_environment.gauth.isConnected())) {
         async::detach(m_environment.analytics.loadReport(*property));
-    }
-}
-
-void SiteDetailView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        refresh(); // colours are resolved when the cards are built
     }
 }
 

@@ -100,10 +100,17 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
     ASSERT_NE(card, nullptr);
     const QColor fill = paintedAt(image, *card, QPoint(card->width() / 2, CardBackground::padding / 2));
     EXPECT_TRUE(fakes::near(fill, Theme::panel().resolved(appearance))) << fill.name().toStdString();
-    // A label inside the card that bakes its Theme colour follows too.
+    // The labels of the cards that bake their Theme colour follow too: one at least is in the text colour
+    // (the first card may show only status and secondary texts), and none kept the other appearance's.
+    const Appearance other = appearance == Appearance::dark ? Appearance::light : Appearance::dark;
     bool themedText = false;
-    for (const QLabel* label : card->findChildren<QLabel*>()) {
-        themedText = themedText || label->palette().color(QPalette::WindowText) == Theme::text().resolved(appearance);
+    for (const CardBackground* each : page.findChildren<CardBackground*>()) {
+        for (const QLabel* label : each->findChildren<QLabel*>()) {
+            const QColor text = label->palette().color(QPalette::WindowText);
+            themedText = themedText || text == Theme::text().resolved(appearance);
+            EXPECT_NE(text, Theme::text().resolved(other)) << label->text().toStdString();
+            EXPECT_NE(text, Theme::secondaryText().resolved(other)) << label->text().toStdString();
+        }
     }
     EXPECT_TRUE(themedText);
 }
