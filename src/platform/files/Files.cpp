@@ -116,29 +116,6 @@ Result<void> writeAtomically(const QString& path, const QByteArray& data)
     return {};
 }
 
-Result<void> writePrivateAtomically(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Error{file.errorString()};
-    }
-    // Before any byte is written: the temporary file took the mode of the file it replaces, or the umask's.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString message = file.errorString();
-        file.cancelWriting();
-        return Error{message};
-    }
-    if (file.write(data) != data.size()) {
-        const QString message = file.errorString();
-        file.cancelWriting();
-        return Error{message};
-    }
-    if (!file.commit()) {
-        return Error{file.errorString()};
-    }
-    return {};
-}
-
 Result<QByteArray> readAll(const QString& path)
 {
     QFile file(path);

@@ -38,10 +38,6 @@ Result<void> createPrivateFile(const QString& path);
 /// exist.
 Result<void> writeAtomically(const QString& path, const QByteArray& data);
 
-/// writeAtomically() for a file only its owner may read and write (mode 0600 from the moment the temporary
-/// file holds a byte): the file replaced takes that mode too. The parent folder must exist.
-Result<void> writePrivateAtomically(const QString& path, const QByteArray& data);
-
 /// Reads a whole file.
 Result<QByteArray> readAll(const QString& path);
 

@@ -28,7 +28,7 @@ enregistrer(QWidget* parent, const QByteArray& data, const QString& defaultName,
     if (!chemin) {
         return std::optional<QString>();
     }
-    const Result<void> ecrit = files::writePrivateAtomically(*chemin, data);
+    const Result<void> ecrit = files::writeAtomically(*chemin, data);
     if (!ecrit) {
         return Error{QFileInfo(*chemin).fileName() + QStringLiteral(" : ") + ecrit.errorMessage()};
     }
