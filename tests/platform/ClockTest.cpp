@@ -327,28 +327,30 @@ TEST(ContinuousClock, SleepsEndInDeadlineOrderAndNeverEarly)
 {
     ContinuousClock clock;
     std::vector<Wake> wakes;
+    // Deadlines from one instant, filed in another order than theirs, and far enough apart that a test
+    // process held up for a while between two filings keeps every deadline ahead of it.
     const std::pair<const char*, Clock::Duration> sleepers[] = {
-        {"c", 50ms},
-        {"a", 10ms},
-        {"b", 30ms},
-        {"zero", 0ms},
+        {"c", 300ms},
+        {"a", 100ms},
+        {"b", 200ms},
     };
-    // Deadlines from one instant: a test process held up between two starts must not change their order.
     const Clock::Instant start = clock.now();
+    async::detach(sleepThenNote(&clock, 0ms, "zero", &wakes));
     for (const auto& [who, duration] : sleepers) {
         async::detach(sleepUntilThenNote(&clock, start + duration, who, &wakes, std::stop_token()));
     }
     EXPECT_TRUE(wakes.empty()) << "a zero sleep still waits for the event loop";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes.size() == 4; }, 5000));
 
-    const char* expectedOrder[] = {"zero", "a", "b", "c"};
+    const std::pair<const char*, Clock::Duration> expected[] = {{"zero", 0ms},
+                                                                {"a", 100ms},
+                                                                {"b", 200ms},
+                                                                {"c", 300ms}};
+    ASSERT_EQ(wakes.size(), std::size(expected));
     for (std::size_t i = 0; i < wakes.size(); ++i) {
         SCOPED_TRACE(wakes[i].who);
-        EXPECT_EQ(wakes[i].who, expectedOrder[i]);
-        const auto slept = std::find_if(std::begin(sleepers), std::end(sleepers), [&](const auto& sleeper) {
-            return wakes[i].who == sleeper.first;
-        });
-        EXPECT_GE(wakes[i].at, start + slept->second) << "woke early";
+        EXPECT_EQ(wakes[i].who, expected[i].first);
+        EXPECT_GE(wakes[i].at, start + expected[i].second) << "woke early";
     }
     EXPECT_EQ(clock.pendingSleepers(), 0);
 }

@@ -20,18 +20,6 @@
 
 namespace
 {
-QLabel* label(const QString& text, const ThemeColor& colour, qreal scale, QFont::Weight weight)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    font.setWeight(weight);
-    label->setFont(font);
-    themed::setTextColour(*label, colour);
-    return label;
-}
-
 QLabel* symbol(const QString& name, const ThemeColor& colour, int size)
 {
     auto* label = new QLabel;
@@ -102,7 +90,7 @@ void HelpView::refresh()
         m_cartes->addWidget(this->carte(carte));
     }
     if (content.cartes.isEmpty()) {
-        QLabel* vide = label(content.aucunResultat, Theme::secondaryText(), 1.0, QFont::Normal);
+        QLabel* vide = themed::plainLabel(content.aucunResultat, Theme::secondaryText(), 1.0, QFont::Normal);
         vide->setObjectName(QStringLiteral("aucunResultatLabel"));
         vide->setAlignment(Qt::AlignCenter);
         vide->setContentsMargins(0, 30, 0, 0);
@@ -153,7 +141,7 @@ QWidget* HelpView::carte(const HelpCard& carte)
             QStringLiteral("background-color: %1; border-radius: 8px;").arg(fond.name(QColor::HexArgb)));
     });
     ligne->addWidget(icone);
-    ligne->addWidget(label(chapitre.titre.in(m_language), Theme::text(), 1.1, QFont::Bold));
+    ligne->addWidget(themed::plainLabel(chapitre.titre.in(m_language), Theme::text(), 1.1, QFont::Bold));
     ligne->addStretch(1);
     auto* fleche = new QLabel;
     fleche->setObjectName(QStringLiteral("chevron_") + chapitre.id);
@@ -193,9 +181,9 @@ QWidget* HelpView::carte(const HelpCard& carte)
         for (const PointAide& point : chapitre.points) {
             auto* bloc = new QVBoxLayout;
             bloc->setSpacing(4);
-            QLabel* titre = label(point.titre.in(m_language), chapitre.couleur, 1.0, QFont::DemiBold);
+            QLabel* titre = themed::plainLabel(point.titre.in(m_language), chapitre.couleur, 1.0, QFont::DemiBold);
             titre->setObjectName(QStringLiteral("titre_") + point.id);
-            QLabel* texte = label(point.texte.in(m_language), Theme::secondaryText(), 1.0, QFont::Normal);
+            QLabel* texte = themed::plainLabel(point.texte.in(m_language), Theme::secondaryText(), 1.0, QFont::Normal);
             texte->setObjectName(QStringLiteral("texte_") + point.id);
             texte->setWordWrap(true);
             bloc->addWidget(titre);
@@ -214,7 +202,7 @@ QWidget* HelpView::pied(const HelpContent& content)
     auto* ligne = new QHBoxLayout(pied);
     ligne->setSpacing(8);
     ligne->addWidget(symbol(QStringLiteral("questionmark.bubble"), Theme::secondaryText(), 16));
-    ligne->addWidget(label(content.piedQuestion, Theme::secondaryText(), 0.85, QFont::Normal));
+    ligne->addWidget(themed::plainLabel(content.piedQuestion, Theme::secondaryText(), 0.85, QFont::Normal));
     auto* lien = new QPushButton(content.lienTexte);
     lien->setObjectName(QStringLiteral("siteLink"));
     lien->setFlat(true);

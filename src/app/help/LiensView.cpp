@@ -16,21 +16,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace
-{
-QLabel* liensTexte(const QString& text, const ThemeColor& colour, qreal scale, QFont::Weight weight)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    font.setWeight(weight);
-    label->setFont(font);
-    themed::setTextColour(*label, colour);
-    return label;
-}
-} // namespace
-
 LiensView::LiensView(FamilleLiens famille, QWidget* parent)
     : QWidget(parent)
     , m_famille(famille)
@@ -69,9 +54,9 @@ LiensView::LiensView(FamilleLiens famille, QWidget* parent)
         ligne->addWidget(icone);
         auto* textes = new QVBoxLayout;
         textes->setSpacing(2);
-        QLabel* titre = liensTexte(lien.titre, Theme::text(), 1.0, QFont::DemiBold);
+        QLabel* titre = themed::plainLabel(lien.titre, Theme::text(), 1.0, QFont::DemiBold);
         titre->setObjectName(QStringLiteral("titreLabel"));
-        QLabel* detail = liensTexte(lien.detail.in(language), Theme::secondaryText(), 0.85, QFont::Normal);
+        QLabel* detail = themed::plainLabel(lien.detail.in(language), Theme::secondaryText(), 0.85, QFont::Normal);
         detail->setObjectName(QStringLiteral("detailLabel"));
         textes->addWidget(titre);
         textes->addWidget(detail);

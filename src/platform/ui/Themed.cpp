@@ -71,6 +71,18 @@ void setTextColour(QLabel& label, const ThemeColor& colour)
     });
 }
 
+QLabel* plainLabel(const QString& text, const ThemeColor& colour, qreal scale, QFont::Weight weight)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    font.setWeight(weight);
+    label->setFont(font);
+    setTextColour(*label, colour);
+    return label;
+}
+
 void setSymbol(QLabel& label, const QString& name, const ThemeColor& colour, int size)
 {
     follow(label, [&label, name, colour, size] {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ThemeColor.h"
 
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,9 @@ Appearance appearanceAround(const QWidget& widget);
 
 /// `label`'s text in `colour`.
 void setTextColour(QLabel& label, const ThemeColor& colour);
+
+/// A new label of plain text in `colour`, its font the default one scaled by `scale`, of weight `weight`.
+QLabel* plainLabel(const QString& text, const ThemeColor& colour, qreal scale, QFont::Weight weight);
 
 /// `label` showing the symbol `name` in `colour`, `size` pixels across.
 void setSymbol(QLabel& label, const QString& name, const ThemeColor& colour, int size);
