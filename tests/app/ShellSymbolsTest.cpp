@@ -73,6 +73,13 @@ const char* const shellSymbols[] = {
     "tag",
 };
 
+// The symbols of the vault's PDF listing and of its preview sheet.
+const char* const vaultPdfSymbols[] = {
+    "key.fill",
+    "doc.richtext",
+    "arrow.down.doc",
+};
+
 QSet<QString> modelSymbols()
 {
     QSet<QString> names;
@@ -102,6 +109,9 @@ TEST(ShellSymbols, EverySymbolOfTheShellIsAGlyphNotThePlaceholder)
 {
     QSet<QString> names = modelSymbols();
     for (const char* name : shellSymbols) {
+        names.insert(QString::fromLatin1(name));
+    }
+    for (const char* name : vaultPdfSymbols) {
         names.insert(QString::fromLatin1(name));
     }
     QStringList missing;

@@ -14,6 +14,7 @@ struct State
     std::deque<std::optional<int>> choices;
     QList<Presenter::Message> messages;
     QStringList pickerTitles;
+    QStringList savedNames;
 };
 
 State& state()
@@ -102,6 +103,7 @@ std::optional<QString>
 Presenter::chooseSaveFile(QWidget* parent, const QString& title, const QString& defaultName, const QStringList& filters)
 {
     state().pickerTitles.append(title);
+    state().savedNames.append(defaultName);
     if (auto queued = takePath()) {
         return *queued;
     }
@@ -133,6 +135,11 @@ QList<Presenter::Message> Presenter::messages()
 QStringList Presenter::pickerTitles()
 {
     return state().pickerTitles;
+}
+
+QStringList Presenter::savedNames()
+{
+    return state().savedNames;
 }
 
 void Presenter::reset()

@@ -59,5 +59,7 @@ public:
     static void setNextPath(std::optional<QString> path);
     static QList<Message> messages();
     static QStringList pickerTitles();
+    /// The default names that the save pickers offered, in order.
+    static QStringList savedNames();
     static void reset();
 };
