@@ -9,6 +9,7 @@
 #include "platform/store/ModelContext.h"
 #include "vault/Vault.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -340,6 +341,12 @@ protected:
         QFile file(chemin);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pdf.value_or(QByteArray()));
+        const QString dossier = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS"); // pages for a person to look at
+        if (!dossier.isEmpty()) {
+            const QString nom = QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+            QFile::remove(QDir(dossier).filePath(nom + u".pdf"_s));
+            EXPECT_TRUE(QFile::copy(chemin, QDir(dossier).filePath(nom + u".pdf"_s)));
+        }
         return chemin;
     }
 
