@@ -23,11 +23,16 @@ constexpr qint64 depotTailleBloc = 64 * 1024;
 // flushed and synced so that the clear text is gone from the disk before the name goes.
 Result<void> depotEcraser(const QString& chemin)
 {
-    QFile fichier(chemin);
-    const qint64 taille = QFileInfo(chemin).size();
+    const QFileInfo info(chemin);
+    if (info.isSymLink()) {
+        // The bytes belong to a file elsewhere that the app did not write: only the link goes.
+        return Error{QStringLiteral("a symbolic link, left unfollowed")};
+    }
+    const qint64 taille = info.size();
     if (taille <= 0) {
         return {};
     }
+    QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         return Error{fichier.errorString()};
     }

@@ -2,6 +2,7 @@
 #include "vault/Vault.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -33,6 +34,10 @@ const TrousseauCase trousseauCases[] = {
      R"([{"account":"wp.pass.été.fr","value":"mot de passe\nà deux lignes"}])",
      u"1/1 items recréés par l'app"_s,
      {{u"wp.pass.été.fr"_s, u"mot de passe\nà deux lignes"_s}}},
+    {"an empty value",
+     R"([{"account":"vide","value":""}])",
+     u"1/1 items recréés par l'app"_s,
+     {{u"vide"_s, QString()}}},
     {"an object without value", R"([{"account":"x"}])", u"erreur : …"_s, {}},
     {"the full backup's record shape", R"([{"compte":"a","donnees":"eA=="}])", u"erreur : …"_s, {}},
     {"a value of another type stops the whole file",
@@ -222,4 +227,25 @@ TEST_F(DepotTest, AnEmptySitesFileStillSavesReportsAndGoes)
     EXPECT_EQ(rapport(sitesRapport), u"0 créé(s), 0 mis à jour, sur 0"_s);
     EXPECT_FALSE(context().hasChanges());
     EXPECT_FALSE(existe(sites));
+}
+
+TEST_F(DepotTest, ASymbolicLinkDroppedAsInputIsRemovedWithoutTouchingItsTarget)
+{
+    QTemporaryDir ailleurs;
+    const QString cible = ailleurs.filePath(u"secrets.json"_s);
+    const QByteArray contenu = R"([{"account":"lien","value":"v"}])";
+    {
+        QFile fichier(cible);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+    }
+    ASSERT_TRUE(QFile::link(cible, chemin(trousseau)));
+
+    Vault::reimporterTrousseau();
+
+    EXPECT_EQ(rapport(trousseauRapport), u"1/1 items recréés par l'app"_s);
+    EXPECT_FALSE(QFileInfo(chemin(trousseau)).isSymLink());
+    QFile fichier(cible);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), contenu);
 }
