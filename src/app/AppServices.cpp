@@ -11,6 +11,7 @@
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
 #include "monitor/MisesAJour.h"
+#include "vault/Vault.h"
 
 namespace
 {
@@ -33,9 +34,16 @@ AppServices appServices()
     services.startupSteps[StartupStep::amorcerFournisseurs] = [](store::ModelContext& context) {
         GestionSeed::amorcerSiBesoin(context);
     };
+    services.startupSteps[StartupStep::reimporterTrousseau] = [](store::ModelContext&) {
+        Vault::reimporterTrousseau();
+    };
+    services.startupSteps[StartupStep::importerSites] = &Vault::importerSites;
+    services.startupSteps[StartupStep::importerFiches] = &Vault::importerFiches;
+    services.startupSteps[StartupStep::amorcerCleImages] = &Vault::amorcerCleImages;
     services.startupSteps[StartupStep::importerReglages] = [](store::ModelContext&) {
         AppSettings::importerReglages();
     };
+    services.startupSteps[StartupStep::separerBasesEtComptes] = &Vault::separerBasesEtComptes;
     services.makeMonitor = [] {
         return std::make_unique<SiteMonitor>();
     };

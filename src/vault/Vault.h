@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Credential;
+
+namespace store
+{
+class ModelContext;
+}
 
 // Where a vault entry's secrets live: two keychain items named after its uid, never in the store. Deleting
 // the entry leaves them, so whoever deletes an entry purges them too.
@@ -38,4 +44,48 @@ void ecrireSecret(const QString& compte, const QString& texte);
 /// Deletes both items of the entry. An absent item is fine and a refused deletion is only logged (by the
 /// keychain, with the account and never the secret): the caller has nothing to decide on either.
 void purgeSecrets(const Credential& entree);
+
+// Drop-in files of the app folder (files::appFolder()), consumed at start-up. Each does nothing when its file
+// is absent; otherwise it writes a report in French beside it ("erreur : " and where the file is wrong when
+// it cannot be read, never a piece of its content) and disposes of the input, so a file is read once.
+
+/// "reimport-trousseau.json" ([{"account", "value"}]): recreates keychain items of the app's service and
+/// reports in "reimport-rapport.txt". The input holds secrets in clear: it is overwritten with random bytes
+/// before it is deleted.
+void reimporterTrousseau();
+
+/// "import-sites.json" ([{"name", "url", "adminURL"?, "technology"?, "notes"?, "group"?}]): creates or
+/// updates sites, found by their host ignoring case, and the groups they name; reports in
+/// "import-sites-rapport.txt".
+void importerSites(store::ModelContext& context);
+
+/// "import-fiches.json": creates or updates vault entries, found by label (or former label) and site, with
+/// their secrets; reports in "import-fiches-rapport.txt". The input holds secrets in clear: it is
+/// overwritten with random bytes before it is deleted.
+void importerFiches(store::ModelContext& context);
+
+// Migrations of older vault contents. The flagged ones run once: their flags ("vaultDBSplitV2",
+// "vaultGoogleTypedV2", "vaultWpImportDone") are Booleans of the user defaults under these bare keys.
+
+/// Gives the image service its API key from the password of the first entry whose label names "deepinfra",
+/// while the keychain holds no usable key. Runs at every launch; changes nothing in the store.
+void amorcerCleImages(store::ModelContext& context);
+
+/// Once: splits the database entries into databases (a database name set) and accounts (none), lists on
+/// each database the accounts it cites, and moves a database's password onto the one account its notes name
+/// when that account has none.
+void separerBasesEtComptes(store::ModelContext& context);
+
+/// Once: sets the key type of every Google entry from its label; an OAuth client without a client type
+/// becomes a web client.
+void classerClesGoogle(store::ModelContext& context);
+
+/// Once: a site-access entry for each site with a WordPress user whose application password is in the
+/// keychain, holding that password.
+void importInitial(store::ModelContext& context);
+
+/// For the vault core only: the account names an entry cites, its user name first, then the names of the
+/// form word_word in its notes other than its own database name; trimmed of white space, repeats (ignoring
+/// case) dropped, in order of first appearance.
+QStringList comptesCites(const Credential& entree);
 } // namespace Vault

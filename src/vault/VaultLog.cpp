@@ -1,0 +1,3 @@
+#include "vault/VaultLog.h"
+
+VRN_LOG(lcVault, "vault")
