@@ -105,6 +105,16 @@ protected:
         return vue;
     }
 
+    /// A row in every section, as the builders of the kind sections put theirs.
+    static void remplir(CredentialEditView& vue)
+    {
+        for (int i = int(SectionEditeur::entete); i <= int(SectionEditeur::suppression); ++i) {
+            QWidget* section = vue.section(SectionEditeur(i));
+            section->layout()->addWidget(new QLabel(u"rangée"_s, section));
+        }
+        vue.rafraichir();
+    }
+
     static QList<ChampExtensible*> secretsClairs(QWidget& vue)
     {
         return vue.findChildren<ChampExtensible*>(u"secretClair"_s);
@@ -147,6 +157,7 @@ TEST_F(CredentialEditViewTest, TheFrameHasItsSizeNoTitleTheKindInItsHeaderAndLoa
 
     vue.show();
     EXPECT_EQ(notes->toPlainText(), u"première"_s);
+    EXPECT_TRUE(vue.section(SectionEditeur::nom)->isHidden()); // nothing built into it: no room
     EXPECT_EQ(vue.findChild<QWidget*>(u"ficheIcone"_s)->accessibleName(), u"wind"_s);
 
     // Typed text goes to the state; hiding and showing again does not load a second time.
@@ -169,6 +180,7 @@ TEST_F(CredentialEditViewTest, TheFrameHasItsSizeNoTitleTheKindInItsHeaderAndLoa
 TEST_F(CredentialEditViewTest, SectionsShowWhileTheirConditionHoldsAndDeleteComesLast)
 {
     CredentialEditView nouvelle(context(), nullptr, CredentialKind::database, std::nullopt, nullptr, m_session);
+    remplir(nouvelle);
     nouvelle.show();
     EXPECT_TRUE(nouvelle.section(SectionEditeur::suppression)->isHidden());
     EXPECT_FALSE(nouvelle.section(SectionEditeur::lignesCompte)->isHidden());
@@ -177,12 +189,20 @@ TEST_F(CredentialEditViewTest, SectionsShowWhileTheirConditionHoldsAndDeleteCome
     nouvelle.rafraichir();
     EXPECT_TRUE(nouvelle.section(SectionEditeur::lignesCompte)->isHidden());
     EXPECT_TRUE(nouvelle.section(SectionEditeur::basesDuCompte)->isHidden()); // no base lists the name
+    Credential* base = inserer(CredentialKind::database, u"prod"_s);
+    base->dbUsers = u"Admin"_s;
+    ASSERT_TRUE(context().save().ok()); // the live query redraws the sheet
+    EXPECT_TRUE(nouvelle.section(SectionEditeur::basesDuCompte)->isHidden());
+    nouvelle.etat().username = u"admin"_s;
+    nouvelle.rafraichir();
+    EXPECT_FALSE(nouvelle.section(SectionEditeur::basesDuCompte)->isHidden());
     EXPECT_EQ(nouvelle.findChild<QWidget*>(u"ficheIcone"_s)->accessibleName(), u"person.badge.key.fill"_s);
 
     Credential* entree = inserer(CredentialKind::google, u"clé"_s);
     entree->googleTypeRaw = qint64(GoogleKeyType::apiKey);
     ASSERT_TRUE(context().save().ok());
     CredentialEditView existante(context(), entree, CredentialKind::google, std::nullopt, nullptr, m_session);
+    remplir(existante);
     existante.show();
     QWidget* suppression = existante.section(SectionEditeur::suppression);
     EXPECT_FALSE(suppression->isHidden());
@@ -205,7 +225,7 @@ TEST_F(CredentialEditViewTest, SectionsShowWhileTheirConditionHoldsAndDeleteCome
     EXPECT_EQ(supprimer->text(), u"Supprimer"_s);
     QTest::mouseClick(supprimer, Qt::LeftButton);
     EXPECT_TRUE(existante.etat().confirmDelete);
-    EXPECT_EQ(context().fetch<Credential>().size(), 1); // nothing deleted before a confirmation
+    EXPECT_EQ(context().fetch<Credential>().size(), 2); // nothing deleted before a confirmation
 }
 
 TEST_F(CredentialEditViewTest, TheEyeWithTheVaultOpenShowsBothSecretsWithoutAPrompt)

@@ -285,7 +285,8 @@ void CredentialEditView::rafraichir()
 {
     static_cast<EditeurTuileIcone*>(m_icone)->setSymbole(m_etat->ficheIcone());
     for (const auto& [section, conteneur] : m_sections) {
-        conteneur->setVisible(m_etat->montre(section));
+        // A section nothing was built into yet takes no room either.
+        conteneur->setVisible(m_etat->montre(section) && conteneur->layout()->count() > 0);
     }
     for (const std::function<void()>& miseAJour : std::as_const(m_misesAJour)) {
         miseAJour();

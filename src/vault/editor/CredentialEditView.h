@@ -49,7 +49,7 @@ public:
     }
 
     /// The container of a section: its builders add their rows to its layout. It takes room only while the
-    /// section's condition holds.
+    /// section's condition holds and something was built into it (call rafraichir() after building).
     QWidget* section(SectionEditeur section) const;
     /// Where the cancel and save buttons go.
     QHBoxLayout* barreOutils() const
