@@ -12,6 +12,8 @@
 #include "model/AppSettings.h"
 #include "monitor/MisesAJour.h"
 #include "vault/Vault.h"
+#include "vault/VaultSession.h"
+#include "vault/editor/CredentialEditView.h"
 
 namespace
 {
@@ -62,6 +64,20 @@ AppServices appServices()
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);
+    };
+    services.feuilles[Feuille::Kind::credentialEditView] =
+        [](const Feuille& feuille, store::ModelContext& context, QWidget* parent) -> QDialog* {
+        const auto* editeur = feuille.as<Feuille::CredentialEditView>();
+        if (!editeur) {
+            return nullptr;
+        }
+        return new CredentialEditView(context,
+                                      editeur->credential,
+                                      editeur->kind,
+                                      editeur->dbType,
+                                      editeur->initialSite,
+                                      VaultSession::shared(),
+                                      parent);
     };
     services.barreLaterale = [](SplitRootState& state, QWidget* parent) -> QWidget* {
         return new SidebarPane(state, AppSettings::shared(), parent);

@@ -16,6 +16,14 @@ SymbolButton::SymbolButton(QString symbol, ThemeColor colour, int box, QWidget* 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void SymbolButton::setSymbol(const QString& symbol)
+{
+    if (symbol != m_symbol) {
+        m_symbol = symbol;
+        update();
+    }
+}
+
 void SymbolButton::setHelp(const QString& text)
 {
     setToolTip(text);

@@ -21,6 +21,8 @@ public:
     {
         return m_colour;
     }
+    /// Shows another symbol (a toggle that swaps its symbol with its state).
+    void setSymbol(const QString& symbol);
     /// Sets the tooltip and the accessible name together.
     void setHelp(const QString& text);
 

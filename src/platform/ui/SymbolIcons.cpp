@@ -69,6 +69,9 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("tag"), 0xF4F9},                                 // tag
         {QStringLiteral("key"), 0xF306},                                 // key
         {QStringLiteral("key.fill"), 0xF306},                            // key
+        {QStringLiteral("eye"), 0xF208},                                 // eye
+        {QStringLiteral("eye.slash"), 0xF209},                           // eye-off
+        {QStringLiteral("doc.on.doc"), 0xF18F},                          // content-copy
         {QStringLiteral("key.horizontal.fill"), 0xF30B},                 // key-variant
         {QStringLiteral("person.badge.key.fill"), 0xF00B},               // account-key
         {QStringLiteral("cylinder.split.1x2.fill"), 0xF1B8},             // database
