@@ -106,7 +106,7 @@ TEST(GitCommande, CommitsWithTheAuthorAsCommitterWhateverTheEnvironmentSays)
     }
 }
 
-TEST(GitCommande, MergesBothOutputsAndTrimsThem)
+TEST(GitCommande, MergesBothOutputsTrimsThemAndDropsWhatIsNotUtf8)
 {
     backupTest::PrivateFolders folders;
     const QString repo = folders.path(QStringLiteral("repo"));
@@ -124,6 +124,16 @@ TEST(GitCommande, MergesBothOutputsAndTrimsThem)
     const SauvegardeGit::ResultatGit clean = gitCommande({QStringLiteral("status")}, repo);
     EXPECT_EQ(clean.code, 0);
     EXPECT_TRUE(clean.sortie.contains(QStringLiteral("nothing to commit"))) << clean.sortie.toStdString();
+
+    // Output that is not UTF-8 reads as nothing rather than as replacement characters.
+    backupTest::writeFile(repo + QStringLiteral("/latin1.txt"), "caf\xe9 cr\xe8me");
+    const SauvegardeGit::ResultatGit hash =
+        gitCommande({QStringLiteral("hash-object"), QStringLiteral("-w"), QStringLiteral("latin1.txt")}, repo);
+    ASSERT_EQ(hash.code, 0);
+    const SauvegardeGit::ResultatGit latin1 =
+        gitCommande({QStringLiteral("cat-file"), QStringLiteral("-p"), hash.sortie}, repo);
+    EXPECT_EQ(latin1.code, 0);
+    EXPECT_EQ(latin1.sortie, QString());
 }
 
 TEST(GitCommande, OutputLargerThanAPipeComesBackWholeFromAWorkerThread)
