@@ -109,3 +109,28 @@ TEST(Files, CreatingAPrivateFileLeavesAnExistingOneAlone)
     EXPECT_EQ(filesModeOf(path), 0640);
     EXPECT_EQ(files::readAll(path).valueOr({}), QByteArray("data"));
 }
+
+TEST(Files, NewPrivateFileIsTheUsersAloneAndNeverReplacesWhatIsThere)
+{
+    QTemporaryDir home;
+    for (const mode_t mask : {mode_t(0), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        FilesUmask umask(mask);
+        const QString path = home.filePath(QStringLiteral("key-%1").arg(mask));
+        ASSERT_TRUE(files::writeNewPrivateFile(path, "AGE-SECRET-KEY-1\n").ok());
+        EXPECT_EQ(filesModeOf(path), 0600);
+        EXPECT_EQ(files::readAll(path).valueOr({}), QByteArray("AGE-SECRET-KEY-1\n"));
+    }
+
+    // A file, or a link planted towards another file: refused, both left as they were.
+    const QString existing = home.filePath(QStringLiteral("existing"));
+    ASSERT_TRUE(files::writeAtomically(existing, "theirs").ok());
+    const QString link = home.filePath(QStringLiteral("link"));
+    const QString target = home.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString& path : {existing, link}) {
+        EXPECT_FALSE(files::writeNewPrivateFile(path, "mine").ok());
+    }
+    EXPECT_EQ(files::readAll(existing).valueOr({}), QByteArray("theirs"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}

@@ -93,6 +93,24 @@ Result<void> createPrivateFile(const QString& path)
     return {};
 }
 
+Result<void> writeNewPrivateFile(const QString& path, const QByteArray& data)
+{
+    // NewOnly is O_CREAT | O_EXCL: a link planted at the path is not followed, and the rights are set by the
+    // creation itself (the umask can only narrow them), not by a chmod after the first write.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, filesPrivateFile)) {
+        return Error{file.errorString()};
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString message = file.errorString();
+        file.close();
+        QFile::remove(path);
+        return Error{message};
+    }
+    file.close();
+    return {};
+}
+
 Result<void> writeAtomically(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);

@@ -33,6 +33,12 @@ bool makePrivate(const QString& path);
 /// is left as it is).
 Result<void> createPrivateFile(const QString& path);
 
+/// Creates a new file readable and writable by the user only from its first byte, and writes `data` into it.
+/// Fails when anything (a file, a link) is already there, which stays untouched. For secrets handed to another
+/// program in a shared folder: no other user can open the file at any moment. On a write failure the new file
+/// is removed.
+Result<void> writeNewPrivateFile(const QString& path, const QByteArray& data);
+
 /// Writes the whole file or nothing: the data goes to a temporary file beside it, which replaces the old
 /// file only once fully written. The file is readable and writable by the user only. The parent folder must
 /// exist.
