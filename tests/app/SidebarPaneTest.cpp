@@ -182,6 +182,8 @@ TEST(SidebarPane, RebuildsWithoutAskingTheKeychain)
         EXPECT_TRUE(f.pane.view()->indexOf(SidebarItem::domain(QStringLiteral("example.fr"))).isValid());
     }
     EXPECT_EQ(keychain.loads(), 1);
+    // Later tests must not find the shared console configured: its summary would now ask the network.
+    AppSettings::shared().setConsoleURL(QString());
     Keychain::setBackend(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "console/Console.h"
 
 #include "fakes/EventLoop.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
@@ -13,24 +14,6 @@
 
 namespace
 {
-struct KeychainGuard
-{
-    explicit KeychainGuard(KeychainBackend* backend)
-    {
-        Keychain::setBackend(backend);
-    }
-    ~KeychainGuard()
-    {
-        Keychain::setBackend(nullptr);
-    }
-};
-
-// Runs a task that never suspends to its end.
-void run(QCoro::Task<> task)
-{
-    ASSERT_TRUE(task.isReady());
-}
-
 // The launch read of the token, to its end (it runs on a worker thread).
 void lireJeton(Console& console)
 {
@@ -127,29 +110,6 @@ TEST(Console, ASaveDuringTheLaunchReadWinsOverWhatTheReadReturns)
     ASSERT_TRUE(Keychain::save(QStringLiteral("console.token"), "s3cret"));
     ASSERT_TRUE(processEventsUntil([&] { return lecture.isReady(); }));
     EXPECT_TRUE(console.configuree());
-}
-
-TEST(Console, SummaryIsMarkedLoadedOnlyWhenConfigured)
-{
-    MemoryKeychain memory;
-    KeychainGuard guard(&memory);
-    Console console;
-    QSignalSpy changed(&console, &Console::changed);
-
-    run(console.chargerResume(true));
-    EXPECT_FALSE(console.resumeCharge());
-    EXPECT_EQ(changed.count(), 0);
-
-    ASSERT_TRUE(Keychain::save(QStringLiteral("console.token"), "s3cret"));
-    AppSettings::shared().setConsoleURL(QStringLiteral("https://console.example.org"));
-    EXPECT_EQ(changed.count(), 1); // configured now
-    run(console.chargerResume(false));
-    EXPECT_TRUE(console.resumeCharge());
-    EXPECT_EQ(changed.count(), 2);
-
-    run(console.chargerResume(true));
-    EXPECT_TRUE(console.resumeCharge());
-    EXPECT_EQ(changed.count(), 2); // the flag did not change
 }
 
 TEST(Console, HelpdesksNotifyOnARealChangeTheDirectoryOnEveryWrite)
