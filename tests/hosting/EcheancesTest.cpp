@@ -368,6 +368,11 @@ TEST_F(EcheancesTest, WithoutPermissionNothingChanges)
     EXPECT_EQ(identifiersOf(m_calendrier.pending()), QStringList{u"echeance.domaine.vieux.fr.j7"_s});
     planned({domaine(u"a.fr"_s, echeancesNow().addDays(40))});
     EXPECT_EQ(m_calendrier.changes(), changes);
+
+    // A refusal does not hold up the next re-planning.
+    m_centre.setStatus(AuthorizationStatus::authorized);
+    EXPECT_EQ(planned({domaine(u"a.fr"_s, echeancesNow().addDays(40))}).size(), 3);
+    EXPECT_EQ(m_calendrier.changes(), changes + 1);
 }
 
 TEST_F(EcheancesTest, OverlappingReplanningsRunInOrderSoADeletedRecordLeavesNothing)
