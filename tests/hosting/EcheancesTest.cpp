@@ -1,6 +1,8 @@
 #include "hosting/Echeances.h"
 
+#include "app/AppServices.h"
 #include "fakes/AppPrinters.h"
+#include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "hosting/DomaineGere.h"
 #include "hosting/Fournisseur.h"
@@ -10,6 +12,8 @@
 #include "model/Site.h"
 #include "platform/notify/RecordingNotificationCentre.h"
 #include "platform/notify/RecordingPendingNotices.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Theme.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +400,28 @@ TEST_F(EcheancesTest, OverlappingReplanningsRunInOrderSoADeletedRecordLeavesNoth
     }
     EXPECT_EQ(m_calendrier.pending().size(), 3);
     EXPECT_EQ(m_calendrier.changes(), 2); // each removal with its additions as one change
+}
+
+TEST_F(EcheancesTest, TheLaunchTaskReplansEveryRecordOfTheStore)
+{
+    std::unique_ptr<store::Store> store = fakes::openMemoryStore();
+    store::ModelContext& context = store->mainContext();
+    const QDateTime fin = echeancesNow().addDays(40);
+    context.insert(std::make_unique<DomaineGere>(u"base.fr"_s, fin, 0, QString()));
+    auto compte = std::make_unique<Fournisseur>(u"OVH"_s, QString(), 0, QString(), QString(), false, false);
+    compte->dateFin = fin;
+    compte->renouvelleAuto = true;
+    context.insert(std::move(compte));
+    m_calendrier.add({u"echeance.domaine.supprime.fr.j1"_s, u"t"_s, u"b"_s, 2026, 5, 1, 9});
+
+    const AppServices services = appServices();
+    const auto task = services.launchTasks.find(LaunchTask::replanifierEcheances);
+    ASSERT_NE(task, services.launchTasks.end());
+    QCoro::waitFor(task->second(LaunchArguments{&context, {}}));
+    EXPECT_EQ(m_calendrier.identifiers(),
+              (QStringList{u"echeance.domaine.base.fr.j30"_s,
+                           u"echeance.domaine.base.fr.j7"_s,
+                           u"echeance.domaine.base.fr.j1"_s,
+                           u"echeance.fournisseur.OVH.j2"_s}));
+    EXPECT_TRUE(services.launchTasks.contains(LaunchTask::lancerSauvegardesCpanel));
 }
