@@ -7,7 +7,9 @@
 #include "app/sidebar/SidebarPane.h"
 #include "app/startup/SiteMonitor.h"
 #include "console/Console.h"
+#include "hosting/Echeances.h"
 #include "hosting/GestionSeed.h"
+#include "hosting/SauvegardeCpanel.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
 #include "monitor/MisesAJour.h"
@@ -20,6 +22,17 @@ namespace
 QCoro::Task<> chargerResumeConsole(LaunchArguments)
 {
     co_await Console::shared().chargerResume(false);
+}
+
+QCoro::Task<> replanifierEcheances(LaunchArguments arguments)
+{
+    Echeances::replanifier(*arguments.context);
+    co_return;
+}
+
+QCoro::Task<> lancerSauvegardesCpanel(LaunchArguments arguments)
+{
+    co_await SauvegardeCpanel::lancerPlanifiees(*arguments.context);
 }
 
 QCoro::Task<> rafraichirBoites(LaunchArguments arguments)
@@ -50,7 +63,9 @@ AppServices appServices()
         return std::make_unique<SiteMonitor>();
     };
     services.launchTasks[LaunchTask::chargerResume] = &chargerResumeConsole;
+    services.launchTasks[LaunchTask::replanifierEcheances] = &replanifierEcheances;
     services.launchTasks[LaunchTask::rafraichirBoites] = &rafraichirBoites;
+    services.launchTasks[LaunchTask::lancerSauvegardesCpanel] = &lancerSauvegardesCpanel;
     services.misesAJourEnAttente = [](const QList<Site*>& sites) {
         return MisesAJour::enAttente(sites).size();
     };

@@ -52,6 +52,11 @@ bool dejaDemandee()
 
 void autorise(std::function<void()> work)
 {
+    autorise(std::move(work), [] {});
+}
+
+void autorise(std::function<void()> work, std::function<void()> refus)
+{
     bool alreadyAsked = false;
     {
         QMutexLocker lock(&s_demandee);
@@ -61,20 +66,25 @@ void autorise(std::function<void()> work)
     NotificationCentre* centre = s_centre.load();
     if (!centre) {
         qCInfo(lcNotifier) << "no notification centre: notice dropped";
+        refus();
         return;
     }
     // The centre is called on its own thread; from that thread this runs at once.
-    QMetaObject::invokeMethod(centre, [centre, alreadyAsked, work = std::move(work)] {
+    QMetaObject::invokeMethod(centre, [centre, alreadyAsked, work = std::move(work), refus = std::move(refus)] {
         if (!alreadyAsked) {
-            centre->requestAuthorization([work](bool granted) {
+            centre->requestAuthorization([work, refus](bool granted) {
                 if (granted) {
                     work();
+                } else {
+                    refus();
                 }
             });
         } else {
-            centre->authorizationStatus([work](AuthorizationStatus status) {
+            centre->authorizationStatus([work, refus](AuthorizationStatus status) {
                 if (status == AuthorizationStatus::authorized) {
                     work();
+                } else {
+                    refus();
                 }
             });
         }

@@ -27,6 +27,9 @@ NotificationCentre* centre();
 /// for the permission and runs `work` on a grant; later calls run it only when the current status is
 /// authorised. Returns at once; may be called from any thread. `work` must use only what it captured.
 void autorise(std::function<void()> work);
+/// As above, and `refus` runs instead of `work` when the app may not notify (no centre, permission refused
+/// or not granted now), so that a caller waiting for one of the two always gets an answer.
+void autorise(std::function<void()> work, std::function<void()> refus);
 
 /// Posts a notice at once unless its category is switched off (then nothing happens, the permission is not
 /// asked). Texts and identifier go out unchanged. Called on the main thread.

@@ -12,12 +12,15 @@
 #include "app/window/MainContent.h"
 #include "app/window/MainWindow.h"
 #include "app/window/RootView.h"
+#include "hosting/Echeances.h"
 #include "model/AppSettings.h"
 #include "model/BaseLog.h"
 #include "model/EtatBase.h"
 #include "model/Notifier.h"
+#include "platform/async/AppClock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/notify/CalendarNotices.h"
 #include "platform/notify/DBusNotificationCentre.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
@@ -53,6 +56,17 @@ VarnetholmApp::Environment VarnetholmApp::defaultEnvironment()
         static DBusNotificationCentre* centre =
             new DBusNotificationCentre(QDBusConnection::sessionBus(), QCoreApplication::instance());
         Notifier::setCentre(centre);
+        // The reminders wait in a saved list that the app's own timer shows; those that fell due while the
+        // app was closed are shown here, before the launch tasks.
+        static CalendarNotices* calendrier =
+            new CalendarNotices(QDir(files::appFolder()).filePath(QStringLiteral("rappels-en-attente.json")),
+                                *centre,
+                                async::appClock(),
+                                {},
+                                QCoreApplication::instance());
+        calendrier->start();
+        calendrier->watchSystemSleep();
+        Echeances::installer({calendrier, {}});
     };
     return environment;
 }
