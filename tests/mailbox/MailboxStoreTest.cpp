@@ -21,7 +21,11 @@ QList<MessageMail> boite(const QString& adresse, std::initializer_list<bool> lus
     QList<MessageMail> messages;
     qint64 seq = qint64(lus.size());
     for (bool lu : lus) {
-        messages.append(MessageMail{seq--, adresse, lu});
+        MessageMail message;
+        message.seq = seq--;
+        message.adresse = adresse;
+        message.lu = lu;
+        messages.append(message);
     }
     return messages;
 }
