@@ -9,6 +9,7 @@
 #include "platform/net/TlsConnection.h"
 
 #include <QHostAddress>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <qcoro/qcorotask.h>
@@ -399,4 +400,42 @@ TEST_F(SessionFactice, MovesAndDeletionsGoHighestFirstThenExpunge)
             EXPECT_TRUE(fait.ok());
         }
     }
+}
+
+TEST(ErreurConnexionMail, EveryCaseHasItsOwnTextInEachLanguageNamingTheServer)
+{
+    using Cas = ErreurConnexionMail::Cas;
+    const Cas tous[] = {Cas::connexionPerdue,
+                        Cas::tropLong,
+                        Cas::delaiDepasse,
+                        Cas::certificatRefuse,
+                        Cas::connexionImpossible};
+    QSet<QString> vus;
+    for (const Cas cas : tous) {
+        for (const Language langue : language::allCases) {
+            const QString texte =
+                ErreurConnexionMail{cas, u"imap.example.test"_s, u"why"_s}.localizedDescription(langue);
+            SCOPED_TRACE(texte.toStdString());
+            EXPECT_TRUE(texte.contains(u"imap.example.test"_s));
+            EXPECT_FALSE(texte.contains(u'%'));
+            vus.insert(texte);
+        }
+    }
+    EXPECT_EQ(vus.size(), std::size(tous) * language::allCases.size());
+}
+
+TEST(SessionCoupee, AServerThatHangsUpDuringTheHandshakeIsUnreachableAtOnce)
+{
+    TrustedTestAuthority autorite;
+    VirtualClock horloge;
+    QTcpServer raccrocheur;
+    ASSERT_TRUE(raccrocheur.listen(QHostAddress(u"127.0.0.1"_s)));
+    QObject::connect(&raccrocheur, &QTcpServer::newConnection, &raccrocheur, [&raccrocheur] {
+        delete raccrocheur.nextPendingConnection();
+    });
+    IMAPClient session(u"127.0.0.1"_s, raccrocheur.serverPort(), horloge);
+    QCoro::Task<ResultatMail<>> tache = session.connecter();
+    // Without any time passing on the clock.
+    ASSERT_TRUE(processEventsUntil([&] { return tache.isReady(); }));
+    EXPECT_EQ(casDe(fakes::waitForTask(std::move(tache))), ErreurConnexionMail::Cas::connexionImpossible);
 }

@@ -123,14 +123,15 @@ QCoro::Task<std::optional<TlsFailure>> TlsConnection::start()
     m_timer->start(connectLimit);
     // The name given is the name verified: the certificate must be issued for it.
     m_socket->connectToHostEncrypted(m_host, m_port);
-    while (!m_ready && !pendingFailure()) {
+    while (!m_ready && !m_ended && !pendingFailure()) {
         co_await Wakeup{this};
     }
     m_timer->stop();
     if (!m_ready) {
         const std::optional<TlsFailure> failure = pendingFailure();
         m_socket->abort();
-        co_return failure;
+        co_return failure ? *failure
+                          : TlsFailure{TlsFailure::Kind::connect, QStringLiteral("closed during the TLS handshake")};
     }
     co_return std::nullopt;
 }
