@@ -9,12 +9,12 @@
 /// (a message now read is a new value).
 struct MessageMail
 {
-    qint64 seq = 0;                // IMAP sequence number in the inbox when the header was read
-    QString adresse;               // the mailbox address it was fetched for
-    bool lu = false;               // the flags hold \Seen
-    QString de;                    // the From header decoded, whole; "—" when missing
-    QString sujet;                 // the Subject header decoded; "(sans objet)" when missing
-    std::optional<QDateTime> date; // absent when missing or unreadable
+    qint64 seq = 0;                     // IMAP sequence number in the inbox when the header was read
+    QString adresse;                    // the mailbox address it was fetched for
+    bool lu = false;                    // the flags hold \Seen
+    QString de = {};                    // the From header decoded, whole; "—" when missing
+    QString sujet = {};                 // the Subject header decoded; "(sans objet)" when missing
+    std::optional<QDateTime> date = {}; // absent when missing or unreadable
 
     /// The address, "#" and the sequence number.
     QString id() const

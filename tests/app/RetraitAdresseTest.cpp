@@ -67,10 +67,7 @@ struct RetraitFixture
         EXPECT_TRUE(context.save().ok());
         EXPECT_TRUE(Keychain::save(Vault::comptePassword(*entree), "mot de passe"));
         EXPECT_TRUE(Keychain::save(Vault::compteCle(*entree), "cle"));
-        boites.enregistrerLecture(adresse,
-                                  {MessageMail{1, adresse, false, {}, {}, {}}},
-                                  1,
-                                  QDateTime::currentDateTimeUtc());
+        boites.enregistrerLecture(adresse, {MessageMail{1, adresse, false}}, 1, QDateTime::currentDateTimeUtc());
         badge.setCount(1);
         root = std::make_unique<SplitRoot>(services, PageArguments{context, monitor, {}}, boites);
     }

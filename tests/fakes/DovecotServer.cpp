@@ -134,7 +134,11 @@ bool DovecotServer::ecrireConfiguration(QString* pourquoi)
     const QString racine = m_dossier.path();
     const QString interne = ::geteuid() == 0 ? QStringLiteral("dovecot") : dovecotNomUtilisateur(::geteuid());
     const QString connexion = ::geteuid() == 0 ? QStringLiteral("dovenull") : interne;
-    const QString groupe = ::geteuid() == 0 ? QStringLiteral("dovecot") : QString::number(::getegid());
+    // Dovecot takes the group by name.
+    const group* groupeCourant = ::getgrgid(::getegid());
+    const QString groupe = ::geteuid() == 0 ? QStringLiteral("dovecot")
+                           : groupeCourant  ? QString::fromLocal8Bit(groupeCourant->gr_name)
+                                            : QString::number(::getegid());
     const QByteArray secret = motDePasse().toUtf8();
     bool ecrit =
         dovecotEcrire(racine + QStringLiteral("/cert.pem"), m_certificat.certificate.toPem())

@@ -21,11 +21,7 @@ QList<MessageMail> boite(const QString& adresse, std::initializer_list<bool> lus
     QList<MessageMail> messages;
     qint64 seq = qint64(lus.size());
     for (bool lu : lus) {
-        MessageMail message;
-        message.seq = seq--;
-        message.adresse = adresse;
-        message.lu = lu;
-        messages.append(message);
+        messages.append(MessageMail{seq--, adresse, lu});
     }
     return messages;
 }
