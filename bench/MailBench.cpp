@@ -167,8 +167,8 @@ size_t mailGarder(char* data, size_t size, size_t count, void* cible)
     return size * count;
 }
 
-// The same exchange by libcurl on a fresh handle: CAPABILITY, LOGIN (as we send it), SELECT INBOX, then the
-// FETCH given.
+// The same exchange by libcurl on a fresh handle: CAPABILITY, AUTHENTICATE PLAIN (its choice when the server
+// offers it), SELECT INBOX, then the FETCH given.
 bool mailCurl(const QByteArray& fetch, QByteArray& recu)
 {
     MailServeur& serveur = mailServeur();
@@ -180,13 +180,15 @@ bool mailCurl(const QByteArray& fetch, QByteArray& recu)
     curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(handle, CURLOPT_USERNAME, utilisateur.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, motDePasse.constData());
-    curl_easy_setopt(handle, CURLOPT_LOGIN_OPTIONS, "AUTH=+LOGIN");
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, fetch.constData());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, mailGarder);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &recu);
     const CURLcode code = curl_easy_perform(handle);
     curl_easy_cleanup(handle);
+    if (code != CURLE_OK) {
+        std::fprintf(stderr, "libcurl: %s\n", curl_easy_strerror(code));
+    }
     return code == CURLE_OK;
 }
 
