@@ -1,13 +1,26 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
-/// One cached inbox header, as far as the unread counts need it; the mail client adds what its screens show.
+#include <optional>
+
+/// One message header of one inbox, as read from the server; a plain value, replaced whole when it changes
+/// (a message now read is a new value).
 struct MessageMail
 {
-    qint64 seq = 0;  // IMAP sequence number in the inbox
-    QString adresse; // the mailbox address it was fetched for
-    bool lu = false; // read
+    qint64 seq = 0;                     // IMAP sequence number in the inbox when the header was read
+    QString adresse;                    // the mailbox address it was fetched for
+    bool lu = false;                    // the flags hold \Seen
+    QString de = {};                    // the From header decoded, whole; "—" when missing
+    QString sujet = {};                 // the Subject header decoded; "(sans objet)" when missing
+    std::optional<QDateTime> date = {}; // absent when missing or unreadable
+
+    /// The address, "#" and the sequence number.
+    QString id() const
+    {
+        return adresse + u'#' + QString::number(seq);
+    }
 
     bool operator==(const MessageMail&) const = default;
 };

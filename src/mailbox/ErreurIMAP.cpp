@@ -1,0 +1,58 @@
+#include "mailbox/ErreurIMAP.h"
+
+#include "model/AppSettings.h"
+
+QString ErreurConnexionMail::localizedDescription(Language language) const
+{
+    switch (cas) {
+    case Cas::connexionPerdue:
+        return pick(language,
+                    QStringLiteral("La connexion au serveur de messagerie %1 a été perdue."),
+                    QStringLiteral("The connection to the mail server %1 was lost."),
+                    QStringLiteral("Se perdió la conexión con el servidor de correo %1."),
+                    QStringLiteral("Die Verbindung zum Mailserver %1 wurde unterbrochen."))
+            .arg(hote);
+    case Cas::tropLong:
+        return pick(language,
+                    QStringLiteral("Le serveur de messagerie %1 a envoyé une réponse trop longue."),
+                    QStringLiteral("The mail server %1 sent an answer that is too long."),
+                    QStringLiteral("El servidor de correo %1 envió una respuesta demasiado larga."),
+                    QStringLiteral("Der Mailserver %1 hat eine zu lange Antwort gesendet."))
+            .arg(hote);
+    case Cas::delaiDepasse:
+        return pick(language,
+                    QStringLiteral("Le serveur de messagerie %1 n’a pas répondu à temps."),
+                    QStringLiteral("The mail server %1 did not answer in time."),
+                    QStringLiteral("El servidor de correo %1 no respondió a tiempo."),
+                    QStringLiteral("Der Mailserver %1 hat nicht rechtzeitig geantwortet."))
+            .arg(hote);
+    case Cas::certificatRefuse:
+        return pick(language,
+                    QStringLiteral("Le certificat du serveur de messagerie %1 a été refusé : %2"),
+                    QStringLiteral("The certificate of the mail server %1 was refused: %2"),
+                    QStringLiteral("Se rechazó el certificado del servidor de correo %1: %2"),
+                    QStringLiteral("Das Zertifikat des Mailservers %1 wurde abgelehnt: %2"))
+            .arg(hote, detail);
+    case Cas::connexionImpossible:
+        break;
+    }
+    return pick(language,
+                QStringLiteral("Impossible de joindre le serveur de messagerie %1 : %2"),
+                QStringLiteral("Could not reach the mail server %1: %2"),
+                QStringLiteral("No se pudo conectar con el servidor de correo %1: %2"),
+                QStringLiteral("Der Mailserver %1 ist nicht erreichbar: %2"))
+        .arg(hote, detail);
+}
+
+QString ErreurConnexionMail::localizedDescription() const
+{
+    return localizedDescription(AppSettings::shared().language());
+}
+
+QString localizedDescription(const ErreurMail& erreur)
+{
+    if (const auto* refus = std::get_if<ErreurIMAP>(&erreur)) {
+        return refus->localizedDescription();
+    }
+    return std::get<ErreurConnexionMail>(erreur).localizedDescription();
+}

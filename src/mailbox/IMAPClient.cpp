@@ -1,0 +1,219 @@
+#include "mailbox/IMAPClient.h"
+
+#include "mailbox/LectureReponseIMAP.h"
+#include "platform/net/TlsConnection.h"
+#include "platform/text/Utf8.h"
+
+#include <QFuture>
+#include <QRegularExpression>
+#include <QtConcurrent>
+#include <qcoro/qcorofuture.h>
+
+#include <limits>
+#include <variant>
+
+namespace
+{
+// Responses up to this size are parsed where they arrive; larger ones on a worker thread.
+constexpr qsizetype s_imapAnalyseSurPlace = 64 * 1024;
+
+ErreurConnexionMail imapErreurDe(const QString& hote, const TlsFailure& echec)
+{
+    using Cas = ErreurConnexionMail::Cas;
+    switch (echec.kind) {
+    case TlsFailure::Kind::timeout:
+        return {Cas::delaiDepasse, hote, echec.detail};
+    case TlsFailure::Kind::closed:
+    case TlsFailure::Kind::cancelled:
+        return {Cas::connexionPerdue, hote, echec.detail};
+    case TlsFailure::Kind::certificate:
+        return {Cas::certificatRefuse, hote, echec.detail};
+    case TlsFailure::Kind::connect:
+        break;
+    }
+    return {Cas::connexionImpossible, hote, echec.detail};
+}
+
+// LOGIN's quoted string: backslashes doubled first, then each double quote escaped.
+QString imapGuillemets(QString texte)
+{
+    texte.replace(u'\\', QLatin1String("\\\\"));
+    texte.replace(u'"', QLatin1String("\\\""));
+    return u'"' + texte + u'"';
+}
+
+// Swift's Int(_:) on a word: an optional sign and ASCII digits, within 64 bits.
+std::optional<qint64> imapEntier(QStringView mot)
+{
+    bool negatif = false;
+    if (!mot.isEmpty() && (mot.front() == u'+' || mot.front() == u'-')) {
+        negatif = mot.front() == u'-';
+        mot = mot.sliced(1);
+    }
+    if (mot.isEmpty()) {
+        return std::nullopt;
+    }
+    quint64 valeur = 0;
+    const quint64 borne =
+        negatif ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    for (const QChar c : mot) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        const quint64 chiffre = c.unicode() - u'0';
+        if (valeur > (borne - chiffre) / 10) {
+            return std::nullopt;
+        }
+        valeur = valeur * 10 + chiffre;
+    }
+    return negatif ? qint64(0 - valeur) : qint64(valeur);
+}
+} // namespace
+
+IMAPClient::IMAPClient(QString hote, quint16 port, Clock& clock)
+    : m_hote(hote)
+    , m_connexion(new TlsConnection(std::move(hote), port, clock), [](TlsConnection* connexion) {
+        connexion->cancel();
+        delete connexion;
+    })
+{ }
+
+IMAPClient::~IMAPClient() = default;
+
+QCoro::Task<ResultatMail<>> IMAPClient::connecter()
+{
+    if (const std::optional<TlsFailure> echec = co_await m_connexion->start()) {
+        co_return imapErreurDe(m_hote, *echec);
+    }
+    // The greeting is read to its first line end and dropped, whatever it says.
+    QByteArray accueil;
+    while (true) {
+        const std::variant<QByteArray, TlsFailure> morceau = co_await m_connexion->receive();
+        if (const auto* echec = std::get_if<TlsFailure>(&morceau)) {
+            fermer();
+            co_return imapErreurDe(m_hote, *echec);
+        }
+        const qsizetype depuis = std::max<qsizetype>(0, accueil.size() - 1);
+        accueil.append(std::get<QByteArray>(morceau));
+        if (accueil.indexOf("\r\n", depuis) >= 0) {
+            co_return Fait{};
+        }
+        if (accueil.size() > plafondAccueil) {
+            fermer();
+            co_return ErreurConnexionMail{ErreurConnexionMail::Cas::tropLong, m_hote, {}};
+        }
+    }
+}
+
+void IMAPClient::fermer()
+{
+    m_connexion->cancel();
+}
+
+QCoro::Task<ResultatMail<QByteArray>> IMAPClient::echange(QString texte)
+{
+    ++m_compteur;
+    const QByteArray tag = 'A' + QByteArray::number(m_compteur);
+    if (const std::optional<TlsFailure> echec = co_await m_connexion->send(tag + ' ' + texte.toUtf8() + "\r\n")) {
+        if (echec->kind == TlsFailure::Kind::timeout) {
+            fermer();
+        }
+        co_return imapErreurDe(m_hote, *echec);
+    }
+    LectureReponseIMAP lecture(tag);
+    while (true) {
+        const std::variant<QByteArray, TlsFailure> morceau = co_await m_connexion->receive();
+        if (const auto* echec = std::get_if<TlsFailure>(&morceau)) {
+            if (echec->kind == TlsFailure::Kind::timeout) {
+                fermer();
+            }
+            co_return imapErreurDe(m_hote, *echec);
+        }
+        switch (lecture.ajouter(std::get<QByteArray>(morceau))) {
+        case LectureReponseIMAP::Etat::enCours:
+            continue;
+        case LectureReponseIMAP::Etat::ok:
+            co_return lecture.octets();
+        case LectureReponseIMAP::Etat::refus:
+            co_return ErreurIMAP{lecture.refus()};
+        case LectureReponseIMAP::Etat::tropLong:
+            co_return ErreurConnexionMail{ErreurConnexionMail::Cas::tropLong, m_hote, {}};
+        }
+    }
+}
+
+QCoro::Task<ResultatMail<QString>> IMAPClient::commande(QString texte)
+{
+    ResultatMail<QByteArray> reponse = co_await echange(std::move(texte));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    co_return utf8::decodeLeniently(reponse.value());
+}
+
+QCoro::Task<ResultatMail<>> IMAPClient::login(QString utilisateur, QString motDePasse)
+{
+    const ResultatMail<QByteArray> reponse =
+        co_await echange(QStringLiteral("LOGIN ") + imapGuillemets(utilisateur) + u' ' + imapGuillemets(motDePasse));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    co_return Fait{};
+}
+
+QCoro::Task<ResultatMail<qint64>> IMAPClient::selectionnerINBOX()
+{
+    const ResultatMail<QString> reponse = co_await commande(QStringLiteral("SELECT INBOX"));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    static const QRegularExpression finsDeLigne(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
+    const QStringList lignes = reponse.value().split(finsDeLigne, Qt::SkipEmptyParts);
+    for (const QString& ligne : lignes) {
+        const QStringList mots = ligne.split(u' ', Qt::SkipEmptyParts);
+        if (mots.size() >= 3 && mots[0] == QLatin1String("*") && mots[2] == QLatin1String("EXISTS")) {
+            if (const std::optional<qint64> nombre = imapEntier(mots[1])) {
+                co_return *nombre;
+            }
+        }
+    }
+    co_return qint64(0);
+}
+
+QCoro::Task<ResultatMail<QList<MessageMail>>> IMAPClient::entetes(qint64 de, qint64 a, QString adresse)
+{
+    const ResultatMail<QByteArray> reponse = co_await echange(
+        QStringLiteral("FETCH %1:%2 (FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])").arg(de).arg(a));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    if (reponse.value().size() <= s_imapAnalyseSurPlace) {
+        co_return analyserEntetes(reponse.value(), adresse);
+    }
+    QFuture<QList<MessageMail>> analyse =
+        QtConcurrent::run([](const QByteArray& octets, const QString& boite) { return analyserEntetes(octets, boite); },
+                          reponse.value(),
+                          adresse);
+    co_return co_await analyse;
+}
+
+QCoro::Task<ResultatMail<QString>> IMAPClient::corps(qint64 seq)
+{
+    const ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("FETCH %1 (BODY.PEEK[TEXT])").arg(seq));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    QFuture<QString> nettoyage =
+        QtConcurrent::run([](const QByteArray& octets) { return corpsDeReponse(utf8::decodeLeniently(octets)); },
+                          reponse.value());
+    co_return co_await nettoyage;
+}
+
+QCoro::Task<ResultatMail<>> IMAPClient::marquerLu(qint64 seq)
+{
+    const ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("STORE %1 +FLAGS (\\Seen)").arg(seq));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    co_return Fait{};
+}

@@ -1,0 +1,411 @@
+// The pure text rules of the IMAP client: FETCH responses, header fields, encoded words, dates and bodies.
+#include "mailbox/IMAPClient.h"
+#include "platform/text/Characters.h"
+#include "platform/text/DateFormat.h"
+#include "platform/text/Text.h"
+#include "platform/text/Utf8.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr qsizetype s_corpsCaracteres = 8000;
+
+// The code point of the valid UTF-8 sequence at `i` and its length; length 0 when none is valid there.
+std::pair<char32_t, int> enteteCodePoint(QByteArrayView octets, qsizetype i)
+{
+    const auto u = [&](qsizetype k) {
+        return static_cast<unsigned char>(octets[i + k]);
+    };
+    const qsizetype reste = octets.size() - i;
+    const unsigned char b = u(0);
+    int longueur = 0;
+    char32_t c = 0;
+    if (b < 0x80) {
+        return {b, 1};
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        longueur = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        longueur = 3;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        longueur = 4;
+        c = b & 0x07;
+    } else {
+        return {0, 0};
+    }
+    if (reste < longueur) {
+        return {0, 0};
+    }
+    for (int k = 1; k < longueur; ++k) {
+        if ((u(k) & 0xC0) != 0x80) {
+            return {0, 0};
+        }
+        c = (c << 6) | (u(k) & 0x3F);
+    }
+    const bool tropCourt = (longueur == 3 && c < 0x800) || (longueur == 4 && c < 0x10000);
+    if (tropCourt || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return {0, 0};
+    }
+    return {c, longueur};
+}
+
+// The run of decimal digits (any script, as a regular expression's \d reads them) at `i`: its end, and its
+// value when it is made of ASCII digits that fit in 64 bits (a decimal reading that fails gives 0).
+struct EnteteChiffres
+{
+    qsizetype fin = 0;
+    qint64 valeur = 0;
+};
+
+std::optional<EnteteChiffres> enteteChiffres(QByteArrayView octets, qsizetype i)
+{
+    qsizetype fin = i;
+    bool lisible = true;
+    qint64 valeur = 0;
+    while (fin < octets.size()) {
+        const auto [c, longueur] = enteteCodePoint(octets, fin);
+        if (longueur == 0 || QChar::category(c) != QChar::Number_DecimalDigit) {
+            break;
+        }
+        if (c >= U'0' && c <= U'9' && lisible) {
+            if (valeur > (std::numeric_limits<qint64>::max() - 9) / 10) {
+                lisible = false;
+            } else {
+                valeur = valeur * 10 + (c - U'0');
+            }
+        } else {
+            lisible = false;
+        }
+        fin += longueur;
+    }
+    if (fin == i) {
+        return std::nullopt;
+    }
+    return EnteteChiffres{fin, lisible ? valeur : 0};
+}
+
+bool enteteLit(QByteArrayView octets, qsizetype& i, QByteArrayView attendu)
+{
+    if (!octets.sliced(i).startsWith(attendu)) {
+        return false;
+    }
+    i += attendu.size();
+    return true;
+}
+
+// One match of "\* (\d+) FETCH \(FLAGS \(([^)]*)\)[^{]*\{(\d+)\}\r?\n" starting at `debut`.
+struct EnteteCorrespondance
+{
+    qint64 seq = 0;
+    QByteArrayView drapeaux;
+    qint64 taille = 0;
+    qsizetype fin = 0; // just after the line end
+};
+
+std::optional<EnteteCorrespondance> enteteAuDebut(QByteArrayView octets, qsizetype debut)
+{
+    EnteteCorrespondance trouve;
+    qsizetype i = debut;
+    if (!enteteLit(octets, i, "* ")) {
+        return std::nullopt;
+    }
+    const std::optional<EnteteChiffres> seq = enteteChiffres(octets, i);
+    if (!seq) {
+        return std::nullopt;
+    }
+    trouve.seq = seq->valeur;
+    i = seq->fin;
+    if (!enteteLit(octets, i, " FETCH (FLAGS (")) {
+        return std::nullopt;
+    }
+    const qsizetype finDrapeaux = octets.indexOf(')', i);
+    if (finDrapeaux < 0) {
+        return std::nullopt;
+    }
+    trouve.drapeaux = octets.sliced(i, finDrapeaux - i);
+    const qsizetype accolade = octets.indexOf('{', finDrapeaux + 1);
+    if (accolade < 0) {
+        return std::nullopt;
+    }
+    const std::optional<EnteteChiffres> taille = enteteChiffres(octets, accolade + 1);
+    if (!taille) {
+        return std::nullopt;
+    }
+    trouve.taille = taille->valeur;
+    i = taille->fin;
+    if (!enteteLit(octets, i, "}")) {
+        return std::nullopt;
+    }
+    enteteLit(octets, i, "\r");
+    if (!enteteLit(octets, i, "\n")) {
+        return std::nullopt;
+    }
+    trouve.fin = i;
+    return trouve;
+}
+
+// Both date forms of mail headers, English names, the zone as written. One pair per thread: the
+// formatters are not thread-safe and parsing may run on a worker.
+const std::array<DateFormat, 2>& enteteFormatsDate()
+{
+    thread_local const std::array<DateFormat, 2> formats{
+        DateFormat::fixed(QStringLiteral("EEE, d MMM yyyy HH:mm:ss Z"), QTimeZone::utc()),
+        DateFormat::fixed(QStringLiteral("d MMM yyyy HH:mm:ss Z"), QTimeZone::utc()),
+    };
+    return formats;
+}
+
+int corpsHex(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    return -1;
+}
+
+// "=XX" becomes the byte XX; everything else its UTF-8 bytes. A "=" not followed by two hex digits stays.
+QByteArray corpsOctetsEchappes(QStringView texte)
+{
+    QByteArray octets;
+    octets.reserve(texte.size());
+    qsizetype debut = 0;
+    qsizetype i = 0;
+    while ((i = texte.indexOf(u'=', i)) >= 0) {
+        if (i + 2 < texte.size() && corpsHex(texte[i + 1]) >= 0 && corpsHex(texte[i + 2]) >= 0) {
+            octets.append(texte.sliced(debut, i - debut).toUtf8());
+            octets.append(char(corpsHex(texte[i + 1]) * 16 + corpsHex(texte[i + 2])));
+            i += 3;
+            debut = i;
+        } else {
+            ++i;
+        }
+    }
+    octets.append(texte.sliced(debut).toUtf8());
+    return octets;
+}
+
+// Standard Base64, padded to a multiple of four, nothing else; nothing for any other text.
+std::optional<QByteArray> enteteBase64Strict(const QString& texte)
+{
+    if (texte.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    qsizetype remplissage = 0;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const char16_t c = texte[i].unicode();
+        const bool alphabet =
+            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+        if (c == u'=') {
+            ++remplissage;
+        } else if (!alphabet || remplissage > 0) {
+            return std::nullopt;
+        }
+    }
+    if (remplissage > 2) {
+        return std::nullopt;
+    }
+    const QByteArray::FromBase64Result lu =
+        QByteArray::fromBase64Encoding(texte.toLatin1(),
+                                       QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!lu) {
+        return std::nullopt;
+    }
+    return lu.decoded;
+}
+
+const QRegularExpression& finsDeLigneEntete()
+{
+    static const QRegularExpression regle(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
+    return regle;
+}
+} // namespace
+
+QList<MessageMail> IMAPClient::analyserEntetes(const QByteArray& reponse, const QString& adresse)
+{
+    QList<MessageMail> messages;
+    const QByteArrayView octets(reponse);
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype etoile = octets.indexOf("* ", position);
+        if (etoile < 0) {
+            break;
+        }
+        const std::optional<EnteteCorrespondance> trouve = enteteAuDebut(octets, etoile);
+        if (!trouve) {
+            position = etoile + 1;
+            continue;
+        }
+        const qsizetype taille = qsizetype(std::min<qint64>(trouve->taille, octets.size() - trouve->fin));
+        const QMap<QString, QString> champs = champsDe(utf8::decodeLeniently(octets.sliced(trouve->fin, taille)));
+        MessageMail message;
+        message.seq = trouve->seq;
+        message.adresse = adresse;
+        message.lu = utf8::decodeLeniently(trouve->drapeaux).contains(QLatin1String("\\Seen"), Qt::CaseInsensitive);
+        message.de = decoder2047(champs.value(QStringLiteral("from"), QStringLiteral("—")));
+        message.sujet = decoder2047(champs.value(QStringLiteral("subject"), QStringLiteral("(sans objet)")));
+        message.date = dateDe(champs.value(QStringLiteral("date")));
+        messages.append(message);
+        // The next header is looked for after this one's block: a Subject that spells a FETCH line is data.
+        position = trouve->fin + taille;
+    }
+    std::stable_sort(messages.begin(), messages.end(), [](const MessageMail& a, const MessageMail& b) {
+        if (!a.date || !b.date) {
+            return a.date.has_value() && !b.date.has_value();
+        }
+        return *a.date > *b.date;
+    });
+    return messages;
+}
+
+QList<MessageMail> IMAPClient::analyserEntetes(const QString& reponse, const QString& adresse)
+{
+    return analyserEntetes(reponse.toUtf8(), adresse);
+}
+
+QMap<QString, QString> IMAPClient::champsDe(const QString& bloc)
+{
+    QString deplie = bloc;
+    deplie.replace(QLatin1String("\r\n "), QLatin1String(" "));
+    deplie.replace(QLatin1String("\r\n\t"), QLatin1String(" "));
+    deplie.replace(QLatin1String("\n "), QLatin1String(" "));
+    deplie.replace(QLatin1String("\n\t"), QLatin1String(" "));
+    QMap<QString, QString> champs;
+    const QStringList lignes = deplie.split(finsDeLigneEntete(), Qt::SkipEmptyParts);
+    for (const QString& ligne : lignes) {
+        const qsizetype deuxPoints = ligne.indexOf(u':');
+        if (deuxPoints < 0) {
+            continue;
+        }
+        const QString nom = text::lowercased(text::trimmingWhiteSpace(ligne.left(deuxPoints)));
+        champs.insert(nom, text::trimmingWhiteSpace(ligne.mid(deuxPoints + 1)));
+    }
+    return champs;
+}
+
+QString IMAPClient::decoder2047(const QString& valeur)
+{
+    if (!valeur.contains(QLatin1String("=?"))) {
+        return valeur;
+    }
+    static const QRegularExpression motCode(QStringLiteral("=\\?([^?]+)\\?([bBqQ])\\?([^?]*)\\?="));
+    QString texte = valeur;
+    texte.replace(QLatin1String("?= =?"), QLatin1String("?==?"));
+    while (true) {
+        const QRegularExpressionMatch mot = motCode.match(texte);
+        if (!mot.hasMatch()) {
+            return texte;
+        }
+        const QString charset = text::lowercased(mot.captured(1));
+        const QString code = mot.captured(3);
+        QByteArray octets;
+        if (mot.captured(2).toUpper() == QLatin1String("B")) {
+            octets = enteteBase64Strict(code).value_or(QByteArray());
+        } else {
+            QString q = code;
+            q.replace(u'_', u' ');
+            octets = corpsOctetsEchappes(q);
+        }
+        const QString decode =
+            charset.contains(QLatin1String("8859")) ? QString::fromLatin1(octets) : utf8::decodeLeniently(octets);
+        texte.replace(mot.capturedStart(0), mot.capturedLength(0), decode);
+        texte.replace(QLatin1String("?= =?"), QLatin1String("?==?"));
+    }
+}
+
+std::optional<QDateTime> IMAPClient::dateDe(const QString& valeur)
+{
+    // A final comment, the zone's name in parentheses, goes with the white space before it. White space
+    // and "." as ICU reads them: "." stops at every line end, "$" also matches before a final one.
+    static const QRegularExpression commentaire(
+        QStringLiteral("[\\t\\n\\f\\r\\p{Z}]*\\([^\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]*\\)(?=(?:\\r\\n|["
+                       "\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}])?\\z)"));
+    QString texte = valeur;
+    texte.replace(commentaire, QString());
+    for (const DateFormat& format : enteteFormatsDate()) {
+        if (std::optional<QDateTime> date = format.parse(texte)) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+QString IMAPClient::nettoyerCorps(const QString& brut)
+{
+    QString texte = brut;
+    texte.remove(QLatin1String("=\r\n"));
+    texte.remove(QLatin1String("=\n"));
+    if (texte.contains(QLatin1String("=C3")) || texte.contains(QLatin1String("=E2"))
+        || texte.contains(QLatin1String("=20"))) {
+        texte = utf8::decodeLeniently(corpsOctetsEchappes(texte));
+    }
+    if (texte.contains(QLatin1String("<html"), Qt::CaseInsensitive)
+        || texte.contains(QLatin1String("<div"), Qt::CaseInsensitive)) {
+        static const QRegularExpression style(QStringLiteral("<style[\\s\\S]*?</style>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression balise(QStringLiteral("<[^>]+>"));
+        texte.remove(style);
+        texte.replace(balise, QStringLiteral(" "));
+        texte.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+        texte.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        texte.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        texte.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        texte.replace(QLatin1String("&#39;"), QLatin1String("'"));
+        texte.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    }
+    QString propre;
+    propre.reserve(texte.size());
+    bool videPrecedent = false;
+    bool premiere = true;
+    qsizetype debut = 0;
+    while (debut <= texte.size()) {
+        qsizetype fin = texte.indexOf(u'\n', debut);
+        const qsizetype suite = fin < 0 ? texte.size() + 1 : fin + 1;
+        if (fin < 0) {
+            fin = texte.size();
+        }
+        qsizetype finLigne = fin;
+        if (finLigne > debut && fin < texte.size() && texte[finLigne - 1] == u'\r') {
+            --finLigne; // CR LF
+        }
+        const QString ligne = text::trimmingWhiteSpace(texte.sliced(debut, finLigne - debut));
+        const bool vide = ligne.isEmpty();
+        if (!(vide && videPrecedent && !premiere)) {
+            if (!premiere) {
+                propre += u'\n';
+            }
+            propre += ligne;
+            videPrecedent = vide;
+            premiere = false;
+        }
+        debut = suite;
+    }
+    return characters::prefix(text::trimmingWhiteSpaceAndLineBreaks(propre), s_corpsCaracteres);
+}
+
+QString IMAPClient::corpsDeReponse(const QString& reponse)
+{
+    static const QRegularExpression litteral(QStringLiteral("\\{\\p{Nd}+\\}\\r?\\n"));
+    const QRegularExpressionMatch annonce = litteral.match(reponse);
+    if (!annonce.hasMatch()) {
+        return {};
+    }
+    QStringView suite = QStringView(reponse).sliced(annonce.capturedEnd(0));
+    const qsizetype fin = suite.lastIndexOf(QLatin1String("\r\n)"));
+    if (fin >= 0) {
+        suite = suite.first(fin);
+    }
+    return nettoyerCorps(suite.toString());
+}
