@@ -51,12 +51,12 @@ GroupsManageView::GroupsManageView(store::ModelContext& context, QWidget* parent
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->addLayout(m_rows);
     columnLayout->addStretch(1);
     scroll->setWidget(column);
+    column->setAutoFillBackground(false); // setWidget turned it on: the page paints the backdrop
 
     layout->addLayout(toolbar);
     layout->addWidget(scroll, 1);

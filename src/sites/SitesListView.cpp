@@ -43,6 +43,23 @@ void sitesListIcon(QAbstractButton& button, const QString& symbol, const ThemeCo
     });
 }
 
+// The pending-updates band: a faint amber wash with a hairline along its bottom edge.
+class SitesListBandeau : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor amber = Theme::amber().resolved(this);
+        amber.setAlphaF(0.1);
+        painter.fillRect(rect(), amber);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::panelStroke().resolved(this));
+    }
+};
+
 QList<SiteGroup*> sitesListGroups(store::ModelContext& context)
 {
     QList<SiteGroup*> groups = context.fetch<SiteGroup>();
@@ -69,7 +86,7 @@ SitesListView::SitesListView(Environment environment, QWidget* parent)
     buildToolbar(bar);
     column->addWidget(bar);
 
-    m_banner = new QWidget;
+    m_banner = new SitesListBandeau;
     m_banner->setObjectName(QStringLiteral("bandeauMisesAJour"));
     auto* banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(14, 10, 14, 10);
@@ -92,7 +109,6 @@ SitesListView::SitesListView(Environment environment, QWidget* parent)
     banner->addLayout(lines);
     banner->addStretch(1);
     banner->addWidget(open);
-    m_banner->setAutoFillBackground(false);
     m_banner->hide();
     column->addWidget(m_banner);
 
@@ -373,11 +389,4 @@ void SitesListView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::night().resolved(this));
-    if (m_banner->isVisible()) {
-        const QRect band(m_banner->mapTo(this, QPoint(0, 0)), m_banner->size());
-        QColor amber = Theme::amber().resolved(this);
-        amber.setAlphaF(0.1);
-        painter.fillRect(band, amber);
-        painter.fillRect(QRect(band.left(), band.bottom(), band.width(), 1), Theme::panelStroke().resolved(this));
-    }
 }
