@@ -61,13 +61,20 @@ DomainView::DomainView(QString domain, Environment environment, QWidget* parent)
         auto* figure = new QVBoxLayout;
         figure->setSpacing(2);
         QLabel* title = themed::plainLabel(QString(), Theme::secondaryText(), 0.8, QFont::Normal);
-        QLabel* value = themed::plainLabel(QString(), Theme::text(), 1.25, QFont::DemiBold);
+        auto* value = new QLabel;
+        value->setTextFormat(Qt::PlainText);
+        QFont font = value->font();
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+        font.setWeight(QFont::DemiBold);
+        value->setFont(font);
         value->setObjectName(QStringLiteral("figureValue%1").arg(index));
         figure->addWidget(title);
         figure->addWidget(value);
         figures->addLayout(figure, 1);
         m_figureTitles.append(title);
         m_figureValues.append(value);
+        // The figures' colours change with the figures: each follows with the current ones.
+        themed::follow(*value, [this] { colourFigures(); });
     }
     column->addLayout(figures);
 
@@ -109,8 +116,8 @@ void DomainView::refresh()
         const DomainFigure& figure = m_content.figures[index];
         m_figureTitles[index]->setText(figure.title);
         m_figureValues[index]->setText(figure.value);
-        themed::setTextColour(*m_figureValues[index], figure.tint);
     }
+    colourFigures();
     const DerniereVersion derniere = [versions = &m_environment.dernieres](const QString& logiciel) {
         return versions->derniere(logiciel);
     };
@@ -123,6 +130,16 @@ void DomainView::refresh()
     }
     m_list->rows().setEntries(std::move(entries));
     refreshToolbar();
+}
+
+void DomainView::colourFigures()
+{
+    for (int index = 0; index < m_content.figures.size() && index < m_figureValues.size(); ++index) {
+        QLabel& value = *m_figureValues[index];
+        QPalette palette; // this one role only: the others keep following the window
+        palette.setColor(QPalette::WindowText, m_content.figures[index].tint.resolved(themed::appearanceAround(value)));
+        value.setPalette(palette);
+    }
 }
 
 void DomainView::refreshToolbar()

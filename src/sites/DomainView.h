@@ -67,6 +67,7 @@ protected:
 private:
     void setChecking(bool checking);
     void refreshToolbar();
+    void colourFigures();
     static QCoro::Task<>
     checkInTurn(QList<Site*> sites, AppMonitor& monitor, store::ModelContext& context, QPointer<DomainView> page);
 

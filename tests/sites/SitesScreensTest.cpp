@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,9 @@ TEST(SitesScreens, EachScreenDrawsInBothAppearances)
 
         DomainView domain(u"example.com"_s, {f.fixture.context(), f.monitor, f.dernieres, {}});
         f.check(domain, "domain-page", appearance);
+        EXPECT_EQ(domain.findChild<QLabel*>(u"figureValue0"_s)->palette().color(QPalette::WindowText),
+                  Theme::amber().resolved(appearance))
+            << "the figure's own colour survives the change of appearance";
 
         SiteAccessDomainView access(u"example.com"_s, {f.fixture.context(), f.session, [](const QString&) {}, {}});
         f.check(access, "credentials-locked", appearance);
