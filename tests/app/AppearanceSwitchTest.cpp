@@ -4,6 +4,7 @@
 #include "app/navigation/DestinationPage.h"
 #include "app/window/AppAppearance.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/PublicVersionsFake.h"
 #include "fakes/RecordingMonitor.h"
 #include "fakes/WidgetImage.h"
 #include "model/Site.h"
@@ -27,6 +28,7 @@ namespace
 struct SwitchFixture
 {
     QTemporaryDir folder;
+    PublicVersionsFake publicServices; // the sites list asks for the latest versions when shown
     UserDefaults defaults{folder.filePath(QStringLiteral("defaults.plist"))};
     AppSettings settings{defaults};
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
@@ -97,7 +99,12 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
         return; // it shows no card
     }
     auto* card = page.findChild<CardBackground*>();
-    ASSERT_NE(card, nullptr);
+    if (!card) {
+        // A page of rows without cards: its backdrop is the night colour.
+        const QColor backdrop = paintedAt(image, page, QPoint(page.width() / 2, page.height() - 4));
+        EXPECT_TRUE(fakes::near(backdrop, Theme::night().resolved(appearance))) << backdrop.name().toStdString();
+        return;
+    }
     const QColor fill = paintedAt(image, *card, QPoint(card->width() / 2, CardBackground::padding / 2));
     EXPECT_TRUE(fakes::near(fill, Theme::panel().resolved(appearance))) << fill.name().toStdString();
     // The labels of the cards that bake their Theme colour follow too: one at least is in the text colour
@@ -122,6 +129,9 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::HelpView{}),
         Destination(Destination::LiensView{FamilleLiens::google}),
         Destination(Destination::SiteDetailView{SwitchFixture().site->persistentId()}),
+        Destination(Destination::SitesListView{}),
+        Destination(Destination::DomainView{QStringLiteral("example.com")}),
+        Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;
