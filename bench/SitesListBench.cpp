@@ -11,6 +11,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "sites/SiteRowContent.h"
+#include "sites/SiteRowList.h"
 #include "sites/SitesListView.h"
 
 #include <QApplication>
