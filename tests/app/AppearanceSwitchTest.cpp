@@ -98,9 +98,12 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
         EXPECT_GT(fakes::pixelsNear(paintedPart(image, *title), text, 8), 10);
         return; // it shows no card
     }
-    auto* card = page.findChild<CardBackground*>();
+    // The cards shown (a page behind the vault lock keeps its cards hidden).
+    QList<CardBackground*> cards = page.findChildren<CardBackground*>();
+    cards.removeIf([&page](const CardBackground* each) { return !each->isVisibleTo(&page); });
+    CardBackground* card = cards.isEmpty() ? nullptr : cards.first();
     if (!card) {
-        // A page of rows without cards: its backdrop is the night colour.
+        // A page of rows without cards, or a lock screen: its backdrop is the night colour.
         const QColor backdrop = paintedAt(image, page, QPoint(page.width() / 2, page.height() - 4));
         EXPECT_TRUE(fakes::near(backdrop, Theme::night().resolved(appearance))) << backdrop.name().toStdString();
         return;
@@ -111,7 +114,7 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
     // (the first card may show only status and secondary texts), and none kept the other appearance's.
     const Appearance other = appearance == Appearance::dark ? Appearance::light : Appearance::dark;
     bool themedText = false;
-    for (const CardBackground* each : page.findChildren<CardBackground*>()) {
+    for (const CardBackground* each : cards) {
         for (const QLabel* label : each->findChildren<QLabel*>()) {
             const QColor text = label->palette().color(QPalette::WindowText);
             themedText = themedText || text == Theme::text().resolved(appearance);
