@@ -166,7 +166,7 @@ void SitesListView::buildToolbar(QWidget* bar)
     m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_search = text;
-        refresh();
+        refilter();
     });
     row->addWidget(m_searchField, 1);
 
@@ -250,6 +250,12 @@ void SitesListView::buildToolbar(QWidget* bar)
 
 void SitesListView::refresh()
 {
+    m_rows.clear(); // the sites or their groups changed: every row is drawn anew
+    refilter();
+}
+
+void SitesListView::refilter()
+{
     const Language language = AppSettings::shared().language();
     const QList<Site*> allSites = m_environment.context.fetch<Site>();
     if (allSites.size() != m_siteCount) {
@@ -278,7 +284,11 @@ void SitesListView::refresh()
         for (Site* site : section.sites) {
             SiteRowListEntry line;
             line.site = site;
-            line.row = siteRowContent(*site, language, derniere);
+            auto cached = m_rows.constFind(site);
+            if (cached == m_rows.cend()) {
+                cached = m_rows.insert(site, siteRowContent(*site, language, derniere));
+            }
+            line.row = *cached;
             entries.append(std::move(line));
         }
     }
@@ -312,7 +322,7 @@ void SitesListView::basculer(int section)
     if (!m_groupesReplies.remove(name)) {
         m_groupesReplies.insert(name);
     }
-    refresh();
+    refilter();
 }
 
 void SitesListView::confirmerMisesAJour()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "monitor/MiseAJourEnAttente.h"
+#include "sites/SiteRowContent.h"
 #include "sites/SitesListContent.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -84,6 +86,8 @@ protected:
 
 private:
     void buildToolbar(QWidget* bar);
+    /// Shows the list again for the current search and collapsed groups, reusing the rows already made.
+    void refilter();
     void calculerAttentes();
     void refreshToolbar();
 
@@ -93,6 +97,7 @@ private:
     QList<MiseAJourEnAttente> m_attentes;
     qsizetype m_siteCount = 0;
     SitesListContent m_content;
+    QHash<Site*, SiteRowContent> m_rows; // made once per change of the store, not per keystroke
 
     QLineEdit* m_searchField = nullptr;
     QWidget* m_banner = nullptr;
