@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "analytics/AnalyticsStore.h"
 #include "app/help/HelpView.h"
 #include "app/help/LiensView.h"
 #include "app/navigation/SiteDetailPage.h"
@@ -12,7 +13,12 @@
 #include "hosting/SauvegardeCpanel.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "monitor/DernieresVersions.h"
 #include "monitor/MisesAJour.h"
+#include "platform/pasteboard/Pasteboard.h"
+#include "sites/DomainView.h"
+#include "sites/SiteAccessDomainView.h"
+#include "sites/SitesListView.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/editor/CredentialEditView.h"
@@ -76,6 +82,34 @@ AppServices appServices()
         [](const Destination& destination, const PageArguments&, QWidget* parent) -> QWidget* {
         const auto* liens = destination.as<Destination::LiensView>();
         return new LiensView(liens ? liens->famille : FamilleLiens::google, parent);
+    };
+    services.pages[Destination::Page::sitesListView] =
+        [](const Destination&, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        return new SitesListView({arguments.context,
+                                  arguments.monitor,
+                                  AnalyticsStore::shared(),
+                                  DernieresVersions::shared(),
+                                  arguments.pousserSite,
+                                  arguments.presenterFeuille},
+                                 parent);
+    };
+    services.pages[Destination::Page::domainView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* domain = destination.as<Destination::DomainView>();
+        return new DomainView(
+            domain ? domain->domain : QString(),
+            {arguments.context, arguments.monitor, DernieresVersions::shared(), arguments.pousserSite},
+            parent);
+    };
+    services.pages[Destination::Page::siteAccessDomainView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* domain = destination.as<Destination::SiteAccessDomainView>();
+        return new SiteAccessDomainView(domain ? domain->domain : QString(),
+                                        {arguments.context,
+                                         VaultSession::shared(),
+                                         [](const QString& text) { copierPresse(text); },
+                                         arguments.presenterFeuille},
+                                        parent);
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);

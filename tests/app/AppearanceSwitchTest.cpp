@@ -4,6 +4,7 @@
 #include "app/navigation/DestinationPage.h"
 #include "app/window/AppAppearance.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/PublicVersionsFake.h"
 #include "fakes/RecordingMonitor.h"
 #include "fakes/WidgetImage.h"
 #include "model/Site.h"
@@ -27,6 +28,7 @@ namespace
 struct SwitchFixture
 {
     QTemporaryDir folder;
+    PublicVersionsFake publicServices; // the sites list asks for the latest versions when shown
     UserDefaults defaults{folder.filePath(QStringLiteral("defaults.plist"))};
     AppSettings settings{defaults};
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
@@ -96,15 +98,23 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
         EXPECT_GT(fakes::pixelsNear(paintedPart(image, *title), text, 8), 10);
         return; // it shows no card
     }
-    auto* card = page.findChild<CardBackground*>();
-    ASSERT_NE(card, nullptr);
+    // The cards shown (a page behind the vault lock keeps its cards hidden).
+    QList<CardBackground*> cards = page.findChildren<CardBackground*>();
+    cards.removeIf([&page](const CardBackground* each) { return !each->isVisibleTo(&page); });
+    CardBackground* card = cards.isEmpty() ? nullptr : cards.first();
+    if (!card) {
+        // A page of rows without cards, or a lock screen: its backdrop is the night colour.
+        const QColor backdrop = paintedAt(image, page, QPoint(page.width() / 2, page.height() - 4));
+        EXPECT_TRUE(fakes::near(backdrop, Theme::night().resolved(appearance))) << backdrop.name().toStdString();
+        return;
+    }
     const QColor fill = paintedAt(image, *card, QPoint(card->width() / 2, CardBackground::padding / 2));
     EXPECT_TRUE(fakes::near(fill, Theme::panel().resolved(appearance))) << fill.name().toStdString();
     // The labels of the cards that bake their Theme colour follow too: one at least is in the text colour
     // (the first card may show only status and secondary texts), and none kept the other appearance's.
     const Appearance other = appearance == Appearance::dark ? Appearance::light : Appearance::dark;
     bool themedText = false;
-    for (const CardBackground* each : page.findChildren<CardBackground*>()) {
+    for (const CardBackground* each : cards) {
         for (const QLabel* label : each->findChildren<QLabel*>()) {
             const QColor text = label->palette().color(QPalette::WindowText);
             themedText = themedText || text == Theme::text().resolved(appearance);
@@ -122,6 +132,9 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::HelpView{}),
         Destination(Destination::LiensView{FamilleLiens::google}),
         Destination(Destination::SiteDetailView{SwitchFixture().site->persistentId()}),
+        Destination(Destination::SitesListView{}),
+        Destination(Destination::DomainView{QStringLiteral("example.com")}),
+        Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;

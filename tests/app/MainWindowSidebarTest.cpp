@@ -18,10 +18,16 @@
 #include "model/AppSettings.h"
 #include "model/Credential.h"
 #include "model/Site.h"
+#include "model/SiteGroup.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/TitrePastille.h"
+#include "sites/DomainView.h"
+#include "sites/SiteAccessDomainView.h"
+#include "sites/SiteDetailView.h"
+#include "sites/SiteRowList.h"
 
 #include <QDir>
 #include <QLabel>
@@ -115,6 +121,9 @@ struct Window
     QString pageTitle() const
     {
         const QWidget* page = splitRoot()->detail()->currentPage();
+        if (const auto* pill = page ? page->findChild<TitrePastille*>() : nullptr) {
+            return pill->texte(); // a page with its header
+        }
         const auto* title = page ? page->findChild<QLabel*>(QStringLiteral("titleLabel")) : nullptr;
         return title ? title->text() : QString();
     }
@@ -235,4 +244,41 @@ TEST(MainWindowSidebar, TheDrawerButtonHidesTheSidebarAndStaysThereToShowItAgain
     EXPECT_TRUE(tiroir->isVisible());
     QTest::mouseClick(tiroir, Qt::LeftButton);
     EXPECT_TRUE(column->isVisible());
+}
+
+TEST(MainWindowSidebar, SitesOpenASitePageAndBackAndDomainEntriesOpenTheirPages)
+{
+    Window w(QStringLiteral("clair"));
+    store::ModelContext& context = *w.app->context();
+    SiteGroup* group =
+        context.insert(std::make_unique<SiteGroup>(QStringLiteral("Clients"), 0, QStringLiteral("7c5cff")));
+    for (Site* site : context.fetch<Site>()) {
+        site->group = group;
+    }
+    ASSERT_TRUE(context.save().ok());
+    DetailStack* detail = w.splitRoot()->detail();
+
+    w.click(SidebarItem::section(AppSection::sites));
+    ASSERT_EQ(detail->currentPage()->objectName(), QStringLiteral("sitesListView"));
+    auto* list = detail->currentPage()->findChild<SiteRowList*>();
+    ASSERT_NE(list, nullptr);
+    const SiteRowListEntry* first = list->rows().entryAt(1);
+    ASSERT_TRUE(first && first->site);
+    // The row's far right, away from its address link.
+    list->clickAt(QPoint(list->viewport()->width() - 20, list->visualRect(list->rows().index(1)).center().y()));
+    auto* page = qobject_cast<SiteDetailView*>(detail->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(&page->site(), first->site);
+    detail->back();
+    EXPECT_EQ(detail->currentPage()->objectName(), QStringLiteral("sitesListView"));
+
+    w.click(SidebarItem::domain(QStringLiteral("example.org")));
+    auto* domain = qobject_cast<DomainView*>(detail->currentPage());
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->content().members.size(), 4);
+
+    w.click(SidebarItem::siteAccessDomain(QStringLiteral("example.org")));
+    auto* access = qobject_cast<SiteAccessDomainView*>(detail->currentPage());
+    ASSERT_NE(access, nullptr);
+    EXPECT_FALSE(access->listeVisible()) << "the vault starts locked";
 }

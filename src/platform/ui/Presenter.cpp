@@ -58,7 +58,8 @@ std::optional<int> Presenter::choose(QWidget* parent,
                                      QMessageBox::Icon icon,
                                      const QString& title,
                                      const QString& text,
-                                     const QStringList& actions)
+                                     const QStringList& actions,
+                                     const QString& cancel)
 {
     state().messages.append({icon, title, text, actions});
     if (!state().choices.empty()) {
@@ -73,6 +74,9 @@ std::optional<int> Presenter::choose(QWidget* parent,
         buttons.append(box.addButton(action, QMessageBox::DestructiveRole));
     }
     box.setDefaultButton(QMessageBox::Cancel);
+    if (!cancel.isEmpty()) {
+        box.button(QMessageBox::Cancel)->setText(cancel);
+    }
     box.exec();
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
     return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));

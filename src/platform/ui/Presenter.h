@@ -33,12 +33,14 @@ public:
                                                QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
 
     /// Shows a modal box offering the destructive `actions`, one button each in this order, and the
-    /// platform's cancel. Returns the index of the action chosen; nothing when the box is cancelled or closed.
+    /// platform's cancel (labelled `cancel` when given). Returns the index of the action chosen; nothing when
+    /// the box is cancelled or closed.
     static std::optional<int> choose(QWidget* parent,
                                      QMessageBox::Icon icon,
                                      const QString& title,
                                      const QString& text,
-                                     const QStringList& actions);
+                                     const QStringList& actions,
+                                     const QString& cancel = QString());
 
     /// Asks for an existing folder; nothing when the user cancels.
     static std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start);

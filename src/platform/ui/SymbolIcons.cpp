@@ -127,6 +127,13 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("bubble.left"), 0xF365},                         // message-outline
         {QStringLiteral("arrow.up.forward.circle"), 0xF3CC},             // open-in-new
         {QStringLiteral("bubble.left.and.bubble.right"), 0xF28C},        // forum
+        {QStringLiteral("circle.fill"), 0xF12F},                         // checkbox-blank-circle
+        {QStringLiteral("lock.circle.fill"), 0xF33E},                    // lock
+        {QStringLiteral("touchid"), 0xF237},                             // fingerprint
+        {QStringLiteral("person.crop.circle"), 0xF009},                  // account-circle
+        {QStringLiteral("doc.on.doc"), 0xF18F},                          // content-copy
+        {QStringLiteral("folder.badge.gearshape"), 0xF253},              // folder-multiple
+        {QStringLiteral("arrow.up.forward.app"), 0xF3CB},                // open-in-app
     };
     return map;
 }

@@ -1,0 +1,64 @@
+#include "kit/Verrou.h"
+
+#include "platform/async/Detach.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
+#include "vault/VaultSession.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Verrou::Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_refus(themed::plainLabel(textes.refus, Theme::amber(), 0.85, QFont::Normal))
+    , m_bouton(new QPushButton(textes.deverrouiller))
+{
+    setObjectName(QStringLiteral("verrou"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(spacing);
+    layout->addStretch(1);
+
+    auto* symbol = new QLabel;
+    symbol->setObjectName(QStringLiteral("verrouSymbole"));
+    themed::setSymbol(*symbol, QStringLiteral("lock.circle.fill"), teinte, symbolSize);
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
+
+    QLabel* explication = themed::plainLabel(textes.explication, Theme::secondaryText(), 0.95, QFont::Normal);
+    explication->setObjectName(QStringLiteral("verrouExplication"));
+    explication->setWordWrap(true);
+    explication->setAlignment(Qt::AlignHCenter);
+    explication->setFixedWidth(explanationWidth);
+    layout->addWidget(explication, 0, Qt::AlignHCenter);
+
+    m_bouton->setObjectName(QStringLiteral("unlockButton"));
+    m_bouton->setDefault(true);
+    themed::follow(*m_bouton, [this, teinte] {
+        m_bouton->setIcon(symbols::icon(QStringLiteral("touchid"), teinte.resolved(m_bouton), 16));
+    });
+    connect(m_bouton, &QPushButton::clicked, this, [this] { async::detach(deverrouiller()); });
+    layout->addWidget(m_bouton, 0, Qt::AlignHCenter);
+
+    m_refus->setObjectName(QStringLiteral("refusalLabel"));
+    m_refus->hide();
+    layout->addWidget(m_refus, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+void Verrou::setRefusee(bool refusee)
+{
+    m_refusee = refusee;
+    m_refus->setVisible(refusee);
+}
+
+QCoro::Task<> Verrou::deverrouiller()
+{
+    QPointer<Verrou> self(this);
+    const bool ouvert = co_await m_session.unlock();
+    if (self) {
+        self->setRefusee(!ouvert);
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/Language.h"
+#include "monitor/MiseAJourEnAttente.h"
+
+#include <QList>
+#include <QLocale>
+#include <QSet>
+#include <QString>
+
+class Site;
+class SiteGroup;
+
+/// One group's section of the sites list.
+struct SitesListSection
+{
+    SiteGroup* group = nullptr;
+    QString name;     // from the user: drawn as plain text
+    QString colorHex; // the dot's colour
+    bool collapsed = false;
+    QString count;      // trSites of the visible sites
+    QList<Site*> sites; // the visible sites, in the group's order; empty while collapsed
+};
+
+/// What the sites list shows for a search and a set of collapsed group names.
+struct SitesListContent
+{
+    QList<SitesListSection> sections;
+    bool emptyState = false; // no group at all
+    bool canAddSite = false; // the new-site menu has a group to offer
+    QList<Site*> blogs;      // the write-an-article menu; absent when empty
+};
+
+/// The pending-updates banner's two lines.
+struct BandeauMisesAJour
+{
+    QString titre;     // "Tout mettre à jour (2)"
+    QString logiciels; // "WooCommerce · WordPress"
+};
+
+/// The sites of `group` that `search` keeps: all for an empty search (a search of spaces is not empty),
+/// else those whose name, else address, else technology contains it ignoring case, accents significant.
+QList<Site*> sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale);
+
+/// Every site offered for article writing: all but Flarum sites and sites without content tracking, stably
+/// sorted by name ignoring case.
+QList<Site*> blogs(const QList<Site*>& allSites, const QLocale& locale);
+
+/// The list for `groups` (in order) and the other sites of the store.
+SitesListContent sitesListContent(const QList<SiteGroup*>& groups,
+                                  const QList<Site*>& allSites,
+                                  const QString& search,
+                                  const QSet<QString>& groupesReplies,
+                                  Language language,
+                                  const QLocale& locale);
+
+BandeauMisesAJour bandeauMisesAJour(const QList<MiseAJourEnAttente>& attentes, Language language);
+
+/// The confirmation's message: one line per pending update.
+QString messageMisesAJour(const QList<MiseAJourEnAttente>& attentes);
+
+/// Opens the update page of every pending update that has one, in order, duplicates included.
+void toutMettreAJour(const QList<MiseAJourEnAttente>& attentes);
+
+/// The texts of the sites list.
+namespace sitesList
+{
+QString titre(Language language);
+QString info(Language language);
+QString recherche(Language language);
+QString vide(Language language);
+QString toutMettreAJour(qsizetype count, Language language);
+QString ouvrirAdmin(Language language);
+QString dialogueTitre(Language language);
+QString annuler(Language language);
+QString ouvrirSite(Language language);
+QString ouvrirConsole(Language language);
+QString verifier(Language language);
+QString verifierMaintenant(Language language);
+QString nouveauSite(Language language);
+QString gererGroupes(Language language);
+QString rediger(Language language);
+QString redigerAide(Language language);
+QString toutMettreAJourAide(Language language);
+} // namespace sitesList
