@@ -479,6 +479,9 @@ TEST_F(ConsoleProtocol, ASilentEndpointFailsAfterThirtySecondsOnTheClock)
     server.on("GET", u"/console.php"_s, FakeResponse::silent());
     QCoro::Task<Result<QList<Personne>>> lecture = console.annuaire();
     ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 1; }));
+    // The client hears that its request went out a little after the server read it; each such signal
+    // restarts the silence limit, so let them all arrive before time moves.
+    processEventsUntil([] { return false; }, 200ms);
     clock.advance(29s);
     processEventsUntil([] { return false; }, 50ms);
     EXPECT_FALSE(lecture.isReady());
