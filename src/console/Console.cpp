@@ -296,13 +296,18 @@ QCoro::Task<Result<QByteArray>> Console::envoyer(Requete requete)
     co_return std::move(echange.response->body);
 }
 
-QCoro::Task<Result<QList<Personne>>> Console::annuaire()
+QCoro::Task<Result<QJsonObject>> Console::envoyerObjet(Requete requete)
 {
-    const Result<QByteArray> corps = co_await envoyer(Requete(QStringLiteral("annuaire")));
+    const Result<QByteArray> corps = co_await envoyer(std::move(requete));
     if (!corps.ok()) {
         co_return corps.error();
     }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    co_return json::parseObject(*corps);
+}
+
+QCoro::Task<Result<QList<Personne>>> Console::annuaire()
+{
+    const Result<QJsonObject> objet = co_await envoyerObjet(Requete(QStringLiteral("annuaire")));
     if (!objet.ok()) {
         co_return objet.error();
     }
@@ -312,11 +317,7 @@ QCoro::Task<Result<QList<Personne>>> Console::annuaire()
 
 QCoro::Task<Result<QList<Helpdesk>>> Console::helpdesks()
 {
-    const Result<QByteArray> corps = co_await envoyer(Requete(QStringLiteral("helpdesks")));
-    if (!corps.ok()) {
-        co_return corps.error();
-    }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    const Result<QJsonObject> objet = co_await envoyerObjet(Requete(QStringLiteral("helpdesks")));
     if (!objet.ok()) {
         co_return objet.error();
     }
@@ -331,11 +332,7 @@ QCoro::Task<Result<Console::Evenements>> Console::lireEvenements(qint64 limite, 
     if (tout) {
         requete.extras.emplace(QStringLiteral("tout"), QStringLiteral("1"));
     }
-    const Result<QByteArray> corps = co_await envoyer(std::move(requete));
-    if (!corps.ok()) {
-        co_return corps.error();
-    }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    const Result<QJsonObject> objet = co_await envoyerObjet(std::move(requete));
     if (!objet.ok()) {
         co_return objet.error();
     }
@@ -356,11 +353,7 @@ QCoro::Task<Result<QList<Ticket>>> Console::tickets(QString site, qint64 boite)
     Requete requete(QStringLiteral("tickets"));
     requete.site = std::move(site);
     requete.boite = boite;
-    const Result<QByteArray> corps = co_await envoyer(std::move(requete));
-    if (!corps.ok()) {
-        co_return corps.error();
-    }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    const Result<QJsonObject> objet = co_await envoyerObjet(std::move(requete));
     if (!objet.ok()) {
         co_return objet.error();
     }
@@ -373,11 +366,7 @@ QCoro::Task<Result<Console::TicketDetaille>> Console::ticket(QString site, qint6
     Requete requete(QStringLiteral("ticket"));
     requete.site = std::move(site);
     requete.id = id;
-    const Result<QByteArray> corps = co_await envoyer(std::move(requete));
-    if (!corps.ok()) {
-        co_return corps.error();
-    }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    const Result<QJsonObject> objet = co_await envoyerObjet(std::move(requete));
     if (!objet.ok()) {
         co_return objet.error();
     }
@@ -401,11 +390,7 @@ QCoro::Task<Result<Console::Commandes>> Console::commandes(QString site)
 {
     Requete requete(QStringLiteral("commandes"));
     requete.site = std::move(site);
-    const Result<QByteArray> corps = co_await envoyer(std::move(requete));
-    if (!corps.ok()) {
-        co_return corps.error();
-    }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    const Result<QJsonObject> objet = co_await envoyerObjet(std::move(requete));
     if (!objet.ok()) {
         co_return objet.error();
     }
@@ -425,11 +410,7 @@ QCoro::Task<Result<QList<Produit>>> Console::produits(QString site)
 {
     Requete requete(QStringLiteral("produits"));
     requete.site = std::move(site);
-    const Result<QByteArray> corps = co_await envoyer(std::move(requete));
-    if (!corps.ok()) {
-        co_return corps.error();
-    }
-    const Result<QJsonObject> objet = json::parseObject(*corps);
+    const Result<QJsonObject> objet = co_await envoyerObjet(std::move(requete));
     if (!objet.ok()) {
         co_return objet.error();
     }

@@ -10,6 +10,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <qcoro/qcorotask.h>
@@ -203,6 +204,8 @@ Q_SIGNALS:
 private:
     struct Requete;
     QCoro::Task<Result<QByteArray>> envoyer(Requete requete);
+    /// `envoyer`, then the answer read as one JSON object.
+    QCoro::Task<Result<QJsonObject>> envoyerObjet(Requete requete);
 
     void setResumeCharge(bool charge);
     void setJeton(const std::optional<QByteArray>& jeton);
