@@ -96,57 +96,18 @@ CredentialEditState::CredentialEditState(store::ModelContext& context,
 QString CredentialEditState::ficheIcone() const
 {
     switch (m_kind) {
-    case CredentialKind::siteAccess:
-        return QStringLiteral("person.badge.key.fill");
     case CredentialKind::google:
-        switch (googleType) {
-        case GoogleKeyType::oauth:
-            return QStringLiteral("person.badge.key.fill");
-        case GoogleKeyType::apiKey:
-            return QStringLiteral("key.horizontal.fill");
-        case GoogleKeyType::siteVerification:
-            return QStringLiteral("checkmark.seal.fill");
-        case GoogleKeyType::serviceAccount:
-            return QStringLiteral("gearshape.2.fill");
-        case GoogleKeyType::analytics:
-            return QStringLiteral("chart.bar.fill");
-        case GoogleKeyType::recaptcha:
-            return QStringLiteral("checkerboard.shield");
-        case GoogleKeyType::other:
-            break;
-        }
-        return QStringLiteral("key.fill");
-    case CredentialKind::email:
-        return QStringLiteral("envelope.fill");
+        return googleKeyType::symbol(googleType);
     case CredentialKind::database:
         return dbEntryType == DBEntryType::identifiant ? QStringLiteral("person.badge.key.fill")
-                                                       : QStringLiteral("cylinder.split.1x2.fill");
-    case CredentialKind::affiliation:
-        return QStringLiteral("percent");
+                                                       : credentialKind::symbol(m_kind);
     case CredentialKind::ai:
-        switch (aiProvider) {
-        case AIProvider::gemini:
-            return QStringLiteral("sparkles");
-        case AIProvider::openai:
-            return QStringLiteral("circle.hexagongrid.fill");
-        case AIProvider::anthropic:
-            return QStringLiteral("asterisk");
-        case AIProvider::mistral:
-            return QStringLiteral("wind");
-        case AIProvider::deepseek:
-            return QStringLiteral("magnifyingglass.circle.fill");
-        case AIProvider::other:
-            break;
-        }
-        return QStringLiteral("cpu.fill");
+        return aiProvider::symbol(aiProvider);
     case CredentialKind::social:
         return socialNetwork::symbol(reseau);
-    case CredentialKind::maquette:
-        return QStringLiteral("paintpalette.fill");
-    case CredentialKind::other:
-        break;
+    default:
+        return credentialKind::symbol(m_kind);
     }
-    return QStringLiteral("lock.fill");
 }
 
 bool CredentialEditState::montre(SectionEditeur section) const
