@@ -2,8 +2,10 @@
 
 #include "fakes/QtPrinters.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Themed.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -131,4 +133,32 @@ TEST(Theme, GroupPaletteHasTheEightGroupColoursInOrder)
     for (size_t i = 0; i < std::size(named); ++i) {
         EXPECT_EQ(Theme::groupPalette()[i + 1], named[i]->dark());
     }
+}
+
+TEST(Themed, ASecondColourReplacesTheFirstAcrossAChangeOfAppearance)
+{
+    // Base and Text are the roles the setters read the appearance from.
+    const auto fields = [](const QColor& base, const QColor& text) {
+        QPalette palette;
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        return palette;
+    };
+    QWidget window;
+    window.setPalette(fields(Qt::white, Qt::black));
+    QLabel* label = themed::plainLabel(QStringLiteral("x"), Theme::amber(), 1.0, QFont::Normal);
+    label->setParent(&window);
+    themed::setTextColour(*label, Theme::sky());
+    auto* symbol = new QLabel(&window);
+    themed::setSymbol(*symbol, QStringLiteral("key.fill"), Theme::amber(), 16);
+    themed::setBackground(*symbol, Theme::amber());
+    themed::setBackground(*symbol, Theme::sky());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::sky().resolved(Appearance::light));
+
+    window.setPalette(fields(Qt::black, Qt::white));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::sky().resolved(Appearance::dark));
+    EXPECT_EQ(symbol->palette().color(QPalette::Window), Theme::sky().resolved(Appearance::dark));
+    window.setPalette(fields(Qt::white, Qt::black));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::sky().resolved(Appearance::light));
+    EXPECT_EQ(symbol->palette().color(QPalette::Window), Theme::sky().resolved(Appearance::light));
 }

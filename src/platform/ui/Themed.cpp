@@ -16,15 +16,21 @@ namespace
 class ThemedFollower : public QObject
 {
 public:
-    ThemedFollower(QWidget& widget, std::function<void()> restyle)
+    ThemedFollower(QWidget& widget, const QString& name, std::function<void()> restyle)
         : QObject(&widget)
         , m_widget(&widget)
-        , m_restyle(std::move(restyle))
     {
-        setObjectName(QStringLiteral("themedFollower"));
-        m_applied = appearanceAround(widget);
-        m_restyle();
+        setObjectName(name);
         widget.installEventFilter(this);
+        replace(std::move(restyle));
+    }
+
+    /// Restyles by `restyle` from now on, starting at once.
+    void replace(std::function<void()> restyle)
+    {
+        m_restyle = std::move(restyle);
+        m_applied = appearanceAround(*m_widget);
+        m_restyle();
     }
 
 protected:
@@ -49,8 +55,23 @@ private:
 
 void follow(QWidget& widget, std::function<void()> restyle)
 {
-    new ThemedFollower(widget, std::move(restyle));
+    new ThemedFollower(widget, QStringLiteral("themedFollower"), std::move(restyle));
 }
+
+namespace
+{
+// A setter's follower: the widget's one follower for that setter, so setting a new colour replaces the
+// previous one instead of adding a second follower that would bring the old colour back at the next turn.
+void followAs(QWidget& widget, const QString& setter, std::function<void()> restyle)
+{
+    const QString name = QStringLiteral("themedFollower.") + setter;
+    if (auto* existing = widget.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) {
+        static_cast<ThemedFollower*>(existing)->replace(std::move(restyle));
+        return;
+    }
+    new ThemedFollower(widget, name, std::move(restyle));
+}
+} // namespace
 
 Appearance appearanceAround(const QWidget& widget)
 {
@@ -64,7 +85,7 @@ Appearance appearanceAround(const QWidget& widget)
 
 void setTextColour(QLabel& label, const ThemeColor& colour)
 {
-    follow(label, [&label, colour] {
+    followAs(label, QStringLiteral("textColour"), [&label, colour] {
         QPalette palette; // this one role only: the others keep following the window
         palette.setColor(QPalette::WindowText, colour.resolved(appearanceAround(label)));
         label.setPalette(palette);
@@ -85,7 +106,7 @@ QLabel* plainLabel(const QString& text, const ThemeColor& colour, qreal scale, Q
 
 void setSymbol(QLabel& label, const QString& name, const ThemeColor& colour, int size)
 {
-    follow(label, [&label, name, colour, size] {
+    followAs(label, QStringLiteral("symbol"), [&label, name, colour, size] {
         label.setPixmap(symbols::icon(name, colour.resolved(appearanceAround(label)), size).pixmap(size, size));
     });
 }
@@ -93,7 +114,7 @@ void setSymbol(QLabel& label, const QString& name, const ThemeColor& colour, int
 void setBackground(QWidget& widget, const ThemeColor& colour)
 {
     widget.setAutoFillBackground(true);
-    follow(widget, [&widget, colour] {
+    followAs(widget, QStringLiteral("background"), [&widget, colour] {
         QPalette palette;
         palette.setColor(QPalette::Window, colour.resolved(appearanceAround(widget)));
         widget.setPalette(palette);
