@@ -250,24 +250,32 @@ void SitesListView::buildToolbar(QWidget* bar)
 
 void SitesListView::refresh()
 {
-    m_rows.clear(); // the sites or their groups changed: every row is drawn anew
+    // The sites or their groups changed: every row is drawn and every text folded anew.
+    m_rows.clear();
+    m_searchTexts.forget();
+    const QList<Site*> allSites = m_environment.context.fetch<Site>();
+    if (allSites.size() != m_siteCount) {
+        m_siteCount = allSites.size();
+        calculerAttentes();
+    }
+    m_blogs = blogs(allSites, QLocale());
     refilter();
 }
 
 void SitesListView::refilter()
 {
     const Language language = AppSettings::shared().language();
-    const QList<Site*> allSites = m_environment.context.fetch<Site>();
-    if (allSites.size() != m_siteCount) {
-        m_siteCount = allSites.size();
-        calculerAttentes();
+    if (language != m_rowsLanguage) {
+        m_rows.clear();
+        m_rowsLanguage = language;
     }
     m_content = sitesListContent(sitesListGroups(m_environment.context),
-                                 allSites,
                                  m_search,
                                  m_groupesReplies,
                                  language,
-                                 QLocale());
+                                 QLocale(),
+                                 m_searchTexts);
+    m_content.blogs = m_blogs;
     const DerniereVersion derniere = [versions = &m_environment.dernieres](const QString& logiciel) {
         return versions->derniere(logiciel);
     };

@@ -97,7 +97,10 @@ private:
     QList<MiseAJourEnAttente> m_attentes;
     qsizetype m_siteCount = 0;
     SitesListContent m_content;
-    QHash<Site*, SiteRowContent> m_rows; // made once per change of the store, not per keystroke
+    QHash<Site*, SiteRowContent> m_rows;    // made once per change of the store, not per keystroke
+    Language m_rowsLanguage = Language::fr; // the language of m_rows
+    SitesListSearch m_searchTexts;          // the sites' texts folded for the search, per change of the store
+    QList<Site*> m_blogs;                   // the write-an-article menu, per change of the store
 
     QLineEdit* m_searchField = nullptr;
     QWidget* m_banner = nullptr;
