@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace
 {
@@ -280,6 +281,11 @@ void SitesListView::refilter()
         return versions->derniere(logiciel);
     };
     QList<SiteRowListEntry> entries;
+    entries.reserve(
+        std::accumulate(m_content.sections.cbegin(),
+                        m_content.sections.cend(),
+                        m_content.sections.size(),
+                        [](qsizetype lines, const SitesListSection& section) { return lines + section.sites.size(); }));
     for (int index = 0; index < m_content.sections.size(); ++index) {
         const SitesListSection& section = m_content.sections[index];
         SiteRowListEntry header;
@@ -294,7 +300,9 @@ void SitesListView::refilter()
             line.site = site;
             auto cached = m_rows.constFind(site);
             if (cached == m_rows.cend()) {
-                cached = m_rows.insert(site, siteRowContent(*site, language, derniere));
+                cached =
+                    m_rows.insert(site,
+                                  std::make_shared<const SiteRowContent>(siteRowContent(*site, language, derniere)));
             }
             line.row = *cached;
             entries.append(std::move(line));
