@@ -33,9 +33,19 @@ bool SitesListSearch::matches(const Site& site, const QString& search, const QLo
     });
 }
 
+const QList<Site*>& SitesListSearch::sitesOf(const SiteGroup& group)
+{
+    auto sites = m_groups.constFind(&group);
+    if (sites == m_groups.cend()) {
+        sites = m_groups.insert(&group, group.sortedSites());
+    }
+    return *sites;
+}
+
 void SitesListSearch::forget()
 {
     m_sites.clear();
+    m_groups.clear();
 }
 
 QList<Site*> sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale)
@@ -47,7 +57,7 @@ QList<Site*> sitesVisibles(const SiteGroup& group, const QString& search, const 
 QList<Site*>
 sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale, SitesListSearch& folded)
 {
-    QList<Site*> sites = group.sortedSites();
+    QList<Site*> sites = folded.sitesOf(group);
     if (search.isEmpty()) {
         return sites;
     }

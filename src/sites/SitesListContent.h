@@ -42,14 +42,16 @@ struct BandeauMisesAJour
     QString logiciels; // "WooCommerce · WordPress"
 };
 
-/// The texts of the sites that a search looks in, folded once and kept between keystrokes. Forget them when
-/// the sites change; a new locale forgets them by itself.
+/// What a search reads of the sites, kept between keystrokes: each group's sites in order and the texts
+/// looked in, folded once. Forget them when the sites or groups change; a new locale forgets the texts.
 class SitesListSearch
 {
 public:
     /// Whether `search` (not empty) occurs in the name, else address, else technology of `site`, ignoring
     /// case, accents significant: localizedText::caseInsensitiveContains of each.
     bool matches(const Site& site, const QString& search, const QLocale& locale);
+    /// SiteGroup::sortedSites of `group`, read once.
+    const QList<Site*>& sitesOf(const SiteGroup& group);
     void forget();
 
 private:
@@ -57,6 +59,7 @@ private:
     QString m_search;
     localizedText::SearchFolded m_foldedSearch;
     QHash<const Site*, std::array<localizedText::SearchFolded, 3>> m_sites;
+    QHash<const SiteGroup*, QList<Site*>> m_groups;
 };
 
 /// The sites of `group` that `search` keeps: all for an empty search (a search of spaces is not empty),
