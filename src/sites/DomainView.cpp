@@ -122,10 +122,11 @@ void DomainView::refresh()
         return versions->derniere(logiciel);
     };
     QList<SiteRowListEntry> entries;
+    entries.reserve(m_content.members.size());
     for (Site* site : m_content.members) {
         SiteRowListEntry line;
         line.site = site;
-        line.row = siteRowContent(*site, language, derniere);
+        line.row = std::make_shared<const SiteRowContent>(siteRowContent(*site, language, derniere));
         entries.append(std::move(line));
     }
     m_list->rows().setEntries(std::move(entries));

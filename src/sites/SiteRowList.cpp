@@ -37,8 +37,8 @@ public:
             painter->fillRect(option.rect, hover);
         }
         const QRect inner = option.rect.adjusted(siteRowListInset, 0, -siteRowListInset, 0);
-        if (entry->site) {
-            SiteRow::paint(*painter, inner, entry->row, appearance);
+        if (entry->site && entry->row) {
+            SiteRow::paint(*painter, inner, *entry->row, appearance);
         } else {
             paintSiteRowListHeader(*painter, inner, *entry, appearance);
         }
@@ -67,7 +67,7 @@ QVariant SiteRowListModel::data(const QModelIndex& index, int role) const
     if (!entry || role != Qt::DisplayRole) {
         return {};
     }
-    return entry->site ? entry->row.name : entry->headerName; // read by accessibility tools
+    return entry->site && entry->row ? entry->row->name : entry->headerName; // read by accessibility tools
 }
 
 void SiteRowListModel::setEntries(QList<SiteRowListEntry> entries)
@@ -111,8 +111,8 @@ void SiteRowList::clickAt(const QPoint& pos)
         return;
     }
     const QRect inner = visualRect(index).adjusted(siteRowListInset, 0, -siteRowListInset, 0);
-    if (SiteRow::partsOf(entry->row, inner).link.contains(pos)) {
-        SiteRow(entry->row).openAddress();
+    if (entry->row && SiteRow::partsOf(*entry->row, inner).link.contains(pos)) {
+        SiteRow(*entry->row).openAddress();
         return;
     }
     if (onOpen) {

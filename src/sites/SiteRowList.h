@@ -6,14 +6,16 @@
 #include <QListView>
 
 #include <functional>
+#include <memory>
 
 class Site;
 
 /// One line of a list of site rows: a group header or a site.
 struct SiteRowListEntry
 {
-    Site* site = nullptr; // null for a header
-    SiteRowContent row;   // a site's line
+    Site* site = nullptr;                      // null for a header
+    std::shared_ptr<const SiteRowContent> row; // a site's line, set with `site`; shared, so that a list
+                                               // filtered again copies no row
     // A header's parts.
     QString headerName; // from the user: drawn as plain text
     QString headerColorHex;

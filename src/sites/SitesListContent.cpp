@@ -9,23 +9,59 @@
 #include <algorithm>
 #include <set>
 
-namespace
+bool SitesListSearch::matches(const Site& site, const QString& search, const QLocale& locale)
 {
-bool sitesListMatches(const Site& site, const QString& search, const QLocale& locale)
-{
-    return localizedText::caseInsensitiveContains(site.name, search, locale)
-           || localizedText::caseInsensitiveContains(site.urlString, search, locale)
-           || localizedText::caseInsensitiveContains(site.technology, search, locale);
+    if (locale != m_locale) {
+        m_locale = locale;
+        m_sites.clear();
+        m_search.clear();
+        m_foldedSearch = {};
+    }
+    if (search != m_search || m_foldedSearch.text.isEmpty()) {
+        m_search = search;
+        m_foldedSearch = localizedText::searchFolded(search, locale);
+    }
+    auto texts = m_sites.constFind(&site);
+    if (texts == m_sites.cend()) {
+        texts = m_sites.insert(&site,
+                               {localizedText::searchFolded(site.name, locale),
+                                localizedText::searchFolded(site.urlString, locale),
+                                localizedText::searchFolded(site.technology, locale)});
+    }
+    return std::any_of(texts->cbegin(), texts->cend(), [this](const localizedText::SearchFolded& text) {
+        return localizedText::foldedContains(text, m_foldedSearch);
+    });
 }
-} // namespace
+
+const QList<Site*>& SitesListSearch::sitesOf(const SiteGroup& group)
+{
+    auto sites = m_groups.constFind(&group);
+    if (sites == m_groups.cend()) {
+        sites = m_groups.insert(&group, group.sortedSites());
+    }
+    return *sites;
+}
+
+void SitesListSearch::forget()
+{
+    m_sites.clear();
+    m_groups.clear();
+}
 
 QList<Site*> sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale)
 {
-    QList<Site*> sites = group.sortedSites();
+    SitesListSearch folded;
+    return sitesVisibles(group, search, locale, folded);
+}
+
+QList<Site*>
+sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale, SitesListSearch& folded)
+{
+    QList<Site*> sites = folded.sitesOf(group);
     if (search.isEmpty()) {
         return sites;
     }
-    sites.removeIf([&](const Site* site) { return !sitesListMatches(*site, search, locale); });
+    sites.removeIf([&](const Site* site) { return !folded.matches(*site, search, locale); });
     return sites;
 }
 
@@ -50,9 +86,22 @@ SitesListContent sitesListContent(const QList<SiteGroup*>& groups,
                                   Language language,
                                   const QLocale& locale)
 {
+    SitesListSearch folded;
+    SitesListContent content = sitesListContent(groups, search, groupesReplies, language, locale, folded);
+    content.blogs = blogs(allSites, locale);
+    return content;
+}
+
+SitesListContent sitesListContent(const QList<SiteGroup*>& groups,
+                                  const QString& search,
+                                  const QSet<QString>& groupesReplies,
+                                  Language language,
+                                  const QLocale& locale,
+                                  SitesListSearch& folded)
+{
     SitesListContent content;
     for (SiteGroup* group : groups) {
-        QList<Site*> visibles = sitesVisibles(*group, search, locale);
+        QList<Site*> visibles = sitesVisibles(*group, search, locale, folded);
         if (visibles.isEmpty()) {
             continue;
         }
@@ -69,7 +118,6 @@ SitesListContent sitesListContent(const QList<SiteGroup*>& groups,
     }
     content.emptyState = groups.isEmpty();
     content.canAddSite = !groups.isEmpty();
-    content.blogs = blogs(allSites, locale);
     return content;
 }
 

@@ -2,11 +2,15 @@
 
 #include "model/Language.h"
 #include "monitor/MiseAJourEnAttente.h"
+#include "platform/text/LocalizedText.h"
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QSet>
 #include <QString>
+
+#include <array>
 
 class Site;
 class SiteGroup;
@@ -38,9 +42,31 @@ struct BandeauMisesAJour
     QString logiciels; // "WooCommerce · WordPress"
 };
 
+/// What a search reads of the sites, kept between keystrokes: each group's sites in order and the texts
+/// looked in, folded once. Forget them when the sites or groups change; a new locale forgets the texts.
+class SitesListSearch
+{
+public:
+    /// Whether `search` (not empty) occurs in the name, else address, else technology of `site`, ignoring
+    /// case, accents significant: localizedText::caseInsensitiveContains of each.
+    bool matches(const Site& site, const QString& search, const QLocale& locale);
+    /// SiteGroup::sortedSites of `group`, read once.
+    const QList<Site*>& sitesOf(const SiteGroup& group);
+    void forget();
+
+private:
+    QLocale m_locale;
+    QString m_search;
+    localizedText::SearchFolded m_foldedSearch;
+    QHash<const Site*, std::array<localizedText::SearchFolded, 3>> m_sites;
+    QHash<const SiteGroup*, QList<Site*>> m_groups;
+};
+
 /// The sites of `group` that `search` keeps: all for an empty search (a search of spaces is not empty),
 /// else those whose name, else address, else technology contains it ignoring case, accents significant.
 QList<Site*> sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale);
+QList<Site*>
+sitesVisibles(const SiteGroup& group, const QString& search, const QLocale& locale, SitesListSearch& folded);
 
 /// Every site offered for article writing: all but Flarum sites and sites without content tracking, stably
 /// sorted by name ignoring case.
@@ -53,6 +79,14 @@ SitesListContent sitesListContent(const QList<SiteGroup*>& groups,
                                   const QSet<QString>& groupesReplies,
                                   Language language,
                                   const QLocale& locale);
+
+/// The same list without its blogs (which do not depend on the search), reusing the texts `folded` keeps.
+SitesListContent sitesListContent(const QList<SiteGroup*>& groups,
+                                  const QString& search,
+                                  const QSet<QString>& groupesReplies,
+                                  Language language,
+                                  const QLocale& locale,
+                                  SitesListSearch& folded);
 
 BandeauMisesAJour bandeauMisesAJour(const QList<MiseAJourEnAttente>& attentes, Language language);
 

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace
 {
@@ -250,28 +251,41 @@ void SitesListView::buildToolbar(QWidget* bar)
 
 void SitesListView::refresh()
 {
-    m_rows.clear(); // the sites or their groups changed: every row is drawn anew
+    // The sites or their groups changed: every row is drawn and every text folded anew.
+    m_rows.clear();
+    m_searchTexts.forget();
+    const QList<Site*> allSites = m_environment.context.fetch<Site>();
+    if (allSites.size() != m_siteCount) {
+        m_siteCount = allSites.size();
+        calculerAttentes();
+    }
+    m_blogs = blogs(allSites, QLocale());
     refilter();
 }
 
 void SitesListView::refilter()
 {
     const Language language = AppSettings::shared().language();
-    const QList<Site*> allSites = m_environment.context.fetch<Site>();
-    if (allSites.size() != m_siteCount) {
-        m_siteCount = allSites.size();
-        calculerAttentes();
+    if (language != m_rowsLanguage) {
+        m_rows.clear();
+        m_rowsLanguage = language;
     }
     m_content = sitesListContent(sitesListGroups(m_environment.context),
-                                 allSites,
                                  m_search,
                                  m_groupesReplies,
                                  language,
-                                 QLocale());
+                                 QLocale(),
+                                 m_searchTexts);
+    m_content.blogs = m_blogs;
     const DerniereVersion derniere = [versions = &m_environment.dernieres](const QString& logiciel) {
         return versions->derniere(logiciel);
     };
     QList<SiteRowListEntry> entries;
+    entries.reserve(
+        std::accumulate(m_content.sections.cbegin(),
+                        m_content.sections.cend(),
+                        m_content.sections.size(),
+                        [](qsizetype lines, const SitesListSection& section) { return lines + section.sites.size(); }));
     for (int index = 0; index < m_content.sections.size(); ++index) {
         const SitesListSection& section = m_content.sections[index];
         SiteRowListEntry header;
@@ -286,7 +300,9 @@ void SitesListView::refilter()
             line.site = site;
             auto cached = m_rows.constFind(site);
             if (cached == m_rows.cend()) {
-                cached = m_rows.insert(site, siteRowContent(*site, language, derniere));
+                cached =
+                    m_rows.insert(site,
+                                  std::make_shared<const SiteRowContent>(siteRowContent(*site, language, derniere)));
             }
             line.row = *cached;
             entries.append(std::move(line));

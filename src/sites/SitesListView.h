@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 class AnalyticsStore;
 class AppMonitor;
@@ -97,7 +98,11 @@ private:
     QList<MiseAJourEnAttente> m_attentes;
     qsizetype m_siteCount = 0;
     SitesListContent m_content;
-    QHash<Site*, SiteRowContent> m_rows; // made once per change of the store, not per keystroke
+    // Kept from one change of the store to the next, so that a keystroke only filters them again.
+    QHash<Site*, std::shared_ptr<const SiteRowContent>> m_rows; // the rows made
+    Language m_rowsLanguage = Language::fr;                     // the language of m_rows
+    SitesListSearch m_searchTexts;                              // the sites' texts folded for the search
+    QList<Site*> m_blogs;                                       // the write-an-article menu
 
     QLineEdit* m_searchField = nullptr;
     QWidget* m_banner = nullptr;

@@ -65,6 +65,10 @@ TEST(LocalizedText, ContainmentIgnoresCaseButNotAccents)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " / " + c.search.toStdString());
         EXPECT_EQ(localizedText::caseInsensitiveContains(c.text, c.search, french), c.found);
+        // Folded once and searched many times, the answer is the same.
+        EXPECT_EQ(localizedText::foldedContains(localizedText::searchFolded(c.text, french),
+                                                localizedText::searchFolded(c.search, french)),
+                  c.found);
     }
 }
 
@@ -74,6 +78,11 @@ TEST(LocalizedText, TurkishLocaleFoldsTheDottedAndDotlessI)
     const QString typed = s(u"diyarbakır");
     EXPECT_TRUE(localizedText::caseInsensitiveContains(city, typed, QLocale(QLocale::Turkish)));
     EXPECT_FALSE(localizedText::caseInsensitiveContains(city, typed, QLocale(QLocale::French)));
+    for (const QLocale& locale : {QLocale(QLocale::Turkish), QLocale(QLocale::French)}) {
+        EXPECT_EQ(localizedText::foldedContains(localizedText::searchFolded(city, locale),
+                                                localizedText::searchFolded(typed, locale)),
+                  locale.language() == QLocale::Turkish);
+    }
 }
 
 TEST(LocalizedText, FoldingRemovesCaseAndDiacritics)

@@ -143,6 +143,7 @@ TEST(SitesList, SectionsFollowTheSearchAndTheCollapsedNames)
         {"accents count", u"ete"_s, {}, {u"# Clients (1 site)"_s, u"Été"_s}}, // by its address "ete.test"
         {"accents count, no address", u"eté"_s, {}, {}},
     };
+    SitesListSearch kept; // the folded texts a page keeps from one keystroke to the next
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const SitesListContent content =
@@ -150,6 +151,8 @@ TEST(SitesList, SectionsFollowTheSearchAndTheCollapsedNames)
         EXPECT_EQ(sitesListLines(content), c.expected);
         EXPECT_FALSE(content.emptyState);
         EXPECT_TRUE(content.canAddSite);
+        EXPECT_EQ(sitesListLines(sitesListContent(groups, c.search, c.replies, Language::fr, QLocale(u"fr"_s), kept)),
+                  c.expected);
     }
 
     const SitesListContent none = sitesListContent({}, all, QString(), {}, Language::fr, QLocale(u"fr"_s));
@@ -197,6 +200,30 @@ TEST(SitesList, PageTogglesSectionsPushesSitesAndKeepsACollapseUnderASearch)
     view->findChild<QLineEdit*>(u"searchField"_s)->clear();
     EXPECT_EQ(list.rows().rowCount(), 1) << "emptying the search shows it collapsed again";
     EXPECT_TRUE(view->findChild<QLabel*>(u"emptyLabel"_s)->isHidden());
+}
+
+TEST(SitesList, SearchSeesASiteRenamedBetweenTwoKeystrokes)
+{
+    SitesListFixture f;
+    SiteGroup& perso = f.group(u"Perso"_s, 0);
+    Site& blog = f.site(&perso, u"Blog"_s, u"https://blog.test"_s);
+    f.site(&perso, u"Shop"_s, u"https://shop.test"_s);
+    ASSERT_TRUE(f.fixture.context().save().ok());
+    auto view = f.view();
+    auto* search = view->findChild<QLineEdit*>(u"searchField"_s);
+    search->setText(u"carn"_s);
+    EXPECT_EQ(view->list().rows().rowCount(), 0);
+
+    blog.name = u"Carnet"_s;
+    ASSERT_TRUE(f.fixture.context().save().ok());
+    EXPECT_EQ(sitesListLines(view->content()), (QStringList{u"# Perso (1 site)"_s, u"Carnet"_s}));
+    search->setText(u"carne"_s);
+    EXPECT_EQ(sitesListLines(view->content()), (QStringList{u"# Perso (1 site)"_s, u"Carnet"_s}));
+    search->setText(u"blog"_s);
+    EXPECT_EQ(sitesListLines(view->content()), (QStringList{u"# Perso (1 site)"_s, u"Carnet"_s}))
+        << "still found by its address";
+    search->setText(u"bloge"_s);
+    EXPECT_TRUE(view->content().sections.isEmpty());
 }
 
 TEST(SitesList, ToolbarFollowsTheMonitorAndTheGroups)

@@ -68,9 +68,25 @@ bool caseInsensitiveContains(const QString& text, const QString& search, const Q
     if (search.isEmpty()) {
         return false;
     }
-    const QString haystack = searchForm(text, locale);
-    const QString needle = searchForm(search, locale);
-    const QList<qsizetype> ends = characters::boundaries(haystack);
+    return foldedContains(searchFolded(text, locale), searchFolded(search, locale));
+}
+
+SearchFolded searchFolded(const QString& text, const QLocale& locale)
+{
+    SearchFolded folded;
+    folded.text = searchForm(text, locale);
+    folded.ends = characters::boundaries(folded.text);
+    return folded;
+}
+
+bool foldedContains(const SearchFolded& text, const SearchFolded& search)
+{
+    const QString& haystack = text.text;
+    const QString& needle = search.text;
+    if (needle.isEmpty()) {
+        return false;
+    }
+    const QList<qsizetype>& ends = text.ends;
     for (qsizetype from = haystack.indexOf(needle); from >= 0; from = haystack.indexOf(needle, from + 1)) {
         const bool startsOnBoundary = from == 0 || std::binary_search(ends.begin(), ends.end(), from);
         if (startsOnBoundary && std::binary_search(ends.begin(), ends.end(), from + needle.size())) {
