@@ -1,6 +1,7 @@
 // A site's page costs the same to open and paint whatever the length of its history, since it reads only the
 // newest samples: 20,000 samples against 60, and the memory the page of the long history adds.
 #include "RatioReporter.h"
+#include "ResidentMemory.h"
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
 #include "fakes/MemoryStore.h"
@@ -12,7 +13,6 @@
 #include "sites/SiteDetailView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -93,15 +93,6 @@ void BM_OpenAndPaintSitePage(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndPaintSitePage)->Arg(60)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 } // namespace
 
 int main(int argc, char** argv)

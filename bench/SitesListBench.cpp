@@ -2,6 +2,7 @@
 // one keystroke of the search, each against a plain QListView over a QStandardItemModel of the same rows'
 // texts; and the memory the page adds.
 #include "RatioReporter.h"
+#include "ResidentMemory.h"
 #include "analytics/AnalyticsStore.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/RecordingMonitor.h"
@@ -15,7 +16,6 @@
 #include "sites/SitesListView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -169,15 +169,6 @@ void BM_PlainListFilterKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_PlainListFilterKeystroke)->Unit(benchmark::kMillisecond);
 
-qint64 sitesListBenchResident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,13 +193,13 @@ int main(int argc, char** argv)
         warm.resize(sitesListBenchSize);
         sitesListBenchPaint(warm);
     }
-    const qint64 before = sitesListBenchResident();
+    const qint64 before = residentBytes();
     {
         SitesListView view(bench.environment());
         view.resize(sitesListBenchSize);
         QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
         view.render(&image);
-        const qint64 added = sitesListBenchResident() - before - image.sizeInBytes();
+        const qint64 added = residentBytes() - before - image.sizeInBytes();
         std::printf("%-44s %6.2f MB (target under 30 MB) %s\n",
                     "memory added by the page, 1,000 sites",
                     double(added) / (1024.0 * 1024.0),

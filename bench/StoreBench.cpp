@@ -3,6 +3,7 @@
 // all sites; the pruning of samples older than 30 days; and the memory that loading the sites and
 // credentials adds. The ratios are printed at the end.
 #include "RatioReporter.h"
+#include "ResidentMemory.h"
 #include "app/startup/AppSchema.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"
@@ -486,15 +487,7 @@ void BM_Prune_BareDelete(benchmark::State& state)
 
 double residentMegabytes()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return double(residentBytes()) / (1024.0 * 1024.0);
 }
 
 double heapMegabytes()
