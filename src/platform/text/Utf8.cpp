@@ -63,8 +63,13 @@ QString decodeLeniently(QByteArrayView bytes)
     while (i < size) {
         const unsigned char byte = data[i];
         if (byte < 0x80) {
-            text.append(QChar(char16_t(byte)));
-            ++i;
+            // A run of ASCII is widened in one append.
+            qsizetype end = i + 1;
+            while (end < size && data[end] < 0x80) {
+                ++end;
+            }
+            text.append(QLatin1StringView(reinterpret_cast<const char*>(data + i), end - i));
+            i = end;
             continue;
         }
         const Lead lead = leadOf(byte);
