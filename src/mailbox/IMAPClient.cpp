@@ -199,13 +199,19 @@ QCoro::Task<ResultatMail<QList<MessageMail>>> IMAPClient::entetes(qint64 de, qin
 
 QCoro::Task<ResultatMail<QString>> IMAPClient::corps(qint64 seq)
 {
-    const ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("FETCH %1 (BODY.PEEK[TEXT])").arg(seq));
+    ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("FETCH %1 (BODY.PEEK[TEXT])").arg(seq));
     if (!reponse) {
         co_return reponse.erreur();
     }
-    QFuture<QString> nettoyage =
-        QtConcurrent::run([](const QByteArray& octets) { return corpsDeReponse(utf8::decodeLeniently(octets)); },
-                          reponse.value());
+    // The bytes move to the worker and go once decoded: a large body is held twice at most, as bytes and
+    // as text, and only while it is decoded.
+    QFuture<QString> nettoyage = QtConcurrent::run(
+        [](QByteArray octets) {
+            const QString texte = utf8::decodeLeniently(octets);
+            octets = QByteArray();
+            return corpsDeReponse(texte);
+        },
+        std::move(reponse).value());
     co_return co_await nettoyage;
 }
 

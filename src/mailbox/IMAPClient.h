@@ -80,10 +80,11 @@ public:
     /// allowed); nothing for any other form.
     static std::optional<QDateTime> dateDe(const QString& valeur);
     /// A raw body made readable: soft line breaks, quoted-printable, HTML tags and the common entities,
-    /// blank runs; at most 8,000 characters.
-    static QString nettoyerCorps(const QString& brut);
+    /// blank runs; at most 8,000 characters. Copies the text only for a step that changes it, and stops
+    /// reading lines once the kept characters can no longer change.
+    static QString nettoyerCorps(QStringView brut);
     /// The body of a body FETCH response, cleaned; empty when the response holds no literal.
-    static QString corpsDeReponse(const QString& reponse);
+    static QString corpsDeReponse(QStringView reponse);
     /// The folder name of one LIST response line, as the server wrote it; nothing when it holds none.
     static std::optional<QString> nomDeLigneLIST(const QString& ligne);
 

@@ -197,6 +197,46 @@ QByteArray corpsOctetsEchappes(QStringView texte)
     return octets;
 }
 
+// Whether `texte` holds one of `motifs`, which all begin with `tete`: only the places of that character
+// are compared, so a long body without it is passed over in one fast scan.
+bool corpsContient(QStringView texte,
+                   QChar tete,
+                   std::initializer_list<QLatin1StringView> motifs,
+                   Qt::CaseSensitivity casse = Qt::CaseSensitive)
+{
+    for (qsizetype i = texte.indexOf(tete); i >= 0; i = texte.indexOf(tete, i + 1)) {
+        const QStringView suite = texte.sliced(i);
+        for (const QLatin1StringView motif : motifs) {
+            if (suite.startsWith(motif, casse)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether the first kept characters of a body being cleaned are settled: past the leading white space
+// the text holds two characters more than are kept (so no later line can join the last kept one), and a
+// character other than white space or a line end follows the kept ones (so the final trim cannot reach
+// them). Later lines then change nothing that is returned.
+bool corpsDebutArrete(QStringView propre)
+{
+    qsizetype debut = 0;
+    while (debut < propre.size() && text::isWhiteSpaceOrLineBreak(propre[debut].unicode())) {
+        ++debut;
+    }
+    const QList<qsizetype> limites = characters::boundaries(propre.sliced(debut));
+    if (limites.size() < s_corpsCaracteres + 2) {
+        return false;
+    }
+    for (qsizetype i = debut + limites[s_corpsCaracteres - 1]; i < propre.size(); ++i) {
+        if (!text::isWhiteSpaceOrLineBreak(propre[i].unicode())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Standard Base64, padded to a multiple of four, nothing else; nothing for any other text.
 std::optional<QByteArray> enteteBase64Strict(const QString& texte)
 {
@@ -342,21 +382,32 @@ std::optional<QDateTime> IMAPClient::dateDe(const QString& valeur)
     return std::nullopt;
 }
 
-QString IMAPClient::nettoyerCorps(const QString& brut)
+QString IMAPClient::nettoyerCorps(QStringView brut)
 {
-    QString texte = brut;
-    texte.remove(QLatin1String("=\r\n"));
-    texte.remove(QLatin1String("=\n"));
-    if (texte.contains(QLatin1String("=C3")) || texte.contains(QLatin1String("=E2"))
-        || texte.contains(QLatin1String("=20"))) {
-        texte = utf8::decodeLeniently(corpsOctetsEchappes(texte));
+    // The text is copied only for a step that changes it; `vue` is the text as it stands.
+    QString texte;
+    QStringView vue = brut;
+    const auto modifiable = [&]() -> QString& {
+        if (vue.constData() != texte.constData() || vue.size() != texte.size()) {
+            texte = vue.toString();
+            vue = texte;
+        }
+        return texte;
+    };
+    if (corpsContient(vue, u'=', {QLatin1StringView("=\r\n"), QLatin1StringView("=\n")})) {
+        modifiable().remove(QLatin1String("=\r\n"));
+        texte.remove(QLatin1String("=\n"));
+        vue = texte;
     }
-    if (texte.contains(QLatin1String("<html"), Qt::CaseInsensitive)
-        || texte.contains(QLatin1String("<div"), Qt::CaseInsensitive)) {
+    if (corpsContient(vue, u'=', {QLatin1StringView("=C3"), QLatin1StringView("=E2"), QLatin1StringView("=20")})) {
+        texte = utf8::decodeLeniently(corpsOctetsEchappes(vue));
+        vue = texte;
+    }
+    if (corpsContient(vue, u'<', {QLatin1StringView("<html"), QLatin1StringView("<div")}, Qt::CaseInsensitive)) {
         static const QRegularExpression style(QStringLiteral("<style[\\s\\S]*?</style>"),
                                               QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression balise(QStringLiteral("<[^>]+>"));
-        texte.remove(style);
+        modifiable().remove(style);
         texte.replace(balise, QStringLiteral(" "));
         texte.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
         texte.replace(QLatin1String("&amp;"), QLatin1String("&"));
@@ -364,23 +415,25 @@ QString IMAPClient::nettoyerCorps(const QString& brut)
         texte.replace(QLatin1String("&gt;"), QLatin1String(">"));
         texte.replace(QLatin1String("&#39;"), QLatin1String("'"));
         texte.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        vue = texte;
     }
     QString propre;
-    propre.reserve(texte.size());
+    propre.reserve(std::min<qsizetype>(vue.size(), 4 * s_corpsCaracteres));
+    qsizetype prochainControle = s_corpsCaracteres;
     bool videPrecedent = false;
     bool premiere = true;
     qsizetype debut = 0;
-    while (debut <= texte.size()) {
-        qsizetype fin = texte.indexOf(u'\n', debut);
-        const qsizetype suite = fin < 0 ? texte.size() + 1 : fin + 1;
+    while (debut <= vue.size()) {
+        qsizetype fin = vue.indexOf(u'\n', debut);
+        const qsizetype suite = fin < 0 ? vue.size() + 1 : fin + 1;
         if (fin < 0) {
-            fin = texte.size();
+            fin = vue.size();
         }
         qsizetype finLigne = fin;
-        if (finLigne > debut && fin < texte.size() && texte[finLigne - 1] == u'\r') {
+        if (finLigne > debut && fin < vue.size() && vue[finLigne - 1] == u'\r') {
             --finLigne; // CR LF
         }
-        const QString ligne = text::trimmingWhiteSpace(texte.sliced(debut, finLigne - debut));
+        const QString ligne = text::trimmingWhiteSpace(vue.sliced(debut, finLigne - debut).toString());
         const bool vide = ligne.isEmpty();
         if (!(vide && videPrecedent && !premiere)) {
             if (!premiere) {
@@ -391,21 +444,27 @@ QString IMAPClient::nettoyerCorps(const QString& brut)
             premiere = false;
         }
         debut = suite;
+        if (propre.size() > prochainControle) {
+            if (corpsDebutArrete(propre)) {
+                break;
+            }
+            prochainControle = 2 * propre.size();
+        }
     }
     return characters::prefix(text::trimmingWhiteSpaceAndLineBreaks(propre), s_corpsCaracteres);
 }
 
-QString IMAPClient::corpsDeReponse(const QString& reponse)
+QString IMAPClient::corpsDeReponse(QStringView reponse)
 {
     static const QRegularExpression litteral(QStringLiteral("\\{\\p{Nd}+\\}\\r?\\n"));
     const QRegularExpressionMatch annonce = litteral.match(reponse);
     if (!annonce.hasMatch()) {
         return {};
     }
-    QStringView suite = QStringView(reponse).sliced(annonce.capturedEnd(0));
+    QStringView suite = reponse.sliced(annonce.capturedEnd(0));
     const qsizetype fin = suite.lastIndexOf(QLatin1String("\r\n)"));
     if (fin >= 0) {
         suite = suite.first(fin);
     }
-    return nettoyerCorps(suite.toString());
+    return nettoyerCorps(suite);
 }

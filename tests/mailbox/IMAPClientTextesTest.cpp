@@ -137,6 +137,26 @@ TEST(IMAPClientTextes, BodiesAreCleanedForReading)
     }
 }
 
+TEST(IMAPClientTextes, ALongBodyIsCleanedWholeBeforeItsFirstCharactersAreKept)
+{
+    const auto repete = [](const QString& motif, int fois) {
+        return motif.repeated(fois);
+    };
+    // What ends a long body still decides how its beginning is cleaned; the blank end is trimmed away.
+    const std::pair<QString, QString> cas[] = {
+        {repete(u"abcd\r\n"_s, 5000), repete(u"abcd\n"_s, 5000).left(8000)},
+        {u"<b>caf=C3=A9</b>\r\n"_s + repete(u"y\r\n"_s, 6000) + u"<html>"_s,
+         (s(u"café\n") + repete(u"y\n"_s, 6000)).left(8000)},
+        {u"lon=\r\ngue\r\n"_s + repete(u"y\r\n"_s, 6000), (u"longue\n"_s + repete(u"y\n"_s, 6000)).left(8000)},
+        {QString(7999, u'a') + u"\r\nb"_s + repete(u"\r\n   "_s, 9000), QString(7999, u'a') + u"\n"_s},
+        {QString(8000, u'a') + repete(u" \r\n\t"_s, 9000) + u"x"_s, QString(8000, u'a')},
+    };
+    for (const auto& [brut, attendu] : cas) {
+        SCOPED_TRACE(brut.left(40).toStdString());
+        EXPECT_EQ(IMAPClient::nettoyerCorps(brut), attendu);
+    }
+}
+
 TEST(IMAPClientTextes, TheBodyIsTheLiteralOfTheResponseOrNothing)
 {
     const std::pair<QString, QString> cas[] = {
