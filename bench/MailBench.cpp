@@ -3,8 +3,9 @@
 // (VARNETHOLM_EXTRA_CA for us, Debian's bundle followed by the test authority for libcurl).
 // - A refresh's session: connect, LOGIN, SELECT INBOX, the newest 25 headers parsed. Target: at most 1.5
 //   times libcurl doing the same LOGIN, SELECT and FETCH on a fresh connection.
-// - The 12 MiB body read and cleaned by corps(seq:). Target: at most 2 times libcurl's FETCH of its
-//   BODY.PEEK[TEXT], and resident memory added during the read under 10 times the message's size.
+// - The 12 MiB body read and cleaned by corps(seq:). Target: at most 2 times libcurl's FETCH of the body's
+//   text (its own BODY[TEXT]; the peek form differs only in the flag it leaves), and resident memory added
+//   during the read under 10 times the message's size.
 #include "RatioReporter.h"
 #include "fakes/DovecotServer.h"
 #include "fakes/TrustedTestAuthority.h"
@@ -168,19 +169,22 @@ size_t mailGarder(char* data, size_t size, size_t count, void* cible)
 }
 
 // The same exchange by libcurl on a fresh handle: CAPABILITY, AUTHENTICATE PLAIN (its choice when the server
-// offers it), SELECT INBOX, then the FETCH given.
-bool mailCurl(const QByteArray& fetch, QByteArray& recu)
+// offers it), SELECT INBOX, then the FETCH given, or, without one, the FETCH the URL's suffix asks for.
+bool mailCurl(const QByteArray& fetch, QByteArray& recu, const QByteArray& suffixe = {})
 {
     MailServeur& serveur = mailServeur();
+    const QByteArray url = serveur.url + suffixe;
     const QByteArray utilisateur = serveur.dovecot.utilisateur().toUtf8();
     const QByteArray motDePasse = serveur.dovecot.motDePasse().toUtf8();
     CURL* handle = curl_easy_init();
-    curl_easy_setopt(handle, CURLOPT_URL, serveur.url.constData());
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_CAINFO, serveur.paquet.constData());
     curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(handle, CURLOPT_USERNAME, utilisateur.constData());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, motDePasse.constData());
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, fetch.constData());
+    if (!fetch.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, fetch.constData());
+    }
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, mailGarder);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &recu);
@@ -216,10 +220,12 @@ void BM_CorpsCurl(benchmark::State& state)
         state.SkipWithError("no Dovecot");
         return;
     }
-    const QByteArray fetch = "FETCH " + QByteArray::number(s_mailNombre) + " (BODY.PEEK[TEXT])";
+    // libcurl's own FETCH ("FETCH n BODY[TEXT]", from the URL): asked as a custom request, the 12 MiB answer
+    // fails in libcurl with "Failure when receiving data from the peer".
+    const QByteArray suffixe = ";MAILINDEX=" + QByteArray::number(s_mailNombre) + ";SECTION=TEXT";
     for (auto _ : state) {
         QByteArray recu;
-        if (!mailCurl(fetch, recu) || recu.size() < s_mailGrosOctets - 1024) {
+        if (!mailCurl({}, recu, suffixe) || recu.size() < s_mailGrosOctets - 1024) {
             state.SkipWithError("libcurl body failed");
             break;
         }
