@@ -150,6 +150,13 @@ SitesListView::SitesListView(Environment environment, QWidget* parent)
         }
     });
     connect(&m_environment.monitor, &AppMonitor::isRunningChanged, this, &SitesListView::refreshToolbar);
+    for (const auto changed : {&DernieresVersions::wordpressChanged,
+                               &DernieresVersions::flarumChanged,
+                               &DernieresVersions::moodleChanged,
+                               &DernieresVersions::freescoutChanged,
+                               &DernieresVersions::woocommerceChanged}) {
+        connect(&m_environment.dernieres, changed, this, &SitesListView::suivreVersions);
+    }
     m_siteCount = m_environment.context.fetch<Site>().size();
     refresh();
 }
@@ -398,6 +405,13 @@ QCoro::Task<> SitesListView::rafraichirAttentes()
     }
     calculerAttentes();
     refreshToolbar();
+}
+
+void SitesListView::suivreVersions()
+{
+    m_rows.clear(); // the rows made hold the version badges of the releases known then
+    calculerAttentes();
+    refilter();
 }
 
 void SitesListView::calculerAttentes()

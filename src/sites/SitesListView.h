@@ -91,6 +91,8 @@ private:
     void refilter();
     void calculerAttentes();
     void refreshToolbar();
+    /// A newer release became known while the page lives: the version badges and pending updates follow.
+    void suivreVersions();
 
     Environment m_environment;
     QString m_search;

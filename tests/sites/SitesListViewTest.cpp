@@ -73,7 +73,10 @@ struct SitesListFixture
     SitesFixture fixture;
     RecordingMonitor monitor;
     AnalyticsStore analytics;
-    DernieresVersions dernieres{{nullptr, {}}};
+    QDateTime maintenant = QDateTime::currentDateTimeUtc(); // the wall clock of the latest versions' refreshes
+    DernieresVersions dernieres{{nullptr, [this] {
+                                     return maintenant;
+                                 }}};
     QList<Site*> pushed;
 };
 
@@ -320,4 +323,42 @@ TEST(SitesList, PendingUpdatesBannerDialogAndUpdateAll)
     EXPECT_TRUE(view->attentes().isEmpty());
     EXPECT_TRUE(view->findChild<QWidget*>(u"bandeauMisesAJour"_s)->isHidden());
     (void)other;
+}
+
+TEST(SitesList, ANewerReleaseRedrawsTheBadgesAndThePendingUpdatesOfAnOpenPage)
+{
+    SitesListFixture f;
+    SiteGroup& perso = f.group(u"Perso"_s, 0);
+    Site& alpha = f.site(&perso, u"Alpha"_s, u"https://alpha.test"_s);
+    alpha.setVersions({{u"WordPress"_s, u"6.5"_s}});
+    ASSERT_TRUE(f.fixture.context().save().ok());
+    auto view = f.view();
+    view->show();
+    QCoro::waitFor(view->rafraichirAttentes());
+    ASSERT_TRUE(view->attentes().isEmpty()) << "6.5 is the latest";
+    const auto rowOf = [&view](const Site& site) -> std::shared_ptr<const SiteRowContent> {
+        for (const SiteRowListEntry& entry : view->list().rows().entries()) {
+            if (entry.site == &site) {
+                return entry.row;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(alpha), nullptr);
+    const QList<SiteRowBadge> before = rowOf(alpha)->badges;
+
+    // An hour later WordPress 6.6 is out, fetched by another screen while this page stays open.
+    f.services.answer(PublicVersionsFake::wordPressPath, PublicVersionsFake::wordPress(u"6.6"_s));
+    f.maintenant = f.maintenant.addSecs(2 * 3600);
+    QCoro::waitFor(f.dernieres.recuperer());
+    ASSERT_EQ(f.dernieres.wordpress(), u"6.6"_s);
+
+    const DerniereVersion derniere = [&f](const QString& logiciel) {
+        return f.dernieres.derniere(logiciel);
+    };
+    const QList<SiteRowBadge> after = rowOf(alpha)->badges;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, siteRowContent(alpha, Language::fr, derniere).badges);
+    ASSERT_EQ(view->attentes().size(), 1);
+    EXPECT_FALSE(view->findChild<QWidget*>(u"bandeauMisesAJour"_s)->isHidden());
 }
