@@ -93,9 +93,8 @@ struct FullBackupFixture
         AppSettings::shared().setBackupDir(folder.filePath(QStringLiteral("ours")));
         AppSettings::shared().setAgePublicKey(recipient);
 
-        Result<SauvegardeGit::Releve> releve = SauvegardeGit::relever(store->mainContext(), true);
-        fullCheck(releve.ok(), "reading");
-        Result<SauvegardeGit::Paquet> paquet = SauvegardeGit::collecter(*releve);
+        const SauvegardeGit::Releve releve = SauvegardeGit::relever(store->mainContext(), true);
+        Result<SauvegardeGit::Paquet> paquet = SauvegardeGit::collecter(releve);
         fullCheck(paquet.ok(), "collection", paquet.ok() ? QString() : paquet.errorMessage());
         plain = std::move(*paquet);
 

@@ -115,9 +115,9 @@ void lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches
 QByteArray json(const QList<ExportSite>& sites);
 QByteArray json(const QList<ExportAcces>& acces);
 
-/// Everything a run reads on the GUI thread, in plain copies that a worker can use: the model objects, the
-/// settings and the interface language. The context is saved while reading, so that the snapshot taken
-/// afterwards holds what the screens show.
+/// Everything a run reads on the GUI thread, in plain copies that a worker can use: the model objects and the
+/// interface language. The context is saved while reading, so that the snapshot taken afterwards holds what
+/// the screens show.
 struct Releve
 {
     QList<ExportSite> sites;
@@ -130,9 +130,8 @@ struct Releve
     QByteArray reglages;   // "reglages.plist"
 };
 
-/// Reads the run's data on the GUI thread. `avecSecrets` false leaves the vault entries out. Fails when the
-/// settings cannot be exported.
-Result<Releve> relever(store::ModelContext& context, bool avecSecrets);
+/// Reads the run's data on the GUI thread. `avecSecrets` false leaves the vault entries out.
+Releve relever(store::ModelContext& context, bool avecSecrets);
 
 /// The in-memory contents of one backup, all plain; encryption happens at writing.
 struct Paquet
@@ -146,7 +145,7 @@ struct Paquet
 };
 
 /// The six contents from what was read: the secrets, both JSON texts, the PDF, the checked and compressed
-/// snapshot of the live store and the keychain items. Without secrets, "coffre.json", the PDF and
+/// snapshot of the live store, the keychain items and the settings. Without secrets, "coffre.json", the PDF and
 /// "trousseau.json" stay empty. The first failure ends it. Any thread but the GUI thread (it blocks).
 Result<Paquet> collecter(const Releve& releve);
 

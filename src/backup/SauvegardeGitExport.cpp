@@ -231,7 +231,7 @@ QByteArray json(const QList<ExportAcces>& acces)
     return exportTableau(tableau);
 }
 
-Result<Releve> relever(store::ModelContext& context, bool avecSecrets)
+Releve relever(store::ModelContext& context, bool avecSecrets)
 {
     Releve releve;
     releve.langue = AppSettings::shared().language();
@@ -249,11 +249,6 @@ Result<Releve> relever(store::ModelContext& context, bool avecSecrets)
     // The save path reports a refusal itself; the snapshot then holds what was saved last.
     static_cast<void>(VRN_ENREGISTRER(context));
     releve.base = SauvegardeComplete::baseActive();
-    Result<QByteArray> reglages = SauvegardeComplete::donneesReglages();
-    if (!reglages) {
-        return reglages.error();
-    }
-    releve.reglages = std::move(*reglages);
     return releve;
 }
 
@@ -280,7 +275,11 @@ Result<Paquet> collecter(const Releve& releve)
         }
         paquet.trousseau = std::move(*trousseau);
     }
-    paquet.reglages = releve.reglages;
+    Result<QByteArray> reglages = SauvegardeComplete::donneesReglages();
+    if (!reglages) {
+        return reglages.error();
+    }
+    paquet.reglages = std::move(*reglages);
     return paquet;
 }
 
@@ -310,7 +309,8 @@ std::optional<QString> dernierDossier(const QString& chemin)
     QStringList chemins;
     const QFileInfoList entrees = dossier.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& entree : entrees) {
-        if (entree.isDir() && !entree.fileName().startsWith(QLatin1Char('.'))) {
+        // A link to a folder is not a dated folder.
+        if (entree.isDir() && !entree.isSymLink() && !entree.fileName().startsWith(QLatin1Char('.'))) {
             chemins.append(entree.absoluteFilePath());
         }
     }

@@ -129,11 +129,8 @@ QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
     const QString cle = text::trimmingWhiteSpaceAndLineBreaks(reglages.agePublicKey());
     // Without a key the vault's secrets would land in clear in a git history, often on a cloud drive: they
     // are left out rather than written readable.
-    Result<Releve> releve = relever(context, !cle.isEmpty());
-    if (!releve) {
-        co_return releve.errorMessage();
-    }
-    QFuture<Bilan> travail = QtConcurrent::run(sauvegardeTravail, std::move(*releve), dossier, depot, cle);
+    Releve releve = relever(context, !cle.isEmpty());
+    QFuture<Bilan> travail = QtConcurrent::run(sauvegardeTravail, std::move(releve), dossier, depot, cle);
     const Bilan bilan = co_await travail;
     if (!bilan.reussi) {
         co_return bilan.message;

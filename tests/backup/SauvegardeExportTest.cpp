@@ -1,6 +1,8 @@
 // The records of "sites.json" and "coffre.json", the ".age" rule of each file and the lookup of the latest
 // dated folder.
 #include "BackupTestSupport.h"
+#include "app/startup/AppSchema.h"
+#include "backup/SauvegardeComplete.h"
 #include "backup/SauvegardeGit.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
@@ -12,6 +14,7 @@
 #include "platform/files/Files.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/Store.h"
 #include "platform/text/Json.h"
 #include "vault/Vault.h"
 
@@ -352,4 +355,36 @@ TEST(DernierDossier, GreatestDatedFolderAndNothingForAMissingFolder)
     ASSERT_TRUE(QDir(coffre).rmpath(QStringLiteral("2025-01-02_0900")));
     ASSERT_TRUE(QDir(coffre).rmpath(QStringLiteral("2025-01-10_0800")));
     EXPECT_FALSE(SauvegardeGit::dernierDossier(coffre).has_value()); // only ".git" and files are left
+}
+
+TEST(Collecter, EmptyStoreGivesEmptyArraysAndAPdfAndNoSecretsWithoutAKey)
+{
+    backupTest::PrivateFolders folders;
+    MemoryKeychain keychain;
+    const KeychainGuard guard(&keychain);
+    ASSERT_TRUE(files::ensurePrivateFolder(SauvegardeComplete::dossierApp()));
+    auto opened = store::Store::open(SauvegardeComplete::baseActive(), appSchema());
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage().toStdString();
+    const std::unique_ptr<store::Store> live = std::move(opened).value();
+    ASSERT_TRUE(keychain.save(QStringLiteral("console.token"), "a secret of another feature").ok());
+
+    const Result<SauvegardeGit::Paquet> full =
+        SauvegardeGit::collecter(SauvegardeGit::relever(live->mainContext(), true));
+    ASSERT_TRUE(full.ok()) << full.errorMessage().toStdString();
+    EXPECT_EQ(json::parseArray(full->sites).valueOr({}), QJsonArray());
+    EXPECT_TRUE(json::parseArray(full->acces).ok());
+    EXPECT_EQ(json::parseArray(full->acces).valueOr({QJsonArray{1}}), QJsonArray());
+    ASSERT_TRUE(full->pdf.has_value());
+    EXPECT_TRUE(full->pdf->startsWith("%PDF"));
+    EXPECT_TRUE(full->trousseau.contains("console.token"));
+    EXPECT_FALSE(full->base.isEmpty());
+    EXPECT_TRUE(full->reglages.contains("<plist"));
+
+    const Result<SauvegardeGit::Paquet> withoutKey =
+        SauvegardeGit::collecter(SauvegardeGit::relever(live->mainContext(), false));
+    ASSERT_TRUE(withoutKey.ok()) << withoutKey.errorMessage().toStdString();
+    EXPECT_TRUE(withoutKey->acces.isEmpty());
+    EXPECT_FALSE(withoutKey->pdf.has_value());
+    EXPECT_TRUE(withoutKey->trousseau.isEmpty());
+    EXPECT_FALSE(withoutKey->base.isEmpty());
 }
