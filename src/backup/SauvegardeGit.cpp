@@ -5,10 +5,13 @@
 #include "platform/process/ChildProcess.h"
 #include "platform/text/Text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcessEnvironment>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 namespace SauvegardeGit
 {
@@ -21,6 +24,16 @@ const QString gitAdresseParDefaut = QStringLiteral("sauvegarde@varnetholm.invali
 QMutex s_outilsMutex;
 std::optional<QString> s_cheminGit;
 std::optional<QStringList> s_candidatsAge;
+outils::Volume s_volume;
+
+std::optional<quint64> sauvegardeVolumeParDefaut(const QString& chemin)
+{
+    struct stat etat = {};
+    if (::stat(QFile::encodeName(chemin).constData(), &etat) != 0) {
+        return std::nullopt;
+    }
+    return quint64(etat.st_dev);
+}
 
 QString gitCheminParDefaut()
 {
@@ -149,11 +162,27 @@ void remplacerCandidatsAge(const QStringList& candidats)
     s_candidatsAge = candidats;
 }
 
+Volume volume()
+{
+    QMutexLocker verrou(&s_outilsMutex);
+    if (s_volume) {
+        return s_volume;
+    }
+    return &sauvegardeVolumeParDefaut;
+}
+
+void remplacerVolume(Volume volume)
+{
+    QMutexLocker verrou(&s_outilsMutex);
+    s_volume = std::move(volume);
+}
+
 void retablir()
 {
     QMutexLocker verrou(&s_outilsMutex);
     s_cheminGit.reset();
     s_candidatsAge.reset();
+    s_volume = nullptr;
 }
 } // namespace outils
 } // namespace SauvegardeGit

@@ -1,19 +1,206 @@
 #pragma once
 
+#include "model/Language.h"
 #include "platform/Result.h"
+#include "vault/VaultPDF.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
-// The backup's outside tools: git keeps the history of the backups, age encrypts each backup file for the
-// user's public key. This is the one place where both are found and started. Every function blocks the
-// calling thread until its child process has ended and may be called from any thread; the GUI thread hands
-// them to a worker.
+class Credential;
+
+namespace store
+{
+class ModelContext;
+}
+
+// The full backup: one dated folder of the git repository "Coffre" under the user's backup folder, holding
+// the readable exports of the sites and of the vault, the vault's PDF, a snapshot of the database, the
+// keychain items and the settings, each file encrypted by age for the user's public key, and one commit per
+// run. Also the backup's outside tools: git keeps the history of the backups, age encrypts each backup file.
+// The tool functions block the calling thread until their child process has ended and may be called from
+// any thread; the run hands them to a worker.
 namespace SauvegardeGit
 {
+// BEGIN the backup run
+
+/// One site in "sites.json".
+struct ExportSite
+{
+    QString nom;
+    QString url;
+    QString admin;
+    QString technologie;
+    QString groupe; // "" without a group
+    QString notes;
+    QString compteWP;
+    QString groupeCouleur; // "" without a group
+    QString gaProperty;
+    qint64 contentKindRaw = 0;
+    bool surveille = true;
+    qint64 codeAttendu = 200;
+
+    /// The JSON object, keys in ascending order.
+    QJsonObject json() const;
+};
+
+/// One vault entry in "coffre.json", with its two secrets. The labels are in the interface language of the
+/// backup; the raw values carry the values themselves.
+struct ExportAcces
+{
+    QString uid;
+    QString nature;
+    QString libelle;
+    QString identifiant;
+    QString serveur;
+    qint64 port = 0;
+    QString baseDeDonnees;
+    QString clePublique;
+    QString partenaire;
+    QString sousTypeGoogle; // "" unless a Google entry
+    QString typeOAuth;      // "" unless a Google OAuth client
+    QString role;           // "" unless a site access
+    QString fournisseurIA;  // "" unless an AI key
+    QString site;           // "<name> — <host>" of the linked site, "" when none
+    QString notes;
+    QString motDePasse; // read from the keychain by lireSecrets
+    QString clePrivee;
+    qint64 natureRaw = 0;
+    qint64 googleTypeRaw = 0;
+    qint64 oauthTypeRaw = 0;
+    qint64 accessRoleRaw = 0;
+    qint64 aiProviderRaw = 0;
+    QString siteHote;
+    QString projetGoogle;
+    QString uriRedirection;
+    qint64 natureBaseRaw = 0;
+    QString comptesBase;
+    qint64 reseauRaw = 0;
+    QString urlConnexion;
+    QString nomAffiche;
+    QString emailCompte;
+    QString groupes;
+    QString idSurSite;
+    std::optional<QDateTime> inscritLe; // no key when absent
+
+    /// The JSON object, keys in ascending order: 33 keys, 34 with a join date (seconds since 2001).
+    QJsonObject json() const;
+};
+
+/// The records of both exports, read from the store on the GUI thread. The secrets of `acces` are not read
+/// yet (lireSecrets does it, on the backup's worker).
+struct DonneesExport
+{
+    QList<ExportSite> sites;        // by host of the address, code-point order, stable
+    QList<ExportAcces> acces;       // by uid, code-point order, stable
+    QList<Credential*> credentials; // in the order of `acces`, for the PDF
+};
+
+/// The exports' records from every site and vault entry of `context`, labels in `langue`. GUI thread.
+DonneesExport donneesExport(store::ModelContext& context, Language langue);
+
+/// Fills the password, then the private key, of each record from the keychain; `fiches` are the same
+/// entries in the same order (their keychain accounts). Any thread.
+void lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches);
+
+/// The JSON text of an export: one pretty-printed array of objects.
+QByteArray json(const QList<ExportSite>& sites);
+QByteArray json(const QList<ExportAcces>& acces);
+
+/// Everything a run reads on the GUI thread, in plain copies that a worker can use: the model objects and the
+/// interface language. The context is saved while reading, so that the snapshot taken afterwards holds what
+/// the screens show.
+struct Releve
+{
+    QList<ExportSite> sites;
+    QList<ExportAcces> acces;      // without their secrets
+    QList<VaultPDF::Fiche> fiches; // the same entries, for their secrets and the PDF
+    bool avecSecrets = true;       // false: no key, so the vault, keychain and PDF are left out
+    Language langue = Language::fr;
+    QString horodatagePDF; // the PDF's header stamp
+    QString base;          // the live store, snapshotted on the worker
+    QByteArray reglages;   // "reglages.plist"
+};
+
+/// Reads the run's data on the GUI thread. `avecSecrets` false leaves the vault entries out.
+Releve relever(store::ModelContext& context, bool avecSecrets);
+
+/// The in-memory contents of one backup, all plain; encryption happens at writing.
+struct Paquet
+{
+    QByteArray sites;
+    QByteArray acces;
+    std::optional<QByteArray> pdf; // absent when the PDF could not be drawn
+    QByteArray base;
+    QByteArray trousseau;
+    QByteArray reglages;
+};
+
+/// The six contents from what was read: the secrets, both JSON texts, the PDF, the checked and compressed
+/// snapshot of the live store, the keychain items and the settings. Without secrets, "coffre.json", the PDF and
+/// "trousseau.json" stay empty. The first failure ends it. Any thread but the GUI thread (it blocks).
+Result<Paquet> collecter(const Releve& releve);
+
+/// Stores one file of a dated folder by the ".age" rule: with a key, only "<fichier>.age" holding the age
+/// encryption of `donnees` (a plain form left there goes); without, the plain file (an ".age" form left
+/// there goes). Written whole or not at all, readable and writable by the user only. An encryption failure
+/// is returned before anything is written or removed; a write failure is returned too.
+Result<void> ecrire(const QByteArray& donnees, const QString& fichier, const QString& clePublique);
+
+/// The path of the most recent dated folder of the repository folder `chemin` (the greatest name not
+/// beginning with "."), or nothing.
+std::optional<QString> dernierDossier(const QString& chemin);
+
+/// The outcome of the writing and committing: whether the backup stands, and the message for the user.
+struct Bilan
+{
+    bool reussi = false;
+    QString message;
+};
+
+/// Writes the files of `paquet` into the dated folder `dossier` in their order, then commits the repository
+/// `depot`. Without a key only "sites.json", the database and the settings are written, and any form of the
+/// three secret-bearing files left in the folder goes. Blocks; any thread but the GUI thread.
+Bilan ecrireEtCommiter(const Paquet& paquet, const QString& dossier, const QString& depot, const QString& clePublique);
+
+/// Initialises the repository when needed, stages everything and commits with the French date; an
+/// unchanged tree is a success with the no-change message. Blocks; any thread but the GUI thread.
+Bilan commit(const QString& depot);
+
+/// "Sauvegarde du 7 mars 2025 à 09:15": the commit message, French in every interface language, in the
+/// system's time zone.
+QString messageCommit(const QDateTime& date);
+
+/// Whether the destination must be refused because it lies in a pCloud Drive that is not mounted: its path
+/// names pCloud (any case) and its nearest existing folder is on the home folder's device (or a device
+/// cannot be read).
+bool pcloudNonMonte(const QString& destination);
+
+/// The whole run: checks the destination, reads the store, then collects, writes, encrypts and commits on
+/// one worker, and stamps "vrn.lastBackupAt" on success. Returns the message to show; never throws. One run
+/// at a time: a run started while another works waits for it to end. GUI thread.
+QCoro::Task<QString> executer(store::ModelContext& context);
+
+/// The messages of the run, in the interface language.
+QString messageSansDestination();
+QString messagePCloud();
+QString messageAucunChangement();
+QString messageEnregistree(const QString& hash);
+/// The line added to the message of a run made without an age public key.
+QString messageSansCle();
+
+// END the backup run
+
+// BEGIN the outside tools
+
 /// The error of the backup: one message, shown to the user unchanged.
 using ErreurSauvegarde = Error;
 
@@ -57,7 +244,15 @@ void remplacerCheminGit(const QString& chemin);
 QStringList candidatsAge();
 void remplacerCandidatsAge(const QStringList& candidats);
 
+/// The device of a path (its file system); nothing when it cannot be read. The app reads it from the file
+/// system; a test tells its own.
+using Volume = std::function<std::optional<quint64>(const QString& chemin)>;
+Volume volume();
+void remplacerVolume(Volume volume);
+
 /// Back to the defaults.
 void retablir();
 } // namespace outils
+
+// END the outside tools
 } // namespace SauvegardeGit

@@ -67,6 +67,15 @@ inline void writeFile(const QString& path, const QByteArray& data)
     ASSERT_EQ(file.write(data), data.size());
 }
 
+/// The permission bits of a file as chmod shows them (owner, group, others).
+inline QFileDevice::Permissions rights(const QString& path)
+{
+    return QFile::permissions(path)
+           & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+              | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+              | QFileDevice::ExeOther);
+}
+
 /// A fresh age key pair made by age-keygen: the secret key text and its public key.
 struct AgeKeys
 {

@@ -96,6 +96,25 @@ DateFormat DateFormat::fixed(const QString& pattern, const QTimeZone& zone)
     return DateFormat(format);
 }
 
+DateFormat DateFormat::pattern(const QString& pattern, const QString& localeName, const QTimeZone& zone)
+{
+    const QString zoneId = zoneName(zone);
+    const QByteArray locale = localeName.toLatin1();
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format = udat_open(UDAT_PATTERN,
+                                    UDAT_PATTERN,
+                                    locale.constData(),
+                                    utf16(zoneId),
+                                    length(zoneId),
+                                    utf16(pattern),
+                                    length(pattern),
+                                    &status);
+    if (U_FAILURE(status)) {
+        return DateFormat(nullptr);
+    }
+    return DateFormat(format);
+}
+
 DateFormat DateFormat::styled(Style date, Style time, const QString& localeName, const QTimeZone& zone)
 {
     const QString zoneId = zoneName(zone);

@@ -26,6 +26,10 @@ public:
     /// Two-digit years read from 31 December 1949 on: "50" is 1950, "49" is 2049.
     static DateFormat fixed(const QString& pattern, const QTimeZone& zone);
 
+    /// A fixed pattern with the month and day names of a locale ("fr_FR": "d MMMM yyyy" gives "7 mars 2025"),
+    /// in `zone`.
+    static DateFormat pattern(const QString& pattern, const QString& localeName, const QTimeZone& zone);
+
     /// The date style and time style of a locale ("fr", "en", "es", "de", "en_US"...) in `zone`; Style::none
     /// leaves that half out. Example: medium date and short time in "fr" give "7 mars 2025, 09:15".
     static DateFormat styled(Style date, Style time, const QString& localeName, const QTimeZone& zone);

@@ -1,0 +1,323 @@
+// The contents of a backup folder: the two readable exports, the collection of the six files and the
+// ".age" rule by which each one is stored.
+#include "backup/SauvegardeComplete.h"
+#include "backup/SauvegardeGit.h"
+#include "model/AIProvider.h"
+#include "model/AccessRole.h"
+#include "model/AppSettings.h"
+#include "model/Credential.h"
+#include "model/CredentialKind.h"
+#include "model/Enregistrer.h"
+#include "model/GoogleKeyType.h"
+#include "model/OAuthClientType.h"
+#include "model/Site.h"
+#include "model/SiteGroup.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/store/ModelContext.h"
+#include "platform/text/Json.h"
+#include "platform/text/Text.h"
+#include "platform/ui/PrintFonts.h"
+#include "platform/ui/SymbolIcons.h"
+#include "vault/Vault.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace SauvegardeGit
+{
+namespace
+{
+QByteArray exportTableau(const QJsonArray& tableau)
+{
+    return QJsonDocument(tableau).toJson(QJsonDocument::Indented);
+}
+
+ExportSite exportSite(const Site& site)
+{
+    ExportSite e;
+    e.nom = site.name;
+    e.url = site.urlString;
+    e.admin = site.adminURLString;
+    e.technologie = site.technology;
+    e.groupe = site.group ? site.group->name : QString();
+    e.notes = site.notes;
+    e.compteWP = site.wpUsername;
+    e.groupeCouleur = site.group ? site.group->colorHex : QString();
+    e.gaProperty = site.gaProperty;
+    e.contentKindRaw = site.contentKindRaw;
+    e.surveille = site.isMonitored;
+    e.codeAttendu = site.expectedCode;
+    return e;
+}
+
+ExportAcces exportAcces(const Credential& c, Language langue)
+{
+    const CredentialKind kind = c.kind();
+    ExportAcces e;
+    e.uid = c.uid;
+    e.nature = credentialKind::label(kind).in(langue);
+    e.libelle = c.label;
+    e.identifiant = c.username;
+    e.serveur = c.hostText;
+    e.port = c.port;
+    e.baseDeDonnees = c.databaseName;
+    e.clePublique = c.publicKey;
+    e.partenaire = c.partner;
+    if (kind == CredentialKind::google) {
+        e.sousTypeGoogle = googleKeyType::label(c.googleType()).in(langue);
+        if (c.googleType() == GoogleKeyType::oauth) {
+            const OAuthClientType client =
+                oauthClientType::fromRaw(c.oauthTypeRaw).value_or(OAuthClientType::unspecified);
+            e.typeOAuth = oauthClientType::label(client).in(langue);
+        }
+    }
+    if (kind == CredentialKind::siteAccess) {
+        e.role = accessRole::label(c.accessRole()).in(langue);
+    }
+    if (kind == CredentialKind::ai) {
+        e.fournisseurIA = aiProvider::label(c.aiProvider()).in(langue);
+    }
+    if (c.site) {
+        e.site = c.site->name + QStringLiteral(" — ") + c.site->host();
+        e.siteHote = c.site->host();
+    }
+    e.notes = c.notes;
+    e.natureRaw = c.kindRaw;
+    e.googleTypeRaw = c.googleTypeRaw;
+    e.oauthTypeRaw = c.oauthTypeRaw;
+    e.accessRoleRaw = c.accessRoleRaw;
+    e.aiProviderRaw = c.aiProviderRaw;
+    e.projetGoogle = c.googleProject;
+    e.uriRedirection = c.redirectURIs;
+    e.natureBaseRaw = c.dbTypeRaw;
+    e.comptesBase = c.dbUsers;
+    e.reseauRaw = c.socialRaw;
+    e.urlConnexion = c.loginURL;
+    e.nomAffiche = c.displayName;
+    e.emailCompte = c.accountEmail;
+    e.groupes = c.accountGroups;
+    e.idSurSite = c.accountID;
+    e.inscritLe = c.joinedAt;
+    return e;
+}
+
+// The file's other form: "x.age" for "x", and the reverse.
+QString exportAutreForme(const QString& fichier, bool chiffre)
+{
+    return chiffre ? fichier : fichier + QStringLiteral(".age");
+}
+} // namespace
+
+QJsonObject ExportSite::json() const
+{
+    // QJsonObject keeps its keys in ascending order.
+    return QJsonObject{
+        {QStringLiteral("nom"), nom},
+        {QStringLiteral("url"), url},
+        {QStringLiteral("admin"), admin},
+        {QStringLiteral("technologie"), technologie},
+        {QStringLiteral("groupe"), groupe},
+        {QStringLiteral("notes"), notes},
+        {QStringLiteral("compteWP"), compteWP},
+        {QStringLiteral("groupeCouleur"), groupeCouleur},
+        {QStringLiteral("gaProperty"), gaProperty},
+        {QStringLiteral("contentKindRaw"), contentKindRaw},
+        {QStringLiteral("surveille"), surveille},
+        {QStringLiteral("codeAttendu"), codeAttendu},
+    };
+}
+
+QJsonObject ExportAcces::json() const
+{
+    QJsonObject objet{
+        {QStringLiteral("uid"), uid},
+        {QStringLiteral("nature"), nature},
+        {QStringLiteral("libelle"), libelle},
+        {QStringLiteral("identifiant"), identifiant},
+        {QStringLiteral("serveur"), serveur},
+        {QStringLiteral("port"), port},
+        {QStringLiteral("baseDeDonnees"), baseDeDonnees},
+        {QStringLiteral("clePublique"), clePublique},
+        {QStringLiteral("partenaire"), partenaire},
+        {QStringLiteral("sousTypeGoogle"), sousTypeGoogle},
+        {QStringLiteral("typeOAuth"), typeOAuth},
+        {QStringLiteral("role"), role},
+        {QStringLiteral("fournisseurIA"), fournisseurIA},
+        {QStringLiteral("site"), site},
+        {QStringLiteral("notes"), notes},
+        {QStringLiteral("motDePasse"), motDePasse},
+        {QStringLiteral("clePrivee"), clePrivee},
+        {QStringLiteral("natureRaw"), natureRaw},
+        {QStringLiteral("googleTypeRaw"), googleTypeRaw},
+        {QStringLiteral("oauthTypeRaw"), oauthTypeRaw},
+        {QStringLiteral("accessRoleRaw"), accessRoleRaw},
+        {QStringLiteral("aiProviderRaw"), aiProviderRaw},
+        {QStringLiteral("siteHote"), siteHote},
+        {QStringLiteral("projetGoogle"), projetGoogle},
+        {QStringLiteral("uriRedirection"), uriRedirection},
+        {QStringLiteral("natureBaseRaw"), natureBaseRaw},
+        {QStringLiteral("comptesBase"), comptesBase},
+        {QStringLiteral("reseauRaw"), reseauRaw},
+        {QStringLiteral("urlConnexion"), urlConnexion},
+        {QStringLiteral("nomAffiche"), nomAffiche},
+        {QStringLiteral("emailCompte"), emailCompte},
+        {QStringLiteral("groupes"), groupes},
+        {QStringLiteral("idSurSite"), idSurSite},
+    };
+    if (inscritLe) {
+        objet.insert(QStringLiteral("inscritLe"), json::fromReferenceDate(*inscritLe));
+    }
+    return objet;
+}
+
+DonneesExport donneesExport(store::ModelContext& context, Language langue)
+{
+    DonneesExport donnees;
+
+    QList<Site*> sites = context.fetch<Site>();
+    QList<std::pair<QString, Site*>> parHote;
+    parHote.reserve(sites.size());
+    for (Site* site : std::as_const(sites)) {
+        parHote.append({site->host(), site});
+    }
+    std::stable_sort(parHote.begin(), parHote.end(), [](const auto& a, const auto& b) {
+        return text::lessThan(a.first, b.first);
+    });
+    donnees.sites.reserve(parHote.size());
+    for (const auto& [hote, site] : std::as_const(parHote)) {
+        donnees.sites.append(exportSite(*site));
+    }
+
+    donnees.credentials = context.fetch<Credential>();
+    std::stable_sort(donnees.credentials.begin(),
+                     donnees.credentials.end(),
+                     [](const Credential* a, const Credential* b) { return text::lessThan(a->uid, b->uid); });
+    donnees.acces.reserve(donnees.credentials.size());
+    for (const Credential* c : std::as_const(donnees.credentials)) {
+        donnees.acces.append(exportAcces(*c, langue));
+    }
+    return donnees;
+}
+
+void lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches)
+{
+    for (qsizetype i = 0; i < acces.size() && i < fiches.size(); ++i) {
+        acces[i].motDePasse = Vault::lireSecret(fiches.at(i).comptePassword);
+        acces[i].clePrivee = Vault::lireSecret(fiches.at(i).compteCle);
+    }
+}
+
+QByteArray json(const QList<ExportSite>& sites)
+{
+    QJsonArray tableau;
+    for (const ExportSite& e : sites) {
+        tableau.append(e.json());
+    }
+    return exportTableau(tableau);
+}
+
+QByteArray json(const QList<ExportAcces>& acces)
+{
+    QJsonArray tableau;
+    for (const ExportAcces& e : acces) {
+        tableau.append(e.json());
+    }
+    return exportTableau(tableau);
+}
+
+Releve relever(store::ModelContext& context, bool avecSecrets)
+{
+    Releve releve;
+    releve.langue = AppSettings::shared().language();
+    releve.avecSecrets = avecSecrets;
+    DonneesExport donnees = donneesExport(context, releve.langue);
+    releve.sites = std::move(donnees.sites);
+    if (avecSecrets) {
+        releve.acces = std::move(donnees.acces);
+        releve.fiches = VaultPDF::fiches(donnees.credentials);
+        // The PDF is drawn on the worker with fonts registered here, on the GUI thread.
+        printFonts::charger();
+        symbols::fontFamily();
+        releve.horodatagePDF = exportStamp(QDateTime::currentDateTime(), releve.langue);
+    }
+    // The save path reports a refusal itself; the snapshot then holds what was saved last.
+    static_cast<void>(VRN_ENREGISTRER(context));
+    releve.base = SauvegardeComplete::baseActive();
+    return releve;
+}
+
+Result<Paquet> collecter(const Releve& releve)
+{
+    Paquet paquet;
+    paquet.sites = json(releve.sites);
+    if (releve.avecSecrets) {
+        QList<ExportAcces> acces = releve.acces;
+        lireSecrets(acces, releve.fiches);
+        paquet.acces = json(acces);
+        paquet.pdf = VaultPDF::dessiner(VaultPDF::paginer(VaultPDF::entrees(releve.fiches, releve.langue)),
+                                        releve.horodatagePDF);
+    }
+    Result<QByteArray> base = SauvegardeComplete::donneesInstantane(releve.base);
+    if (!base) {
+        return base.error();
+    }
+    paquet.base = std::move(*base);
+    if (releve.avecSecrets) {
+        Result<QByteArray> trousseau = SauvegardeComplete::donneesTrousseau();
+        if (!trousseau) {
+            return trousseau.error();
+        }
+        paquet.trousseau = std::move(*trousseau);
+    }
+    Result<QByteArray> reglages = SauvegardeComplete::donneesReglages();
+    if (!reglages) {
+        return reglages.error();
+    }
+    paquet.reglages = std::move(*reglages);
+    return paquet;
+}
+
+Result<void> ecrire(const QByteArray& donnees, const QString& fichier, const QString& clePublique)
+{
+    const bool chiffre = !clePublique.isEmpty();
+    QByteArray octets;
+    if (chiffre) {
+        Result<QByteArray> scelle = chiffrerAge(donnees, clePublique);
+        if (!scelle) {
+            return scelle.error();
+        }
+        octets = std::move(*scelle);
+    }
+    const QString cible = chiffre ? fichier + QStringLiteral(".age") : fichier;
+    QFile::remove(exportAutreForme(fichier, chiffre));
+    // writeAtomically leaves the file readable and writable by the user only.
+    return files::writeAtomically(cible, chiffre ? octets : donnees);
+}
+
+std::optional<QString> dernierDossier(const QString& chemin)
+{
+    const QDir dossier(chemin);
+    if (!dossier.exists()) {
+        return std::nullopt;
+    }
+    QStringList chemins;
+    const QFileInfoList entrees = dossier.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entree : entrees) {
+        // A link to a folder is not a dated folder.
+        if (entree.isDir() && !entree.isSymLink() && !entree.fileName().startsWith(QLatin1Char('.'))) {
+            chemins.append(entree.absoluteFilePath());
+        }
+    }
+    if (chemins.isEmpty()) {
+        return std::nullopt;
+    }
+    std::stable_sort(chemins.begin(), chemins.end(), text::lessThan);
+    return chemins.constLast();
+}
+} // namespace SauvegardeGit
