@@ -3,10 +3,13 @@
 #include "SidebarNodeText.h"
 #include "app/sidebar/SidebarSourceWatch.h"
 #include "fakes/AppPrinters.h"
+#include "fakes/BoiteImapScriptee.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "mailbox/MailboxStore.h"
 #include "model/Credential.h"
 #include "model/Site.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/ui/AppBadge.h"
 
 #include <QDBusConnection>
@@ -21,8 +24,6 @@ using sidebarsections::mailboxRubrique;
 
 namespace
 {
-const QDateTime lecture(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC);
-
 // One e-mail entry: its user name, and the site or scope that gives a domain to an entry without one.
 struct FicheCompte
 {
@@ -37,7 +38,7 @@ struct FicheCompte
     QString scope;
 };
 
-// E-mail entries and a mailbox store whose badge talks to no bus.
+// E-mail entries and a mailbox store whose badge talks to no bus, filled from a scripted IMAP server.
 class Courrier
 {
 public:
@@ -62,11 +63,11 @@ public:
     /// `nonLus` unread messages (and one read one) cached for the address.
     void recevoir(const QString& adresse, qint64 nonLus)
     {
-        QList<MessageMail> messages{{1, adresse, true}};
-        for (qint64 seq = 2; seq < nonLus + 2; ++seq) {
-            messages.append({seq, adresse, false});
-        }
-        m_boites.enregistrerLecture(adresse, messages, 1, lecture);
+        QList<bool> lus{true};
+        lus.append(QList<bool>(nonLus, false));
+        Credential boite(CredentialKind::email, adresse, nullptr);
+        boite.username = adresse;
+        m_serveur.remplir(m_boites, boite, lus);
     }
 
     SidebarSource& source()
@@ -83,6 +84,9 @@ public:
     }
 
 private:
+    MemoryKeychain m_trousseau;
+    KeychainGuard m_garde{&m_trousseau};
+    BoiteImapScriptee m_serveur;
     AppBadge m_badge;
     MailboxStore m_boites;
     std::deque<Site> m_sites;
