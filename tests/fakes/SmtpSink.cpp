@@ -34,7 +34,7 @@ class Handler:
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = (mechanism == "LOGIN" and isinstance(auth_data, LoginPassword)
           and auth_data.login == user.encode() and auth_data.password == password.encode())
-    return AuthResult(success=ok)
+    return AuthResult(success=ok, handled=False)
 
 async def main():
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

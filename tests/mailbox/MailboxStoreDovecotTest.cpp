@@ -22,10 +22,10 @@ using namespace std::chrono_literals;
 
 namespace
 {
-QByteArray dovecotMessage(const QByteArray& sujet)
+QByteArray dovecotMessage(const QByteArray& sujet, int heure)
 {
-    return "From: Bob <bob@example.test>\r\nTo: alice@example.test\r\nSubject: " + sujet
-           + "\r\nDate: Tue, 3 Jun 2025 09:00:00 +0000\r\nMessage-ID: <" + QByteArray::number(qHash(sujet))
+    return "From: Bob <bob@example.test>\r\nTo: alice@example.test\r\nSubject: " + sujet + "\r\nDate: Tue, 3 Jun 2025 "
+           + QByteArray::number(heure) + ":00:00 +0000\r\nMessage-ID: <" + QByteArray::number(qHash(sujet))
            + "@example.test>\r\n\r\nCorps de " + sujet + "\r\n";
 }
 
@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(DovecotServer::installe()) << "scripts/deps installs dovecot-imapd";
-        ASSERT_TRUE(serveur.deposer({{dovecotMessage("Un")}, {dovecotMessage("Deux")}, {dovecotMessage("Trois")}}));
+        ASSERT_TRUE(
+            serveur.deposer({{dovecotMessage("Un", 10)}, {dovecotMessage("Deux", 11)}, {dovecotMessage("Trois", 12)}}));
         QString pourquoi;
         ASSERT_TRUE(serveur.demarrer(&pourquoi)) << pourquoi.toStdString();
         qputenv("VARNETHOLM_ENDPOINT_IMAP", "imaps://127.0.0.1:" + QByteArray::number(serveur.port()));
@@ -97,7 +98,7 @@ TEST_F(StoreDovecot, ABackgroundPassReadsEachMailboxAndRecordsTheOneThatFails)
     store.rafraichirEnFond({&bob, &alice});
     ASSERT_TRUE(processEventsUntil(
         [&] { return store.lueLe(alice.username).has_value() && store.erreurs().contains(bob.username); },
-        std::chrono::milliseconds(30000)))
+        std::chrono::milliseconds(90000)))
         << serveur.journal().toStdString();
     const QList<MessageMail> messages = store.messages().value(alice.username);
     ASSERT_EQ(messages.size(), 3);

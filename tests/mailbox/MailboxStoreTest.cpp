@@ -18,6 +18,7 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -513,6 +514,7 @@ TEST_F(StoreFactice, TheBackgroundPassStartsAfterItsCallerAndSkipsAddressesWitho
 TEST_F(StoreFactice, EachFailedRefreshAddsADatedLineToTheDiagnosticFile)
 {
     ASSERT_TRUE(files::ensurePrivateFolder(files::appFolder()));
+    QFile::remove(cheminDiagnostic());
     serveur().script("LOGIN",
                      {FakeImapServer::refus("NO [AUTHENTICATIONFAILED] Authentication failed."),
                       FakeImapServer::refus("NO [AUTHENTICATIONFAILED] Authentication failed.")});
@@ -542,6 +544,8 @@ TEST_F(StoreFactice, EachFailedRefreshAddsADatedLineToTheDiagnosticFile)
 
 TEST_F(StoreFactice, WithoutTheAppFolderNoDiagnosticFileIsMade)
 {
+    QTemporaryDir donnees;
+    qputenv("XDG_DATA_HOME", donnees.filePath(u"absent"_s).toLocal8Bit());
     serveur().script("LOGIN", {FakeImapServer::refus("NO refused")});
     lire();
     EXPECT_TRUE(store.erreurs().contains(entree.username));

@@ -170,11 +170,12 @@ TEST_F(SmtpFactice, LineBreaksAreRemovedFromTheRecipientAndTheSubject)
 
 TEST_F(SmtpFactice, AReplyThatNeverEndsStopsAtOneMebibyte)
 {
-    QList<QByteArray> morceaux;
-    const QByteArray ligne = "250-" + QByteArray(1020, 'x') + "\r\n";
-    for (int i = 0; i < 1100; ++i) {
-        morceaux.append(ligne);
+    // Continuation lines in chunks of 64 KiB, past the cap, never a final line.
+    QByteArray bloc;
+    while (bloc.size() < 64 * 1024) {
+        bloc += "250-" + QByteArray(1020, 'x') + "\r\n";
     }
+    const QList<QByteArray> morceaux(17, bloc);
     scripter(0, {morceaux});
     const ResultatMail<> resultat = envoyer();
     ASSERT_TRUE(resultat.connexion().has_value());
