@@ -273,6 +273,9 @@ void MailboxStore::rafraichirEnFond(const QList<Credential*>& entrees)
             boites.append(entree);
         }
     }
+    if (boites.isEmpty()) {
+        return;
+    }
     async::detach(boitesPasseEnFond(QPointer<MailboxStore>(this), std::move(boites)));
 }
 
