@@ -99,11 +99,12 @@ QCoro::Task<> boitesPasseEnFond(QPointer<MailboxStore> store, QList<Credential*>
     }
 }
 
-// A body read's or a treatment's session is closed on a later turn: its caller has its answer already.
+// A body read's or a treatment's session is closed by a task of its own, which its caller does not await.
+// Closing never waits, so the task ends at once: nothing is left pending when the app quits.
 QCoro::Task<> boiteFermerPlusTard(std::unique_ptr<IMAPClient> session)
 {
-    co_await async::yieldToEventLoop();
     session->fermer();
+    co_return;
 }
 } // namespace
 

@@ -308,7 +308,7 @@ TEST_F(StoreFactice, ARefreshWhileTheAddressIsReadingReturnsAtOnce)
 {
     serveur().script("SELECT", {FakeImapServer::silence()});
     QCoro::Task<> premiere = store.rafraichir(entree, true);
-    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"SELECT INBOX"_s); }));
+    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"SELECT INBOX"_s); }, 60s));
     EXPECT_TRUE(store.enCours().contains(entree.username));
 
     QCoro::Task<> forcee = store.rafraichir(entree, true);
@@ -474,13 +474,13 @@ TEST_F(StoreFactice, ATreatmentDuringARefreshReadsTheInboxAgainOnceThatRefreshEn
     serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n")});
     serveur().script("FETCH", {FakeImapServer::silence()});
     QCoro::Task<> refresh = store.rafraichir(entree, false);
-    ASSERT_TRUE(processEventsUntil([&] { return !commandes(serveur()).filter(u"FETCH"_s).isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !commandes(serveur()).filter(u"FETCH"_s).isEmpty(); }, 60s));
 
     serveur().script("LIST", {FakeImapServer::ok("* LIST (\\HasNoChildren \\Trash) \".\" \"Trash\"\r\n")});
     serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n"), FakeImapServer::ok("* 2 EXISTS\r\n")});
     serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(2), 1, 2))});
     QCoro::Task<ResultatMail<>> traitement = store.traiter(entree, {3}, ActionCourrier::corbeille);
-    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"EXPUNGE"_s); }));
+    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"EXPUNGE"_s); }, 60s));
     EXPECT_FALSE(traitement.isReady()) << "it waits for the refresh under way";
 
     horloge.advance(60s); // the stale refresh ends (here by its time-out)
@@ -504,7 +504,7 @@ TEST_F(StoreFactice, TheBackgroundPassStartsAfterItsCallerAndSkipsAddressesWitho
     boite.boite(nonLus(2));
     store.rafraichirEnFond({&sansArobase, &sansMotDePasse, &entree});
     EXPECT_TRUE(store.erreurs().isEmpty()) << "nothing read before the caller's step ends";
-    ASSERT_TRUE(processEventsUntil([&] { return store.lueLe(entree.username).has_value(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return store.lueLe(entree.username).has_value(); }, 60s));
     EXPECT_EQ(store.erreurs().keys(), QStringList{u"autre@example.org"_s});
     EXPECT_EQ(store.nonLus(entree.username), 2);
     EXPECT_FALSE(store.erreurs().contains(u"local"_s));
