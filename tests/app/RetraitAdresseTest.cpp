@@ -1,6 +1,7 @@
 #include "app/sidebar/RetraitAdresse.h"
 
 #include "app/navigation/SplitRoot.h"
+#include "fakes/BoiteImapScriptee.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
@@ -38,6 +39,7 @@ struct RetraitFixture
     MemoryKeychain keychain;
     TrustedTestAuthority trust;
     FakeHttpServer cpanel;
+    BoiteImapScriptee serveurBoites;
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     RecordingMonitor monitor;
     AppBadge badge{QDBusConnection(u"no-bus"_s)};
@@ -67,8 +69,10 @@ struct RetraitFixture
         EXPECT_TRUE(context.save().ok());
         EXPECT_TRUE(Keychain::save(Vault::comptePassword(*entree), "mot de passe"));
         EXPECT_TRUE(Keychain::save(Vault::compteCle(*entree), "cle"));
-        boites.enregistrerLecture(adresse, {MessageMail{1, adresse, false}}, 1, QDateTime::currentDateTimeUtc());
-        badge.setCount(1);
+        Credential lue(CredentialKind::email, adresse, nullptr);
+        lue.username = adresse;
+        serveurBoites.remplir(boites, lue, {false});
+        EXPECT_EQ(badge.count(), 1);
         root = std::make_unique<SplitRoot>(services, PageArguments{context, monitor, {}}, boites);
     }
     ~RetraitFixture()

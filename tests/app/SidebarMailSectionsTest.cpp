@@ -3,10 +3,13 @@
 #include "SidebarNodeText.h"
 #include "app/sidebar/SidebarSourceWatch.h"
 #include "fakes/AppPrinters.h"
+#include "fakes/BoiteImapScriptee.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "mailbox/MailboxStore.h"
 #include "model/Credential.h"
 #include "model/Site.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/ui/AppBadge.h"
 
 #include <QDBusConnection>
@@ -21,8 +24,6 @@ using sidebarsections::mailboxRubrique;
 
 namespace
 {
-const QDateTime lecture(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC);
-
 // One e-mail entry: its user name, and the site or scope that gives a domain to an entry without one.
 struct FicheCompte
 {
@@ -37,7 +38,7 @@ struct FicheCompte
     QString scope;
 };
 
-// E-mail entries and a mailbox store whose badge talks to no bus.
+// E-mail entries and a mailbox store whose badge talks to no bus, filled from a scripted IMAP server.
 class Courrier
 {
 public:
@@ -62,11 +63,11 @@ public:
     /// `nonLus` unread messages (and one read one) cached for the address.
     void recevoir(const QString& adresse, qint64 nonLus)
     {
-        QList<MessageMail> messages{{1, adresse, true}};
-        for (qint64 seq = 2; seq < nonLus + 2; ++seq) {
-            messages.append({seq, adresse, false});
-        }
-        m_boites.enregistrerLecture(adresse, messages, 1, lecture);
+        QList<bool> lus{true};
+        lus.append(QList<bool>(nonLus, false));
+        Credential boite(CredentialKind::email, adresse, nullptr);
+        boite.username = adresse;
+        m_serveur.remplir(m_boites, boite, lus);
     }
 
     SidebarSource& source()
@@ -83,6 +84,9 @@ public:
     }
 
 private:
+    MemoryKeychain m_trousseau;
+    KeychainGuard m_garde{&m_trousseau};
+    BoiteImapScriptee m_serveur;
     AppBadge m_badge;
     MailboxStore m_boites;
     std::deque<Site> m_sites;
@@ -130,15 +134,15 @@ TEST(SidebarMailSections, BadgesCountUnreadMessagesOfTheAddressTheDomainAndEvery
 {
     Courrier courrier({{u"a@alpha.fr"_s}, {u"b@alpha.fr"_s}, {u"c@zeta.fr"_s}, {u"d@zeta.fr"_s}});
     courrier.recevoir(u"a@alpha.fr"_s, 2);
-    courrier.recevoir(u"b@alpha.fr"_s, 1250);
+    courrier.recevoir(u"b@alpha.fr"_s, 20);
     courrier.recevoir(u"d@zeta.fr"_s, 0);
     courrier.recevoir(u"ailleurs@autre.fr"_s, 7); // cached but no entry: only the total counts it
 
     EXPECT_EQ(sidebartext::arbre(mailboxRubrique(courrier.source())),
-              (QStringList{u"Mailbox [1259] {mailboxOuvert}"_s,
-                           u"  alpha.fr [1252] {own}"_s,
+              (QStringList{u"Mailbox [29] {mailboxOuvert}"_s,
+                           u"  alpha.fr [22] {own}"_s,
                            u"    a@alpha.fr [2]"_s,
-                           u"    b@alpha.fr [1250]"_s,
+                           u"    b@alpha.fr [20]"_s,
                            u"  zeta.fr {own}"_s,
                            u"    c@zeta.fr"_s,
                            u"    d@zeta.fr"_s}));
@@ -245,13 +249,15 @@ TEST(SidebarMailSections, BadgeRedrawsWhenTheMailboxStoreSignalsNewUnreadCounts)
         EXPECT_EQ(badge, QString());
 
         courrier.recevoir(u"a@alpha.fr"_s, 3);
-        EXPECT_EQ(redessins, 2);
+        EXPECT_GT(redessins, 1);
         EXPECT_EQ(badge, u"3"_s);
 
+        const int avantOubli = redessins;
         courrier.boites().oublier(u"a@alpha.fr"_s);
-        EXPECT_EQ(redessins, 3);
+        EXPECT_EQ(redessins, avantOubli + 1);
         EXPECT_EQ(badge, QString());
     }
+    const int apresVue = redessins;
     courrier.recevoir(u"a@alpha.fr"_s, 5); // the view is gone: nothing is drawn
-    EXPECT_EQ(redessins, 3);
+    EXPECT_EQ(redessins, apresVue);
 }

@@ -1,36 +1,112 @@
 #include "mailbox/MailboxStore.h"
 
+#include "fakes/BoiteImapScriptee.h"
+#include "fakes/EventLoop.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/PrivateSessionBus.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/WaitForTask.h"
+#include "model/AppSettings.h"
 #include "model/Credential.h"
+#include "platform/async/VirtualClock.h"
+#include "platform/files/Files.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/ui/AppBadge.h"
+#include "vault/Vault.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
 namespace
 {
-const QDateTime lecture(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC);
-
-QList<MessageMail> boite(const QString& adresse, std::initializer_list<bool> lus)
-{
-    QList<MessageMail> messages;
-    qint64 seq = qint64(lus.size());
-    for (bool lu : lus) {
-        messages.append(MessageMail{seq--, adresse, lu});
-    }
-    return messages;
-}
+const QDateTime s_mur(QDate(2025, 6, 3), QTime(9, 5), QTimeZone::utc());
 
 // A badge that talks to no bus: only the held value is read.
 AppBadge badgeSansBus()
 {
-    return AppBadge(QDBusConnection(QStringLiteral("no-bus")));
+    return AppBadge(QDBusConnection(u"no-bus"_s));
 }
+
+QList<bool> nonLus(int n)
+{
+    return QList<bool>(n, false);
+}
+
+QString cheminDiagnostic()
+{
+    return files::appFolder() + u"/mailbox-diagnostic.txt"_s;
+}
+
+QStringList lignesDiagnostic()
+{
+    QFile fichier(cheminDiagnostic());
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The commands a server received, without their tags.
+QStringList commandes(const FakeImapServer& serveur)
+{
+    QStringList sansTag;
+    const QStringList lignes = serveur.lignes();
+    for (const QString& ligne : lignes) {
+        sansTag << ligne.section(u' ', 1);
+    }
+    return sansTag;
+}
+
+QByteArray reponseCorps(qint64 seq, const QByteArray& corps)
+{
+    return "* " + QByteArray::number(seq) + " FETCH (BODY[TEXT] {" + QByteArray::number(corps.size()) + "}\r\n" + corps
+           + ")\r\n";
+}
+
+// A store on the virtual clock, a scripted IMAP server, and one mailbox entry pointing at it with its
+// password in a keychain of memory.
+class StoreFactice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(boite.isListening());
+        AppSettings::shared().setLanguageChoice(u"fr"_s);
+        entree.username = u"user@example.org"_s;
+        entree.hostText = u"127.0.0.1"_s;
+        Vault::setPassword(u"s3cret-mdp"_s, entree);
+    }
+
+    void lire(bool force = false)
+    {
+        QCoro::waitFor(store.rafraichir(entree, force));
+    }
+
+    FakeImapServer& serveur()
+    {
+        return boite.serveur();
+    }
+
+    MemoryKeychain trousseau;
+    KeychainGuard garde{&trousseau};
+    VirtualClock horloge;
+    AppBadge badge = badgeSansBus();
+    MailboxStore store{badge, MailboxStore::Environment{&horloge, [] {
+                                                            return s_mur;
+                                                        }}};
+    BoiteImapScriptee boite;
+    Credential entree{CredentialKind::email, u"Boîte"_s, nullptr};
+};
 
 // Receives the launcher's Update signals of a bus.
 class LauncherListener : public QObject
@@ -48,126 +124,482 @@ public Q_SLOTS:
 };
 } // namespace
 
-TEST(MailboxStore, UnreadCountsCoverEachAddressAndTheWhole)
+TEST_F(StoreFactice, AnAddressWithoutAtIsNeverRead)
 {
-    AppBadge badge = badgeSansBus();
-    MailboxStore store(badge);
-    const QString a = QStringLiteral("moi@example.org");
-    const QString b = QStringLiteral("Moi@example.org"); // another slot: addresses are taken as typed
-    store.enregistrerLecture(a, boite(a, {false, true, false}), 1, lecture);
-    store.enregistrerLecture(b, boite(b, {false}), 1, lecture);
-    store.enregistrerLecture(QStringLiteral("vide@example.org"), {}, 0, lecture);
-
-    const std::pair<QString, qint64> cases[] = {
-        {a, 2},
-        {b, 1},
-        {QStringLiteral("vide@example.org"), 0},
-        {QStringLiteral("inconnue@example.org"), 0},
-    };
-    for (const auto& [adresse, expected] : cases) {
-        SCOPED_TRACE(adresse.toStdString());
-        EXPECT_EQ(store.nonLus(adresse), expected);
-    }
-    EXPECT_EQ(store.totalNonLus(), 3);
+    entree.username = u"user"_s;
+    lire(true);
+    store.rafraichirEnFond({&entree});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(serveur().connexions(), 0);
+    EXPECT_TRUE(store.erreurs().isEmpty());
+    EXPECT_TRUE(store.messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(cheminDiagnostic()));
 }
 
-TEST(MailboxStore, ForgettingAnAddressDropsItEverywhereAndUpdatesTheBadge)
+TEST_F(StoreFactice, AMissingHostOrPasswordIsRecordedWithoutConnecting)
 {
-    const QString a = QStringLiteral("a@example.org");
-    const QString b = QStringLiteral("b@example.org");
+    ASSERT_TRUE(files::ensurePrivateFolder(files::appFolder()));
     const struct
     {
         const char* name;
-        std::initializer_list<bool> resteLus; // the messages of b, which stays
-        bool visible;
-        qint64 count;
+        QString username;
+        QString hostText;
+        bool motDePasse;
+        QString hote;       // in the diagnostic line
+        QStringList textes; // fr, en, es, de
     } cases[] = {
-        {"unread left", {false, false, true}, true, 2},
-        {"all read", {true}, false, 0},
-        {"nothing left", {}, false, 0},
+        {"no host: no host text, no domain",
+         u"user@"_s,
+         u" \t"_s,
+         true,
+         QString(),
+         {u"hôte IMAP inconnu"_s, u"hôte IMAP inconnu"_s, u"hôte IMAP inconnu"_s, u"hôte IMAP inconnu"_s}},
+        {"no password",
+         u"user@example.org"_s,
+         QString(),
+         false,
+         u"mail.example.org"_s,
+         {u"mot de passe absent du coffre"_s,
+          u"password missing from the vault"_s,
+          u"contraseña ausente de la caja fuerte"_s,
+          u"Passwort fehlt im Tresor"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppBadge badge = badgeSansBus();
-        badge.setCount(99);
-        MailboxStore store(badge);
-        store.enregistrerLecture(a, boite(a, {false, false}), 7, lecture);
-        store.enregistrerErreur(a, QStringLiteral("délai dépassé"));
-        store.enregistrerLecture(b, boite(b, c.resteLus), 1, lecture);
-        QSignalSpy changed(&store, &MailboxStore::changed);
-
-        store.oublier(a);
-
-        EXPECT_FALSE(store.messages().contains(a));
-        EXPECT_FALSE(store.erreurs().contains(a));
-        EXPECT_FALSE(store.plusAncien().contains(a));
-        EXPECT_EQ(store.lueLe(a), std::nullopt);
-        EXPECT_EQ(store.lueLe(b), std::optional<QDateTime>(lecture));
-        EXPECT_EQ(changed.count(), 1);
-        EXPECT_EQ(badge.visible(), c.visible);
-        EXPECT_EQ(badge.count(), c.count);
+        QFile::remove(cheminDiagnostic());
+        Credential fiche(CredentialKind::email, u"Fiche"_s, nullptr);
+        fiche.username = c.username;
+        fiche.hostText = c.hostText;
+        if (c.motDePasse) {
+            Vault::setPassword(u"x"_s, fiche);
+        }
+        badge.setCount(7);
+        const QString langues[] = {u"fr"_s, u"en"_s, u"es"_s, u"de"_s};
+        for (int i = 0; i < 4; ++i) {
+            AppSettings::shared().setLanguageChoice(langues[i]);
+            QSignalSpy changes(&store, &MailboxStore::changed);
+            QCoro::Task<> tache = store.rafraichir(fiche, false);
+            EXPECT_TRUE(tache.isReady()) << "nothing awaited";
+            EXPECT_EQ(store.erreurs().value(c.username), c.textes[i]);
+            EXPECT_TRUE(store.enCours().isEmpty());
+            EXPECT_EQ(changes.count(), (i == 0 || c.textes[i] != c.textes[i - 1]) ? 1 : 0) << "only a new text";
+        }
+        EXPECT_EQ(serveur().connexions(), 0);
+        EXPECT_EQ(badge.count(), 7) << "the badge is left alone";
+        EXPECT_FALSE(store.messages().contains(c.username));
+        // Written again at every refresh: the throttle counts from a success only.
+        const QStringList lignes = lignesDiagnostic();
+        ASSERT_EQ(lignes.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(lignes[i].endsWith(c.username + u" ["_s + c.hote + u"] : "_s + c.textes[i]))
+                << lignes[i].toStdString();
+        }
     }
 }
 
-TEST(MailboxStore, ForgettingAnUnknownAddressStillSetsTheBadgeButChangesNothing)
+TEST_F(StoreFactice, AnEmptyInboxIsReadAsAnEmptyListAndHasNothingOlder)
 {
-    AppBadge badge = badgeSansBus();
-    MailboxStore store(badge);
-    store.enregistrerLecture(QStringLiteral("a@example.org"),
-                             boite(QStringLiteral("a@example.org"), {false}),
-                             1,
-                             lecture);
-    QSignalSpy changed(&store, &MailboxStore::changed);
-    store.oublier(QStringLiteral("b@example.org"));
-    EXPECT_EQ(changed.count(), 0);
-    EXPECT_TRUE(badge.visible());
+    boite.boite({});
+    lire();
+    EXPECT_EQ(store.messages().value(entree.username), QList<MessageMail>());
+    EXPECT_TRUE(store.messages().contains(entree.username));
+    EXPECT_EQ(store.plusAncien().value(entree.username, -1), 0);
+    EXPECT_EQ(store.lueLe(entree.username), horloge.now());
+    EXPECT_TRUE(store.erreurs().isEmpty());
+    EXPECT_TRUE(store.enCours().isEmpty());
+    EXPECT_EQ(commandes(serveur()), (QStringList{uR"(LOGIN "user@example.org" "s3cret-mdp")"_s, u"SELECT INBOX"_s}));
+
+    QCoro::waitFor(store.chargerPlus(entree));
+    EXPECT_EQ(serveur().connexions(), 1) << "nothing older to load";
+}
+
+TEST_F(StoreFactice, TheNewestTwentyFiveAreReadThenOlderOnesOneBlockAtATime)
+{
+    QList<bool> lus = nonLus(26);
+    lus[0] = true;
+    boite.boite(lus);
+    lire();
+    const QList<MessageMail> recents = store.messages().value(entree.username);
+    ASSERT_EQ(recents.size(), 25);
+    EXPECT_EQ(recents.first().seq, 26) << "newest first";
+    EXPECT_EQ(recents.last().seq, 2);
+    EXPECT_EQ(store.plusAncien().value(entree.username), 2);
+    EXPECT_EQ(store.nonLus(entree.username), 25);
+    EXPECT_EQ(badge.count(), 25);
+
+    serveur().script("SELECT", {FakeImapServer::ok("* 26 EXISTS\r\n")});
+    serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(lus, 1, 1))});
+    QCoro::waitFor(store.chargerPlus(entree));
+    const QList<MessageMail> tous = store.messages().value(entree.username);
+    ASSERT_EQ(tous.size(), 26);
+    EXPECT_EQ(tous.mid(0, 25), recents) << "the older block is appended";
+    EXPECT_EQ(tous.last().seq, 1);
+    EXPECT_TRUE(tous.last().lu);
+    EXPECT_EQ(store.plusAncien().value(entree.username), 1);
+    EXPECT_TRUE(store.enCours().isEmpty());
+
+    QCoro::waitFor(store.chargerPlus(entree));
+    const QStringList fetches = commandes(serveur()).filter(u"FETCH"_s);
+    EXPECT_EQ(fetches,
+              (QStringList{u"FETCH 2:26 (FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s,
+                           u"FETCH 1:1 (FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s}));
+    EXPECT_EQ(serveur().connexions(), 2);
+
+    // A refresh shrinks the list back to the newest window.
+    boite.boite(lus);
+    lire(true);
+    EXPECT_EQ(store.messages().value(entree.username).size(), 25);
+    EXPECT_EQ(store.plusAncien().value(entree.username), 2);
+}
+
+TEST_F(StoreFactice, ARefreshWithoutForceWaitsTwoMinutesAfterASuccess)
+{
+    const struct
+    {
+        Clock::Duration apres;
+        bool force;
+        bool lit;
+    } cases[] = {
+        {119s, false, false},
+        {1s, false, true}, // 120 s after the first read
+        {0s, true, true},
+        {60s, false, false},
+    };
+    boite.boite(nonLus(1));
+    lire();
+    int connexions = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::chrono::duration_cast<std::chrono::seconds>(c.apres).count());
+        horloge.advance(c.apres);
+        boite.boite(nonLus(1));
+        lire(c.force);
+        connexions += c.lit ? 1 : 0;
+        EXPECT_EQ(serveur().connexions(), connexions);
+        if (c.lit) {
+            EXPECT_EQ(store.lueLe(entree.username), horloge.now());
+        }
+    }
+}
+
+TEST_F(StoreFactice, AfterAFailureTheNextRefreshReadsAtOnce)
+{
+    serveur().script("LOGIN", {FakeImapServer::refus("NO [AUTHENTICATIONFAILED] Authentication failed.")});
+    lire();
+    EXPECT_EQ(store.erreurs().value(entree.username), u"NO [AUTHENTICATIONFAILED] Authentication failed."_s);
+    EXPECT_EQ(store.lueLe(entree.username), std::nullopt);
+    EXPECT_TRUE(store.enCours().isEmpty());
+
+    boite.boite(nonLus(2));
+    lire();
+    EXPECT_EQ(serveur().connexions(), 2);
+    EXPECT_FALSE(store.erreurs().contains(entree.username));
+    EXPECT_EQ(store.nonLus(entree.username), 2);
+
+    // A failure after a recent success keeps the list and leaves the throttle on that success.
+    serveur().script("SELECT", {FakeImapServer::refus("NO busy")});
+    lire(true);
+    EXPECT_EQ(store.erreurs().value(entree.username), u"NO busy"_s);
+    EXPECT_EQ(store.nonLus(entree.username), 2);
+    lire();
+    EXPECT_EQ(serveur().connexions(), 3);
+}
+
+TEST_F(StoreFactice, ARefreshWhileTheAddressIsReadingReturnsAtOnce)
+{
+    serveur().script("SELECT", {FakeImapServer::silence()});
+    QCoro::Task<> premiere = store.rafraichir(entree, true);
+    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"SELECT INBOX"_s); }, 60s));
+    EXPECT_TRUE(store.enCours().contains(entree.username));
+
+    QCoro::Task<> forcee = store.rafraichir(entree, true);
+    EXPECT_TRUE(forcee.isReady());
+    EXPECT_EQ(serveur().connexions(), 1);
+
+    horloge.advance(60s); // the silent server's time-out ends the first
+    QCoro::waitFor(std::move(premiere));
+    EXPECT_TRUE(store.enCours().isEmpty());
+    EXPECT_TRUE(store.erreurs().contains(entree.username));
+}
+
+TEST_F(StoreFactice, AForgottenAddressIsNotStoredAgainByAReadUnderWay)
+{
+    const struct
+    {
+        const char* name;
+        bool echec;
+    } cases[] = {{"success", false}, {"failure", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.echec) {
+            serveur().script("LOGIN", {FakeImapServer::refus("NO refused")});
+        } else {
+            boite.boite(nonLus(3));
+        }
+        QCoro::Task<> lecture = store.rafraichir(entree, true);
+        ASSERT_TRUE(store.enCours().contains(entree.username));
+        store.oublier(entree.username);
+        QCoro::waitFor(std::move(lecture));
+        EXPECT_FALSE(store.messages().contains(entree.username));
+        EXPECT_FALSE(store.erreurs().contains(entree.username));
+        EXPECT_FALSE(store.plusAncien().contains(entree.username));
+        EXPECT_EQ(store.lueLe(entree.username), std::nullopt);
+        EXPECT_FALSE(badge.visible());
+        EXPECT_TRUE(store.enCours().isEmpty());
+    }
+    // A later read stores again.
+    boite.boite(nonLus(3));
+    lire(true);
+    EXPECT_EQ(store.nonLus(entree.username), 3);
+}
+
+TEST_F(StoreFactice, ABodyMarksItsCachedHeaderReadEvenWhenTheServerRefusesTheFlag)
+{
+    boite.boite(nonLus(3));
+    lire();
+    ASSERT_EQ(badge.count(), 3);
+
+    const struct
+    {
+        const char* name;
+        qint64 seq;
+        FakeImapServer::Reponse store;
+        qint64 badge;
+    } cases[] = {
+        {"flag refused", 2, FakeImapServer::refus("NO read-only"), 2},
+        {"flag taken", 3, FakeImapServer::ok(), 1},
+        {"header not cached", 99, FakeImapServer::ok(), 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        badge.setCount(42); // left alone when nothing cached changes
+        serveur().script("FETCH", {FakeImapServer::ok(reponseCorps(c.seq, "Bonjour\r\n"))});
+        serveur().script("STORE", {c.store});
+        const MailboxStore::Corps corps = fakes::waitForTask(store.corps(entree, c.seq));
+        EXPECT_FALSE(corps.echec);
+        EXPECT_EQ(corps.texte, u"Bonjour"_s);
+        EXPECT_EQ(badge.count(), c.badge);
+        EXPECT_TRUE(commandes(serveur()).contains(u"STORE %1 +FLAGS (\\Seen)"_s.arg(c.seq)));
+        EXPECT_TRUE(store.enCours().isEmpty());
+    }
+    const QList<MessageMail> messages = store.messages().value(entree.username);
+    EXPECT_EQ(store.nonLus(entree.username), 1);
+    EXPECT_FALSE(messages.at(2).lu) << "seq 1";
+}
+
+TEST_F(StoreFactice, AFailedBodyComesBackAsItsTextAndChangesNothing)
+{
+    boite.boite(nonLus(2));
+    lire();
+    serveur().script("FETCH", {FakeImapServer::refus("NO [UNAVAILABLE] try later")});
+    const MailboxStore::Corps corps = fakes::waitForTask(store.corps(entree, 2));
+    EXPECT_TRUE(corps.echec);
+    EXPECT_EQ(corps.texte, u"NO [UNAVAILABLE] try later"_s);
+    EXPECT_EQ(store.nonLus(entree.username), 2);
+    EXPECT_TRUE(store.erreurs().isEmpty());
+
+    // Without a password: empty text, no session.
+    Vault::setPassword(QString(), entree);
+    const int avant = serveur().connexions();
+    const MailboxStore::Corps vide = fakes::waitForTask(store.corps(entree, 2));
+    EXPECT_EQ(vide.texte, QString());
+    EXPECT_EQ(serveur().connexions(), avant);
+}
+
+TEST_F(StoreFactice, AnEmptyTreatmentOpensNoConnection)
+{
+    const ResultatMail<> resultat = fakes::waitForTask(store.traiter(entree, {}, ActionCourrier::corbeille));
+    EXPECT_TRUE(resultat.ok());
+    EXPECT_EQ(serveur().connexions(), 0);
+}
+
+TEST_F(StoreFactice, TrashWithoutAFolderDeletesForGoodThenRefreshes)
+{
+    boite.boite(nonLus(3));
+    lire();
+    serveur().script("STATUS", QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO no such folder")));
+    serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n"), FakeImapServer::ok("* 1 EXISTS\r\n")});
+    serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(1), 1, 1))});
+    const ResultatMail<> resultat = fakes::waitForTask(store.traiter(entree, {3, 2}, ActionCourrier::corbeille));
+    ASSERT_TRUE(resultat.ok());
+    const QStringList recues = commandes(serveur());
+    const QStringList attendues{
+        uR"(LIST "" * RETURN (SPECIAL-USE))"_s,
+        uR"(STATUS "Trash" (MESSAGES))"_s,
+        uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
+        uR"(STATUS "Corbeille" (MESSAGES))"_s,
+        uR"(STATUS "Deleted Messages" (MESSAGES))"_s,
+        u"STORE 3 +FLAGS (\\Deleted)"_s,
+        u"STORE 2 +FLAGS (\\Deleted)"_s,
+        u"EXPUNGE"_s,
+    };
+    const qsizetype debut = recues.indexOf(attendues.first());
+    ASSERT_GE(debut, 0);
+    EXPECT_EQ(recues.mid(debut, attendues.size()), attendues);
+    EXPECT_FALSE(recues.join(u'\n').contains(u"MOVE"_s));
+    // Then the forced refresh on a session of its own.
+    EXPECT_EQ(serveur().connexions(), 3);
+    EXPECT_EQ(store.messages().value(entree.username).size(), 1);
     EXPECT_EQ(badge.count(), 1);
 }
 
-TEST(MailboxStore, ReadsAndErrorsReplaceEachOther)
+TEST_F(StoreFactice, JunkWithoutAFolderIsRefusedInTheInterfaceLanguage)
 {
-    AppBadge badge = badgeSansBus();
-    MailboxStore store(badge);
-    const QString a = QStringLiteral("a@example.org");
-    QSignalSpy changed(&store, &MailboxStore::changed);
-    store.enregistrerErreur(a, QStringLiteral("refusé"));
-    EXPECT_EQ(store.erreurs().value(a), QStringLiteral("refusé"));
-    store.enregistrerLecture(a, boite(a, {true}), 1, lecture);
-    EXPECT_FALSE(store.erreurs().contains(a));
-    EXPECT_EQ(store.plusAncien().value(a), 1);
-    EXPECT_EQ(changed.count(), 2);
-}
-
-TEST(MailboxStore, BackgroundRefreshLeavesTheCachesAlone)
-{
-    AppBadge badge = badgeSansBus();
-    MailboxStore store(badge);
-    Credential avec(CredentialKind::email, QStringLiteral("boîte"), nullptr);
-    avec.username = QStringLiteral("moi@example.org");
-    Credential sans(CredentialKind::email, QStringLiteral("autre"), nullptr);
-    sans.username = QStringLiteral("moi");
-    QSignalSpy changed(&store, &MailboxStore::changed);
-    store.rafraichirEnFond({&avec, &sans});
-    EXPECT_EQ(changed.count(), 0);
-    EXPECT_TRUE(store.messages().isEmpty());
+    boite.boite(nonLus(3));
+    lire();
+    const QList<MessageMail> avant = store.messages().value(entree.username);
+    const std::pair<QString, QString> cases[] = {
+        {u"fr"_s, u"Cette boîte n'a pas de dossier « Indésirables »."_s},
+        {u"en"_s, u"This mailbox has no Junk folder."_s},
+        {u"es"_s, u"Este buzón no tiene carpeta de no deseados."_s},
+        {u"de"_s, u"Dieses Postfach hat keinen Spam-Ordner."_s},
+    };
+    for (const auto& [langue, texte] : cases) {
+        SCOPED_TRACE(langue.toStdString());
+        AppSettings::shared().setLanguageChoice(langue);
+        serveur().script("STATUS", QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO no such folder")));
+        const ResultatMail<> resultat = fakes::waitForTask(store.traiter(entree, {1}, ActionCourrier::indesirable));
+        ASSERT_TRUE(resultat.refus().has_value());
+        EXPECT_EQ(resultat.refus()->refus, texte);
+    }
+    const QString recues = commandes(serveur()).join(u'\n');
+    EXPECT_TRUE(recues.contains(uR"(STATUS "INBOX.spam" (MESSAGES))"_s));
+    EXPECT_FALSE(recues.contains(u"MOVE"_s) || recues.contains(u"COPY"_s) || recues.contains(u"STORE"_s));
+    EXPECT_EQ(store.messages().value(entree.username), avant);
     EXPECT_TRUE(store.erreurs().isEmpty());
 }
 
-TEST(AppBadge, LauncherHearsTheCountAndItsVisibility)
+TEST_F(StoreFactice, ATreatmentDuringARefreshReadsTheInboxAgainOnceThatRefreshEnds)
+{
+    // A refresh under way has selected the inbox before the move: what it reads is out of date.
+    serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n")});
+    serveur().script("FETCH", {FakeImapServer::silence()});
+    QCoro::Task<> refresh = store.rafraichir(entree, false);
+    ASSERT_TRUE(processEventsUntil([&] { return !commandes(serveur()).filter(u"FETCH"_s).isEmpty(); }, 60s));
+
+    serveur().script("LIST", {FakeImapServer::ok("* LIST (\\HasNoChildren \\Trash) \".\" \"Trash\"\r\n")});
+    serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n"), FakeImapServer::ok("* 2 EXISTS\r\n")});
+    serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(2), 1, 2))});
+    QCoro::Task<ResultatMail<>> traitement = store.traiter(entree, {3}, ActionCourrier::corbeille);
+    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"EXPUNGE"_s); }, 60s));
+    EXPECT_FALSE(traitement.isReady()) << "it waits for the refresh under way";
+
+    horloge.advance(60s); // the stale refresh ends (here by its time-out)
+    QCoro::waitFor(std::move(refresh));
+    const ResultatMail<> resultat = fakes::waitForTask(std::move(traitement));
+    ASSERT_TRUE(resultat.ok());
+    EXPECT_EQ(serveur().connexions(), 3);
+    const QList<MessageMail> messages = store.messages().value(entree.username);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.first().seq, 2);
+    EXPECT_FALSE(store.erreurs().contains(entree.username));
+    EXPECT_TRUE(store.enCours().isEmpty());
+}
+
+TEST_F(StoreFactice, TheBackgroundPassStartsAfterItsCallerAndSkipsAddressesWithoutAt)
+{
+    Credential sansArobase(CredentialKind::email, u"x"_s, nullptr);
+    sansArobase.username = u"local"_s;
+    Credential sansMotDePasse(CredentialKind::email, u"y"_s, nullptr);
+    sansMotDePasse.username = u"autre@example.org"_s;
+    boite.boite(nonLus(2));
+    store.rafraichirEnFond({&sansArobase, &sansMotDePasse, &entree});
+    EXPECT_TRUE(store.erreurs().isEmpty()) << "nothing read before the caller's step ends";
+    ASSERT_TRUE(processEventsUntil([&] { return store.lueLe(entree.username).has_value(); }, 60s));
+    EXPECT_EQ(store.erreurs().keys(), QStringList{u"autre@example.org"_s});
+    EXPECT_EQ(store.nonLus(entree.username), 2);
+    EXPECT_FALSE(store.erreurs().contains(u"local"_s));
+    EXPECT_EQ(serveur().connexions(), 1);
+}
+
+TEST_F(StoreFactice, EachFailedRefreshAddsADatedLineToTheDiagnosticFile)
+{
+    ASSERT_TRUE(files::ensurePrivateFolder(files::appFolder()));
+    QFile::remove(cheminDiagnostic());
+    serveur().script("LOGIN",
+                     {FakeImapServer::refus("NO [AUTHENTICATIONFAILED] Authentication failed."),
+                      FakeImapServer::refus("NO [AUTHENTICATIONFAILED] Authentication failed.")});
+    lire();
+    ASSERT_TRUE(QFile::exists(cheminDiagnostic()));
+    EXPECT_EQ(lignesDiagnostic().size(), 1);
+    lire();
+    const QStringList lignes = lignesDiagnostic();
+    ASSERT_EQ(lignes.size(), 2);
+    const QString attendue = vrnFormatted(s_mur)
+                             + u" — user@example.org [127.0.0.1] : "
+                               u"refus(\"NO [AUTHENTICATIONFAILED] Authentication failed.\")"_s;
+    EXPECT_EQ(lignes, (QStringList{attendue, attendue}));
+    EXPECT_EQ((QFile::permissions(cheminDiagnostic()) & (QFile::ReadGroup | QFile::ReadOther)).toInt(), 0);
+
+    // A connection failure has its own one-line form; the password never shows.
+    qputenv("VARNETHOLM_ENDPOINT_IMAP", "imaps://127.0.0.1:1");
+    lire();
+    const QStringList toutes = lignesDiagnostic();
+    ASSERT_EQ(toutes.size(), 3);
+    EXPECT_TRUE(toutes[2].contains(u"user@example.org [127.0.0.1] : connexionImpossible(hote: \"127.0.0.1\""_s))
+        << toutes[2].toStdString();
+    QFile fichier(cheminDiagnostic());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(fichier.readAll().contains("s3cret-mdp"));
+}
+
+TEST_F(StoreFactice, WithoutTheAppFolderNoDiagnosticFileIsMade)
+{
+    QTemporaryDir donnees;
+    qputenv("XDG_DATA_HOME", donnees.filePath(u"absent"_s).toLocal8Bit());
+    serveur().script("LOGIN", {FakeImapServer::refus("NO refused")});
+    lire();
+    EXPECT_TRUE(store.erreurs().contains(entree.username));
+    EXPECT_FALSE(QFile::exists(files::appFolder()));
+}
+
+TEST(MailboxStore, TheHostIsTheTrimmedHostTextElseMailDotTheDomain)
+{
+    const struct
+    {
+        QString username;
+        QString hostText;
+        QString scope;
+        QString expected;
+    } cases[] = {
+        {u"a@example.org"_s, u" \timap.example.net\t "_s, QString(), u"imap.example.net"_s},
+        {u"a@Shop.Example.ORG"_s, QString(), QString(), u"mail.example.org"_s},
+        {u"a@example.org"_s, u"\n"_s, QString(), u"\n"_s}, // line breaks are not trimmed
+        {u"a"_s, QString(), u"client.fr"_s, u"mail.client.fr"_s},
+        {u"a@"_s, QString(), u"*"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.username.toStdString() + " / " + c.hostText.toStdString());
+        Credential fiche(CredentialKind::email, u"x"_s, nullptr);
+        fiche.username = c.username;
+        fiche.hostText = c.hostText;
+        fiche.domainScope = c.scope;
+        EXPECT_EQ(MailboxStore::hote(fiche), c.expected);
+    }
+}
+
+TEST(MailboxStore, TheBadgeShowsTheUnreadTotalAndIsClearedAtZeroOnTheBus)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
     LauncherListener listener;
     ASSERT_TRUE(bus.connection().connect(QString(),
                                          QString(),
-                                         QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                         QStringLiteral("Update"),
+                                         u"com.canonical.Unity.LauncherEntry"_s,
+                                         u"Update"_s,
                                          &listener,
                                          SLOT(update(QDBusMessage))));
-    AppBadge badge(bus.connection(), QStringLiteral("test.desktop"));
-
-    badge.setCount(12);
-    badge.clear();
+    MemoryKeychain trousseau;
+    KeychainGuard garde(&trousseau);
+    VirtualClock horloge;
+    AppBadge badge(bus.connection(), u"test.desktop"_s);
+    MailboxStore store(badge, MailboxStore::Environment{&horloge, {}});
+    BoiteImapScriptee boite;
+    ASSERT_TRUE(boite.isListening());
+    Credential entree(CredentialKind::email, u"x"_s, nullptr);
+    entree.username = u"a@example.org"_s;
+    boite.remplir(store, entree, {false, true, false, false});
+    ASSERT_EQ(store.totalNonLus(), 3);
+    store.oublier(entree.username);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return listener.updates.size() >= 2; }));
     ASSERT_EQ(listener.updates.size(), 2);
@@ -175,16 +607,48 @@ TEST(AppBadge, LauncherHearsTheCountAndItsVisibility)
     {
         qint64 count;
         bool visible;
-    } expected[] = {{12, true}, {0, false}};
+    } expected[] = {{3, true}, {0, false}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QList<QVariant> arguments = listener.updates[i].arguments();
-        ASSERT_EQ(arguments.size(), 2);
-        EXPECT_EQ(arguments[0].toString(), QStringLiteral("application://test.desktop"));
-        const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1]);
-        EXPECT_EQ(properties.value(QStringLiteral("count")).toLongLong(), expected[i].count);
-        EXPECT_EQ(properties.value(QStringLiteral("count-visible")).toBool(), expected[i].visible);
+        const QVariantMap properties = qdbus_cast<QVariantMap>(listener.updates[i].arguments().value(1));
+        EXPECT_EQ(properties.value(u"count"_s).toLongLong(), expected[i].count);
+        EXPECT_EQ(properties.value(u"count-visible"_s).toBool(), expected[i].visible);
     }
+}
+
+TEST(MailboxStore, ForgettingAnAddressDropsItEverywhereAndLowersTheBadge)
+{
+    MemoryKeychain trousseau;
+    KeychainGuard garde(&trousseau);
+    VirtualClock horloge;
+    AppBadge badge = badgeSansBus();
+    MailboxStore store(badge, MailboxStore::Environment{&horloge, {}});
+    BoiteImapScriptee boite;
+    ASSERT_TRUE(boite.isListening());
+    Credential a(CredentialKind::email, u"a"_s, nullptr);
+    a.username = u"a@example.org"_s;
+    Credential b(CredentialKind::email, u"b"_s, nullptr);
+    b.username = u"A@example.org"_s; // another slot: addresses are taken as typed
+    boite.remplir(store, a, {false, false});
+    boite.remplir(store, b, {false, true});
+    ASSERT_EQ(badge.count(), 3);
+    EXPECT_EQ(store.nonLus(a.username), 2);
+    EXPECT_EQ(store.nonLus(b.username), 1);
+    EXPECT_EQ(store.nonLus(u"inconnue@example.org"_s), 0);
+
+    QSignalSpy changes(&store, &MailboxStore::changed);
+    store.oublier(a.username);
+    EXPECT_FALSE(store.messages().contains(a.username));
+    EXPECT_FALSE(store.plusAncien().contains(a.username));
+    EXPECT_EQ(store.lueLe(a.username), std::nullopt);
+    EXPECT_TRUE(store.lueLe(b.username).has_value());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(badge.count(), 1);
+
+    store.oublier(u"inconnue@example.org"_s);
+    EXPECT_EQ(changes.count(), 1) << "nothing changed";
+    store.oublier(b.username);
+    EXPECT_FALSE(badge.visible());
 }
 
 TEST(AppBadge, WithoutABusTheCountIsStillHeld)

@@ -6,6 +6,7 @@
 #include "fakes/QtPrinters.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "model/Credential.h"
 #include "model/Notifier.h"
 #include "model/Site.h"
 #include "monitor/DernieresVersions.h"
@@ -46,7 +47,11 @@ TEST(EngineEndToEnd, StartupRunAndCyclePostTheExpectedNotices)
     settings.setLanguageChoice(u"fr"_s);
     settings.setRefreshMinutes(1);
     settings.setBackupFrequencyDays(7); // never backed up: late
-    MailboxStore::shared().enregistrerErreur(u"a@example.org"_s, u"Login refused"_s);
+    // A mailbox without its password in the vault: its refresh leaves an error.
+    Credential boite(CredentialKind::email, u"Boîte"_s, nullptr);
+    boite.username = u"a@example.org"_s;
+    QCoro::waitFor(MailboxStore::shared().rafraichir(boite, false));
+    ASSERT_TRUE(MailboxStore::shared().erreurs().contains(u"a@example.org"_s));
 
     auto store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();

@@ -7,6 +7,7 @@
 #include "fakes/QtPrinters.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "model/Credential.h"
 #include "model/Notifier.h"
 #include "model/Site.h"
 #include "monitor/DernieresVersions.h"
@@ -98,7 +99,11 @@ TEST_F(EnginePassesTest, ACheckOfAnUntrackedSiteSkipsTheContentButMergesTheRepor
 
 TEST_F(EnginePassesTest, TheCycleReportsTheMailboxErrorsLeftByEarlierRefreshes)
 {
-    MailboxStore::shared().enregistrerErreur(u"a@example.org"_s, u"Login refused"_s);
+    // A mailbox without its password in the vault: its refresh leaves an error.
+    Credential boite(CredentialKind::email, u"Boîte"_s, nullptr);
+    boite.username = u"a@example.org"_s;
+    QCoro::waitFor(MailboxStore::shared().rafraichir(boite, false));
+    ASSERT_TRUE(MailboxStore::shared().erreurs().contains(u"a@example.org"_s));
     AppSettings::shared().setBackupFrequencyDays(7);
     QCoro::waitFor(passes.cycle(context()));
     EXPECT_EQ(centre.postedIdentifiers(), (QStringList{u"sauvegarde"_s, u"boite.a@example.org"_s}));

@@ -35,6 +35,8 @@ TEST(Endpoints, EveryServiceHasItsNameAndBuiltInRoot)
         {Endpoint::drawThings, "DRAW_THINGS", "http://127.0.0.1:7860"},
         {Endpoint::appStoreLookup, "APP_STORE_LOOKUP", "https://itunes.apple.com"},
         {Endpoint::cpanel, "CPANEL", "https://cpanel.invalid:2083"},
+        {Endpoint::imap, "IMAP", "imaps://imap.invalid:993"},
+        {Endpoint::smtp, "SMTP", "smtps://smtp.invalid:465"},
     };
     ASSERT_EQ(endpoints::all().size(), qsizetype(std::size(cases))) << "an endpoint without a row here";
     QSet<QString> variables;
@@ -150,4 +152,30 @@ TEST(Endpoints, MistypedVariableNamesAreReported)
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_TRUE(warnings.at(0).contains(QLatin1String("VARNETHOLM_ENDPOINT_GITHUB ")));
     EXPECT_TRUE(warnings.at(1).contains(QLatin1String("VARNETHOLM_ENDPOINT_OPEN_AI")));
+}
+
+TEST(Endpoints, MailServersTakeOnlyTheirOwnSchemeInAnOverride)
+{
+    const struct
+    {
+        Endpoint endpoint;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {Endpoint::imap, "imaps://127.0.0.1:10993", "imaps://127.0.0.1:10993"},
+        {Endpoint::imap, "imap://127.0.0.1:143", "imaps://imap.invalid:993"},
+        {Endpoint::imap, "https://127.0.0.1:993", "imaps://imap.invalid:993"},
+        {Endpoint::imap, "smtps://127.0.0.1:465", "imaps://imap.invalid:993"},
+        {Endpoint::smtp, "smtps://127.0.0.2:10465", "smtps://127.0.0.2:10465"},
+        {Endpoint::smtp, "smtp://127.0.0.1:25", "smtps://smtp.invalid:465"},
+        {Endpoint::smtp, "smtps://someone:s3cret@127.0.0.1:465", "smtps://smtp.invalid:465"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.value);
+        setVariable(row.endpoint, row.value);
+        EXPECT_EQ(endpoints::base(row.endpoint).toString(), QLatin1String(row.expected));
+        qunsetenv(endpoints::environmentVariable(row.endpoint).toLatin1().constData());
+    }
+    EXPECT_EQ(endpoints::base(Endpoint::imap).port(), 993);
+    EXPECT_EQ(endpoints::base(Endpoint::smtp).port(), 465);
 }

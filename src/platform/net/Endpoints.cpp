@@ -32,6 +32,8 @@ constexpr std::array s_table{
     EndpointInfo{Endpoint::drawThings, "DRAW_THINGS", "http://127.0.0.1:7860"},
     EndpointInfo{Endpoint::appStoreLookup, "APP_STORE_LOOKUP", "https://itunes.apple.com"},
     EndpointInfo{Endpoint::cpanel, "CPANEL", "https://cpanel.invalid:2083"},
+    EndpointInfo{Endpoint::imap, "IMAP", "imaps://imap.invalid:993"},
+    EndpointInfo{Endpoint::smtp, "SMTP", "smtps://smtp.invalid:465"},
 };
 
 constexpr QLatin1String s_prefix("VARNETHOLM_ENDPOINT_");
@@ -54,12 +56,19 @@ QString withoutTrailingSlashes(QString text)
     return text;
 }
 
-// An override must be a plain root: anything else would silently change the paths the callers append.
-bool isUsableBase(const QUrl& url)
+bool isWebScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// An override must be a plain root: anything else would silently change the paths the callers append. A
+// web service takes http or https; a mail server only its own scheme (no plain-text mail protocol).
+bool isUsableBase(const QUrl& url, const QUrl& builtIn)
 {
     const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty();
+    const bool schemeFits = isWebScheme(builtIn.scheme()) ? isWebScheme(scheme) : scheme == builtIn.scheme();
+    return url.isValid() && schemeFits && !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment()
+           && url.userInfo().isEmpty();
 }
 
 // Warn once per variable and value: lookups are frequent, the mistake is the same each time.
@@ -110,11 +119,11 @@ QUrl base(Endpoint endpoint)
         return builtInBase(endpoint);
     }
     const QUrl overridden(withoutTrailingSlashes(value), QUrl::StrictMode);
-    if (!isUsableBase(overridden)) {
+    if (!isUsableBase(overridden, builtInBase(endpoint))) {
         // The value is not logged: an address may carry a user name and password.
         warnOnce(variable + u'=' + value,
-                 QStringLiteral("%1 is not an http or https root address (scheme, host, optional port and "
-                                "path, nothing else); using %2")
+                 QStringLiteral("%1 is not a root address of the service's scheme (scheme, host, optional port "
+                                "and path, nothing else); using %2")
                      .arg(variable, builtInBase(endpoint).toString()));
         return builtInBase(endpoint);
     }

@@ -22,6 +22,9 @@ enum class Endpoint {
     appStoreLookup,       // the App Store's public lookup service
     cpanel,               // every provider's cPanel server: only the scheme and port are taken, the host is
                           // the provider's own
+    imap,                 // every mailbox's IMAP server (implicit TLS): only the port is taken, the host is the
+                          // mailbox's own
+    smtp,                 // every mailbox's SMTP server (implicit TLS): only the port is taken, as for imap
 };
 
 namespace endpoints
@@ -38,8 +41,9 @@ QString environmentVariable(Endpoint endpoint);
 /// The built-in base address: scheme, host, optional port, no trailing slash.
 QUrl builtInBase(Endpoint endpoint);
 
-/// The base address in force: the environment override when it is set and valid (an absolute http or
-/// https address with a host and no query, fragment or user info), else the built-in one. Read at each
+/// The base address in force: the environment override when it is set and valid (an absolute address with
+/// a host and no query, fragment or user info, in http or https, or for the mail servers in the built-in's
+/// own scheme, imaps or smtps), else the built-in one. Read at each
 /// call; an invalid override logs a warning (once per value) and falls back. Trailing slashes are dropped.
 QUrl base(Endpoint endpoint);
 
