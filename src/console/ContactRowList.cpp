@@ -10,7 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
