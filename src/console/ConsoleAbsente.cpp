@@ -61,7 +61,7 @@ ConsoleAbsente::ConsoleAbsente(std::function<void()> ouvrirReglages, QWidget* pa
     m_explication->setFont(textstyle::font(TextStyle::callout));
     m_explication->setWordWrap(true);
     m_explication->setAlignment(Qt::AlignHCenter);
-    m_explication->setMaximumWidth(explanationWidth);
+    m_explication->setFixedWidth(explanationWidth);
     layout->addWidget(m_explication, 0, Qt::AlignHCenter);
 
     m_bouton = new QPushButton(consoleAbsenteBouton(language));

@@ -1,5 +1,6 @@
 #include "console/ContactRowList.h"
 
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TagBadge.h"
@@ -8,6 +9,7 @@
 
 #include <QFontDatabase>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -68,9 +70,9 @@ public:
             return;
         }
         painter->save();
-        if (option.state & QStyle::State_MouseOver) {
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
             QColor hover = Theme::text().resolved(option.widget);
-            hover.setAlphaF(0.05);
+            hover.setAlphaF(option.state & QStyle::State_Selected ? 0.1 : 0.05);
             painter->fillRect(option.rect, hover);
         }
         const QRect inner = option.rect.adjusted(ContactRowList::inset, 0, -ContactRowList::inset, 0);
@@ -234,7 +236,7 @@ ContactRowList::ContactRowList(QWidget* parent)
     setModel(m_model);
     setItemDelegate(new ContactRowDelegate(*m_model, this));
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionMode(QAbstractItemView::SingleSelection); // a picked row's address copies with the keyboard
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -272,10 +274,21 @@ void ContactRowList::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         clickAt(event->position().toPoint());
-        event->accept();
+        QListView::mouseReleaseEvent(event); // the row becomes the picked one
         return;
     }
     QListView::mouseReleaseEvent(event);
+}
+
+void ContactRowList::keyPressEvent(QKeyEvent* event)
+{
+    const Personne* personne = m_model->personneAt(currentIndex().row());
+    if (event->matches(QKeySequence::Copy) && personne) {
+        Pasteboard::general().setString(personne->courriel);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 bool ContactRowList::viewportEvent(QEvent* event)

@@ -37,7 +37,8 @@ private:
 
 // The contacts list, each row drawn in one pass by its delegate (a directory holds people by the thousand):
 // role symbol, name over address, newsletter check box, badges, site, registration and copy button. A click
-// on an enabled check box asks to flip the subscription, on the copy button to copy the address.
+// on an enabled check box asks to flip the subscription, on the copy button to copy the address; a clicked
+// row becomes the picked one, whose address the keyboard's copy takes.
 class ContactRowList : public QListView
 {
     Q_OBJECT
@@ -85,6 +86,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Copy (Ctrl+C) puts the picked row's address on the pasteboard, as selecting it would.
+    void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:

@@ -10,12 +10,15 @@
 #include "fakes/FakeHttpServer.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/WidgetImage.h"
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/text/Json.h"
+#include "platform/ui/Theme.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -234,6 +238,13 @@ TEST_F(ContactsVue, TheCopyButtonCopiesTheAddress)
     const int alice = rangsDe(vue, u"alice@example.com"_s).value(0);
     vue.liste().clickAt(vue.liste().partsAt(alice).copie.center().toPoint());
     EXPECT_EQ(copies, QStringList({u"alice@example.com"_s}));
+
+    // The address line can be taken as selected text would: pick the row, then copy.
+    QWidget* viewport = vue.liste().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, vue.liste().partsAt(alice).courriel.center().toPoint());
+    QTest::keyClick(&vue.liste(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Pasteboard::general().string(), u"alice@example.com"_s);
+    EXPECT_EQ(copies.size(), 1) << "a plain copy, not the cleared one";
 }
 
 TEST_F(ContactsVue, NotConfiguredShowsOnlyTheNoticeAndTheLoadItStartsFails)
@@ -282,18 +293,18 @@ TEST(ReglageContactsService, ReadsOffWhenAbsentOrNotABoolean)
     EXPECT_TRUE(ReglageContactsService(defaults).valeur());
 }
 
-// The notice and a directory with badges, a hidden count and an error line, in both appearances, saved for a
-// person to look at when VARNETHOLM_SCREENSHOTS names a folder.
-TEST_F(ContactsVue, Screenshots)
+// The notice, and a directory with badges, a hidden count and an error line, drawn in each appearance with
+// its backdrop and its error line in that appearance's colours; saved for a person to look at when
+// VARNETHOLM_SCREENSHOTS names a folder.
+TEST_F(ContactsVue, TheNoticeAndTheDirectoryDrawInBothAppearances)
 {
     const QString dossierImages = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
-    if (dossierImages.isEmpty()) {
-        GTEST_SKIP() << "VARNETHOLM_SCREENSHOTS not set";
-    }
-    QDir().mkpath(dossierImages);
-    for (const char* choix : {"clair", "sombre"}) {
+    const std::pair<const char*, Appearance> apparences[] = {{"clair", Appearance::light},
+                                                             {"sombre", Appearance::dark}};
+    for (const auto& [choix, apparence] : apparences) {
         AppSettings::shared().setApparenceChoix(QLatin1String(choix));
         for (const bool configuree : {false, true}) {
+            SCOPED_TRACE(std::string(choix) + (configuree ? " directory" : " notice"));
             AppSettings::shared().setConsoleURL(configuree ? server.url(u"/console.php"_s).toString() : QString());
             QWidget fenetre;
             fenetre.resize(1100, 560);
@@ -309,11 +320,25 @@ TEST_F(ContactsVue, Screenshots)
                 QCoro::waitFor(vue->basculer(vue->annuaire().gens().first(), true));
             }
             fenetre.show();
+            ASSERT_TRUE(processEventsUntil([vue] { return !vue->etat().chargement; }));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            processEventsUntil([vue] { return !vue->etat().chargement; });
-            fenetre.grab().save(QDir(dossierImages)
-                                    .filePath(u"contacts-%1-%2.png"_s.arg(configuree ? u"annuaire"_s : u"absente"_s,
-                                                                          QLatin1String(choix))));
+            const QImage image = fakes::paintedImage(fenetre);
+            const QColor fond = image.pixelColor(vue->mapTo(&fenetre, QPoint(vue->width() / 2, vue->height() - 4)));
+            EXPECT_TRUE(fakes::near(fond, Theme::night().resolved(apparence))) << fond.name().toStdString();
+            auto* erreur = vue->findChild<QLabel*>(u"errorLabel"_s);
+            EXPECT_EQ(erreur->isVisible(), configuree);
+            if (configuree) {
+                const QRect zone(erreur->mapTo(&fenetre, QPoint(0, 0)), erreur->size());
+                EXPECT_GT(fakes::pixelsNear(image.copy(zone), Theme::down().resolved(apparence), 16), 10);
+                EXPECT_EQ(vue->liste().rows().rowCount(), 3);
+            }
+            if (!dossierImages.isEmpty()) {
+                QDir().mkpath(dossierImages);
+                fenetre.grab().save(QDir(dossierImages)
+                                        .filePath(u"contacts-%1-%2.png"_s.arg(configuree ? u"annuaire"_s : u"absente"_s,
+                                                                              QLatin1String(choix))));
+            }
         }
     }
+    AppSettings::shared().setApparenceChoix(u"sombre"_s);
 }
