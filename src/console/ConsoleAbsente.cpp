@@ -6,6 +6,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,7 +63,13 @@ ConsoleAbsente::ConsoleAbsente(std::function<void()> ouvrirReglages, QWidget* pa
     m_explication->setWordWrap(true);
     m_explication->setAlignment(Qt::AlignHCenter);
     m_explication->setFixedWidth(explanationWidth);
-    layout->addWidget(m_explication, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment flag: a layout item with an alignment loses the label's
+    // height for its width, and the text would show one line only.
+    auto* ligne = new QHBoxLayout;
+    ligne->addStretch(1);
+    ligne->addWidget(m_explication);
+    ligne->addStretch(1);
+    layout->addLayout(ligne);
 
     m_bouton = new QPushButton(consoleAbsenteBouton(language));
     m_bouton->setObjectName(QStringLiteral("ouvrirReglagesButton"));

@@ -109,6 +109,16 @@ void ContactRowListModel::setRows(QList<Personne> gens,
                                   QSet<QString> enVol,
                                   Language language)
 {
+    if (visibles == m_visibles && gens.size() == m_gens.size()) {
+        // The same rows (a box flipped, a change sent or answered): redrawn in place, the scroll kept.
+        m_gens = std::move(gens);
+        m_enVol = std::move(enVol);
+        m_language = language;
+        if (!m_visibles.isEmpty()) {
+            Q_EMIT dataChanged(index(0), index(int(m_visibles.size()) - 1));
+        }
+        return;
+    }
     beginResetModel();
     m_gens = std::move(gens);
     m_visibles = std::move(visibles);

@@ -100,7 +100,11 @@ ContactsView::ContactsView(std::optional<QString> siteFiltre, Environment enviro
                                 Theme::horizon(),
                                 contactsContent({}, m_etat, false, language).info));
 
-    connect(&m_environment.console, &Console::changed, this, &ContactsView::refresh);
+    connect(&m_environment.console, &Console::changed, this, [this] {
+        if (m_environment.console.configuree() != m_content.configuree) {
+            refresh(); // the token came or went; the console's other news leave this page as it is
+        }
+    });
     connect(&AppSettings::shared(), &AppSettings::changed, this, [this](AppSettings::Setting setting) {
         if (setting == AppSettings::Setting::consoleURL) {
             refresh(); // the address decides between the list and the notice

@@ -46,6 +46,8 @@ TEST(ContactsPage, TheNoticeSpeaksGermanAndItsButtonOpensTheSettingsInTheDetailC
               u"Diese Bereiche lesen Ihre Server über einen token-geschützten Endpunkt. Hinterlegen Sie Adresse und "
               u"Token in den Einstellungen, um hier Kontakte, Tickets und Bestellungen zu sehen."_s);
     EXPECT_EQ(notice->bouton()->text(), u"Einstellungen öffnen"_s);
+    EXPECT_GE(notice->explication()->height(), notice->explication()->heightForWidth(ConsoleAbsente::explanationWidth))
+        << "every line of the explanation shows";
 
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();
     QTest::mouseClick(notice->bouton(), Qt::LeftButton);

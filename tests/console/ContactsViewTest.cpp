@@ -20,6 +20,7 @@
 #include "platform/text/Json.h"
 #include "platform/ui/Theme.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -135,6 +136,7 @@ protected:
 TEST_F(ContactsVue, ALoadReplacesTheListAndTheConsoleCache)
 {
     ContactsView vue(std::nullopt, environment());
+    QAbstractItemModelTester tester(&vue.liste().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(console.configuree());
     charger(vue);
     EXPECT_EQ(server.requests().last().query(), "a=annuaire");
@@ -207,6 +209,7 @@ TEST_F(ContactsVue, ARefusedChangePutsTheBoxBackAndShowsTheServersText)
     charger(vue);
     const int alice = rangsDe(vue, u"alice@example.com"_s).value(0);
     ASSERT_TRUE(vue.liste().rows().rowAt(alice).abonne);
+    QAbstractItemModelTester tester(&vue.liste().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QCoro::waitFor(vue.basculer(*vue.liste().rows().personneAt(alice), false));
     EXPECT_TRUE(vue.liste().rows().rowAt(alice).abonne);
     EXPECT_TRUE(vue.liste().rows().rowAt(alice).caseActive);
