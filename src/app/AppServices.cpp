@@ -8,6 +8,8 @@
 #include "app/sidebar/SidebarPane.h"
 #include "app/startup/SiteMonitor.h"
 #include "console/Console.h"
+#include "console/ContactsView.h"
+#include "console/ReglageContactsService.h"
 #include "hosting/Echeances.h"
 #include "hosting/GestionSeed.h"
 #include "hosting/SauvegardeCpanel.h"
@@ -110,6 +112,20 @@ AppServices appServices()
                                          [](const QString& text) { copierPresse(text); },
                                          arguments.presenterFeuille},
                                         parent);
+    };
+    services.pages[Destination::Page::contactsView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* contacts = destination.as<Destination::ContactsView>();
+        return new ContactsView(contacts ? contacts->siteFiltre : std::nullopt,
+                                {Console::shared(),
+                                 ReglageContactsService::shared(),
+                                 [](const QString& text) { copierPresse(text); },
+                                 [pousser = arguments.pousser] {
+                                     if (pousser) {
+                                         pousser(SidebarItem(SidebarItem::Section{AppSection::settings}));
+                                     }
+                                 }},
+                                parent);
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);

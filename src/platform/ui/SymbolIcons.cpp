@@ -134,6 +134,11 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("doc.on.doc"), 0xF18F},                          // content-copy
         {QStringLiteral("folder.badge.gearshape"), 0xF253},              // folder-multiple
         {QStringLiteral("arrow.up.forward.app"), 0xF3CB},                // open-in-app
+
+        // The server console's screens.
+        {QStringLiteral("antenna.radiowaves.left.and.right.slash"), 0xF5AA}, // wifi-off
+        {QStringLiteral("person.crop.circle.fill"), 0xF009},                 // account-circle
+        {QStringLiteral("person.crop.circle.badge.questionmark"), 0xF016},   // account-search
     };
     return map;
 }

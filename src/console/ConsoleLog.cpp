@@ -1,0 +1,3 @@
+#include "console/ConsoleLog.h"
+
+VRN_LOG(lcConsole, "console")
