@@ -33,7 +33,6 @@ constexpr QLatin1String googleTokensAccount("google.tokens");
 constexpr QLatin1String googleClientSuffix(".apps.googleusercontent.com");
 constexpr QLatin1String googleReversedSuffix("com.googleusercontent.apps.");
 constexpr QLatin1String googleAnalyticsScope("https://www.googleapis.com/auth/analytics.readonly");
-constexpr QLatin1String googleTokenRefused("Google a refusé la demande de jeton : ");
 constexpr qsizetype googleRefusalLength = 300;
 constexpr int googleVerifierBytes = 48;
 
@@ -348,7 +347,7 @@ QCoro::Task<GoogleResult<>> GoogleAuth::exchangeToken(Form form)
         if (refresh && (answer->status == 400 || answer->status == 401)) {
             signOut();
         }
-        co_return GoogleAuthError::server(googleTokenRefused
+        co_return GoogleAuthError::server(QStringLiteral("Google a refusé la demande de jeton : ")
                                           + characters::prefix(googleStrictUtf8(answer->body), googleRefusalLength));
     }
     Result<TokenResponse> response = TokenResponse::fromJson(answer->body);

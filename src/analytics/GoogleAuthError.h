@@ -94,6 +94,10 @@ public:
     {
         return std::get<0>(std::move(m_state));
     }
+    T valueOr(T fallback) const
+    {
+        return ok() ? std::get<0>(m_state) : std::move(fallback);
+    }
     const GoogleFailure& failure() const
     {
         return std::get<1>(m_state);

@@ -32,7 +32,8 @@ public:
     QCoro::Task<WebSignInOutcome> run(QString address, QString callbackScheme, WebSignInTexts texts) override
     {
         m_script->runs.append(Run{std::move(address), std::move(callbackScheme), std::move(texts)});
-        co_return m_script->outcome;
+        WebSignInOutcome outcome = m_script->outcome; // a copy: QCoro moves from what co_return names
+        co_return outcome;
     }
 
 private:
