@@ -6,6 +6,8 @@
 #include "app/startup/AppMonitor.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/FakeWebSignInSession.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "fakes/RecordingWebHandler.h"
@@ -16,6 +18,7 @@
 #include "monitor/Monitor.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/notify/RecordingNotificationCentre.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/KPITile.h"
 #include "platform/ui/Presenter.h"
@@ -39,9 +42,22 @@ namespace
 // The stores and callbacks of one page, recorded.
 struct PageFixture
 {
-    PageFixture()
+    /// `googleTokens`: a Google account is connected from the start.
+    explicit PageFixture(bool googleTokens = false)
+        : gauth(googleEnvironment(googleTokens))
     {
         AppSettings::shared().setLanguageChoice(u"fr"_s);
+    }
+
+    GoogleAuth::Environment googleEnvironment(bool googleTokens)
+    {
+        if (googleTokens) {
+            const GoogleTokens tokens{u"access"_s, u"refresh"_s, QDateTime::currentDateTimeUtc().addSecs(3600)};
+            EXPECT_TRUE(keychain.save(u"google.tokens"_s, tokens.toJson()).ok());
+        }
+        GoogleAuth::Environment environment;
+        environment.session = std::make_unique<FakeWebSignInSession>(std::make_shared<FakeWebSignInSession::Script>());
+        return environment;
     }
 
     SiteDetailView::Environment environment(AppMonitor& monitor)
@@ -68,6 +84,8 @@ struct PageFixture
                 }};
     }
 
+    MemoryKeychain keychain;
+    KeychainGuard keychainGuard{&keychain};
     SitesFixture fixture;
     AnalyticsStore analytics;
     GoogleAuth gauth;
@@ -170,23 +188,21 @@ TEST(SiteDetailView, CardsButtonsAndSheetsOfAPage)
     view.editSheet()->reject();
 }
 
-TEST(SiteDetailView, AnalyticsCardFollowsTheSignInAndTheReportLoadsOnShow)
+TEST(SiteDetailView, AnalyticsCardShowsWhileSignedInAndGoesWithTheSignOut)
 {
-    PageFixture page;
+    PageFixture page(true);
     RecordingMonitor monitor;
     Site& site = page.fixture.site();
     site.gaProperty = u"properties/1"_s;
     SiteDetailView view(site, page.environment(monitor));
     view.show();
-    EXPECT_FALSE(view.cards().contains(SiteCard::analytics));
-    page.gauth.setConnected(true);
     ASSERT_TRUE(view.cards().contains(SiteCard::analytics));
     EXPECT_EQ(labelText(view, u"gaTitle"_s), u"Analyse"_s);
     page.analytics.setLoading(true);
     EXPECT_NE(view.findChild<QWidget*>(u"gaProgress"_s), nullptr);
     page.analytics.setRealtime(u"properties/1"_s, 0);
     ASSERT_NE(view.findChild<QWidget*>(u"realtimeBadge"_s), nullptr);
-    page.gauth.setConnected(false);
+    page.gauth.signOut();
     EXPECT_FALSE(view.cards().contains(SiteCard::analytics));
 }
 

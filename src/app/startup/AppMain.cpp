@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "model/Keychain.h"
 #include "platform/async/Detach.h"
+#include "platform/auth/SignInCallbacks.h"
 #include "platform/files/Files.h"
 #include "platform/net/Endpoints.h"
 #include "platform/process/SingleInstance.h"
@@ -51,7 +52,12 @@ int appMain(int argc, char** argv)
     brancherPlateforme();
 
     VarnetholmApp app(appServices(), VarnetholmApp::defaultEnvironment());
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&app] {
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&app](const QStringList& arguments) {
+        // A sign-in's callback URL goes to the sign-in waiting for it; one that nobody waits for changes
+        // nothing. Any other start brings the app forward.
+        if (!SignInCallbacks::shared().handOver(arguments).raiseWindow) {
+            return;
+        }
         const QList<MainWindow*> windows = app.mainWindows();
         if (windows.isEmpty()) {
             app.openMainWindow();

@@ -40,6 +40,16 @@ QString configFolder()
     return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QLatin1Char('/') + QLatin1String(appFolderName);
 }
 
+QString dataHome()
+{
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString configHome()
+{
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
 bool ensureFolder(const QString& path)
 {
     return QDir().mkpath(path);

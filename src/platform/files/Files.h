@@ -15,6 +15,13 @@ QString appFolder();
 /// The settings folder: $XDG_CONFIG_HOME/Varnetholm (by default ~/.config/Varnetholm). Not created here.
 QString configFolder();
 
+/// The user's data folder of the XDG rules: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+QString dataHome();
+
+/// The user's configuration folder of the XDG rules: $XDG_CONFIG_HOME when it is an absolute path, else
+/// ~/.config.
+QString configHome();
+
 /// Creates a folder and its parents; true when it exists afterwards.
 bool ensureFolder(const QString& path);
 

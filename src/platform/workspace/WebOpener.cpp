@@ -35,10 +35,9 @@ bool openWebAddress(const QString& address)
     }
     if (handler()) {
         handler()(target);
-    } else {
-        QDesktopServices::openUrl(target);
+        return true;
     }
-    return true;
+    return QDesktopServices::openUrl(target); // false when the desktop has no browser to start
 }
 
 WebHandler setWebHandler(WebHandler replacement)

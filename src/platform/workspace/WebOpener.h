@@ -14,7 +14,8 @@ namespace workspace
 using WebHandler = std::function<void(const QUrl&)>;
 
 /// Opens `address` when it parses strictly (platform/text/Url) as an absolute address whose scheme is http or
-/// https (any letter case) and which names a host. Returns whether it was handed over. Main thread.
+/// https (any letter case) and which names a host. Returns whether it was handed over (false as well when the
+/// desktop could not start a browser). Main thread.
 bool openWebAddress(const QString& address);
 
 /// Replaces the handler (a recorder in tests); an empty one restores the desktop's. Returns the one it replaced.
