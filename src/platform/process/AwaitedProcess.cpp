@@ -36,7 +36,7 @@ QCoro::Task<Outcome> run(QString program, QStringList arguments, Options options
     process.setProcessChannelMode(QProcess::SeparateChannels);
     // A session of its own: the program leads a new process group, and it has no controlling terminal, so
     // an interactive shell started by an app launched from a terminal cannot stop itself to wait for it.
-    process.setChildProcessModifier([] { ::setsid(); });
+    process.setChildProcessModifier([] { (void)::setsid(); });
 
     Outcome outcome;
     process.start(QIODevice::ReadWrite);
