@@ -3,14 +3,48 @@
 #include "platform/async/ClockTimer.h"
 
 #include <QProcess>
-#include <qcoro/qcorosignal.h>
 
+#include <coroutine>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace
 {
+// Suspends a coroutine until `sender` emits `signal`. The coroutine resumes from the event loop, never inside
+// the emission, since it may destroy the sender once resumed. (QCoro's signal awaiter trips UBSan on the
+// private signals of QProcess.)
+template <typename Sender, typename Signal>
+class AwaitedProcessEmission
+{
+public:
+    AwaitedProcessEmission(Sender* sender, Signal signal)
+        : m_sender(sender)
+        , m_signal(signal)
+    { }
+
+    bool await_ready() const noexcept
+    {
+        return false;
+    }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_connection = QObject::connect(m_sender, m_signal, m_sender, [this, handle] {
+            QObject::disconnect(m_connection);
+            QMetaObject::invokeMethod(
+                m_sender,
+                [handle] { handle.resume(); },
+                Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const noexcept { }
+
+private:
+    Sender* m_sender;
+    Signal m_signal;
+    QMetaObject::Connection m_connection;
+};
+
 // Sends `signal` to every process of the group led by `leader`; a group already gone is fine.
 void awaitedProcessSignalGroup(qint64 leader, int signal)
 {
@@ -41,7 +75,7 @@ QCoro::Task<Outcome> run(QString program, QStringList arguments, Options options
     Outcome outcome;
     process.start(QIODevice::ReadWrite);
     while (process.state() == QProcess::Starting) {
-        co_await qCoro(&process, &QProcess::stateChanged);
+        co_await AwaitedProcessEmission(&process, &QProcess::stateChanged);
     }
     if (process.error() == QProcess::FailedToStart) {
         outcome.startError = process.errorString();
@@ -74,14 +108,14 @@ QCoro::Task<Outcome> run(QString program, QStringList arguments, Options options
     process.closeWriteChannel();
 
     while (process.state() != QProcess::NotRunning) {
-        co_await qCoro(&process, &QProcess::finished);
+        co_await AwaitedProcessEmission(&process, &QProcess::finished);
     }
     if (limit) {
         limit->stop();
     }
     if (outcome.timedOut && !killed) {
         // The program obeyed the termination request; what it started may not have: the kill still comes.
-        co_await qCoro(&*kill, &ClockTimer::timeout);
+        co_await AwaitedProcessEmission(&*kill, &ClockTimer::timeout);
     }
 
     outcome.output = process.readAllStandardOutput();
