@@ -194,8 +194,9 @@ TEST(ArticleWriter, TheDraftComesFromTheFirstUsableJsonCandidate)
         {"brace in the prose", u"Un {détail} puis "_s + articleJson, std::nullopt},
         {"no object", u"Je ne peux pas."_s, std::nullopt},
         {"top level not an object", u"```json\n[1]\n```"_s, std::nullopt},
-        {"title without html, then the next candidate",
-         u"```json\n{\"title\": \"Sans corps\"}\n``` puis {\"title\": \"T\", \"html\": \"\"}"_s,
+        {"title without html", u"```json\n{\"title\": \"Sans corps\"}\n```"_s, std::nullopt},
+        {"fenced block unusable, then the braces",
+         u"```json\nvoir plus bas\n``` {\"title\": \"T\", \"html\": \"\"}"_s,
          minimal},
         {"html given as a number", u"{\"title\": \"T\", \"html\": 3}"_s, std::nullopt},
         {"slug given",
@@ -377,9 +378,10 @@ TEST(ArticleWriter, SubjectsComeFromTheFirstCandidateGivingOne)
         QString answer;
         QStringList titres;
     } cases[] = {
-        {"fenced block without a usable title, then the braces",
-         u"```json\n{\"sujets\": [{\"titre\": \"\"}, {\"pourquoi\": \"p\"}]}\n``` {\"sujets\": [{\"titre\": \"B\"}]}"_s,
+        {"fenced block unusable, then the braces",
+         u"```json\n[\"A\"]\n``` puis {\"sujets\": [{\"titre\": \"B\"}]}"_s,
          {u"B"_s}},
+        {"no usable title", u"{\"sujets\": [{\"titre\": \"\"}, {\"pourquoi\": \"p\"}]}"_s, {}},
         {"an element that is not an object", u"{\"sujets\": [{\"titre\": \"A\"}, 3]}"_s, {}},
         {"titre of another type", u"{\"sujets\": [{\"titre\": 3}, {\"titre\": \"C\"}]}"_s, {u"C"_s}},
         {"no sujets", u"{\"subjects\": [{\"titre\": \"A\"}]}"_s, {}},
