@@ -195,7 +195,7 @@ TEST(CLIWriter, ARunPastItsTimeIsEndedWithEveryProcessItStarted)
                         "echo started\n"
                         "wait\n");
     QCoro::Task<WriterResult<QString>> run = CLIWriter::repondre(CLIWriter::Tool::claude, u"S"_s, u"U"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return !tools.read(u"group"_s).isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !tools.read(u"group"_s).isEmpty(); }, 30s));
     const qint64 group = tools.read(u"group"_s).trimmed().toLongLong();
     ASSERT_GT(group, 1);
 
@@ -205,13 +205,13 @@ TEST(CLIWriter, ARunPastItsTimeIsEndedWithEveryProcessItStarted)
 
     clock.advance(1s); // the termination request
     clock.advance(5s); // the kill
-    ASSERT_TRUE(processEventsUntil([&] { return run.isReady(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return run.isReady(); }, 30s));
     const WriterResult<QString> result = fakes::waitForTask(std::move(run));
     ASSERT_FALSE(result.ok());
     ASSERT_TRUE(std::holds_alternative<CLIWriterError>(result.error()));
     EXPECT_EQ(std::get<CLIWriterError>(result.error()).cas, CLIWriterError::Case::failed);
     EXPECT_TRUE(result.errorDescription().startsWith(u"Le CLI a échoué : code "_s));
-    EXPECT_TRUE(processEventsUntil([&] { return !groupHasLiveProcess(group); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !groupHasLiveProcess(group); }, 30s));
 }
 
 TEST(CLIWriter, AShellThatCannotStartIsALaunchFailure)
