@@ -135,6 +135,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::SitesListView{}),
         Destination(Destination::DomainView{QStringLiteral("example.com")}),
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
+        Destination(Destination::VaultView{}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;
