@@ -4,14 +4,12 @@
 #include "model/AppSettings.h"
 #include "model/Credential.h"
 #include "platform/async/Detach.h"
-#include "platform/async/EventLoopTurn.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitreDePage.h"
 #include "sites/SiteAccessDomainContent.h"
 #include "vault/VaultSession.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -126,35 +124,24 @@ void VaultView::showEvent(QShowEvent* event)
 
 QCoro::Task<> VaultView::migrer()
 {
-    QPointer<VaultView> self(this);
-    co_await async::yieldToEventLoop();
-    if (!self) {
-        co_return; // the page went (closed, or rebuilt for another language)
-    }
-    // Copied first: the page may go while they run, they never touch it.
+    // The migrations and the import work on the context alone and finish before the task returns: nothing of
+    // them outlives this call, so a page closed or rebuilt afterwards is never reached.
     store::ModelContext& context = m_environment.context;
-    const auto classer = m_environment.classerClesGoogle;
-    const auto separer = m_environment.separerBasesEtComptes;
-    if (classer) {
-        classer(context);
+    if (m_environment.classerClesGoogle) {
+        m_environment.classerClesGoogle(context);
     }
-    if (separer) {
-        separer(context);
+    if (m_environment.separerBasesEtComptes) {
+        m_environment.separerBasesEtComptes(context);
     }
+    co_return;
 }
 
 QCoro::Task<> VaultView::importer()
 {
-    QPointer<VaultView> self(this);
-    co_await async::yieldToEventLoop();
-    if (!self || !m_environment.session.unlocked() || !listeVisible()) {
-        co_return;
+    if (m_environment.session.unlocked() && m_environment.importInitial) {
+        m_environment.importInitial(m_environment.context);
     }
-    store::ModelContext& context = m_environment.context;
-    const auto importInitial = m_environment.importInitial;
-    if (importInitial) {
-        importInitial(context);
-    }
+    co_return;
 }
 
 void VaultView::paintEvent(QPaintEvent*)

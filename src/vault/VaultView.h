@@ -84,9 +84,9 @@ protected:
 
 private:
     void follow(bool unlocked);
-    /// The one-shot migrations, on the next turn of the event loop (the page is on screen by then).
+    /// The one-shot migrations, each time the page is shown.
     QCoro::Task<> migrer();
-    /// The one-shot import, when the list is still shown on the next turn of the event loop.
+    /// The one-shot import, each time the list is shown while the vault is open.
     QCoro::Task<> importer();
 
     VaultFiltres m_filtres;

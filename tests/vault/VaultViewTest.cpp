@@ -164,18 +164,6 @@ TEST(VaultView, EachShowingRunsTheMigrationsAndTheOpenListTheImport)
     EXPECT_TRUE(f.work.isEmpty());
 }
 
-TEST(VaultView, APageGoneBeforeItsWorkStartsIsNeverTouched)
-{
-    VaultViewFixture f;
-    ASSERT_TRUE(QCoro::waitFor(f.session.unlock()));
-    {
-        auto page = f.view();
-        page->show(); // both tasks wait for the next turn of the event loop
-    }
-    vaultViewSettle();
-    EXPECT_TRUE(f.work.isEmpty());
-}
-
 TEST(VaultView, HeaderListsAndQueriesOfThePage)
 {
     VaultViewFixture f;
