@@ -23,6 +23,7 @@
 #include "sites/SitesListView.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
+#include "vault/VaultView.h"
 #include "vault/editor/CredentialEditView.h"
 
 namespace
@@ -126,6 +127,19 @@ AppServices appServices()
                                      }
                                  }},
                                 parent);
+    };
+    services.pages[Destination::Page::vaultView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        VaultFiltres filtres;
+        if (const auto* vault = destination.as<Destination::VaultView>()) {
+            filtres = {vault->filtre,
+                       vault->googleFiltre,
+                       vault->aiFiltre,
+                       vault->dbFiltre,
+                       vault->domaineFiltre,
+                       vault->reseauFiltre};
+        }
+        return new VaultView(filtres, {arguments.context, VaultSession::shared()}, parent);
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);

@@ -136,6 +136,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::DomainView{QStringLiteral("example.com")}),
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
         Destination(Destination::ContactsView{}),  // not configured: the notice
+        Destination(Destination::VaultView{}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;

@@ -80,6 +80,32 @@ const char* const vaultPdfSymbols[] = {
     "arrow.down.doc",
 };
 
+// The symbols of the vault page's header and lock screen and of the credential row.
+const char* const vaultPageSymbols[] = {
+    "key.fill",
+    "person.badge.key.fill",
+    "key.horizontal.fill",
+    "checkmark.seal.fill",
+    "gearshape.2.fill",
+    "chart.bar.fill",
+    "checkerboard.shield",
+    "envelope.fill",
+    "cylinder.split.1x2.fill",
+    "percent",
+    "sparkles",
+    "circle.hexagongrid.fill",
+    "asterisk",
+    "wind",
+    "magnifyingglass.circle.fill",
+    "cpu.fill",
+    "brain.head.profile",
+    "bubble.left.and.bubble.right.fill",
+    "paintpalette.fill",
+    "lock.fill",
+    "lock.circle.fill",
+    "touchid",
+};
+
 QSet<QString> modelSymbols()
 {
     QSet<QString> names;
@@ -112,6 +138,9 @@ TEST(ShellSymbols, EverySymbolOfTheShellIsAGlyphNotThePlaceholder)
         names.insert(QString::fromLatin1(name));
     }
     for (const char* name : vaultPdfSymbols) {
+        names.insert(QString::fromLatin1(name));
+    }
+    for (const char* name : vaultPageSymbols) {
         names.insert(QString::fromLatin1(name));
     }
     QStringList missing;

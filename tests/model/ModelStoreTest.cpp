@@ -60,7 +60,6 @@ TEST(AppSchema, TablesComeInTheOrderOfTheModels)
     for (const QVariantList& row : *rows) {
         tables.append(row.first().toString());
     }
-    // ZMESURESOCIALE is the table of a model that a later subsystem brings; it holds only its key until then.
     EXPECT_EQ(tables,
               (QStringList{"ZSITEGROUP",
                            "ZSITE",
@@ -74,6 +73,7 @@ TEST(AppSchema, TablesComeInTheOrderOfTheModels)
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZSITE')")), 1 + 37);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZCREDENTIAL')")), 1 + 28);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZCHECKSAMPLE')")), 1 + 9);
+    EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZMESURESOCIALE')")), 1 + 5);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZDEVSITE')")), 1 + 13);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZDEVDOMAINE')")), 1 + 4);
     EXPECT_EQ(count(*store, QStringLiteral("SELECT count(*) FROM pragma_table_info('ZDOMAINEGERE')")), 1 + 6);

@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Theme.h"
 #include "sites/Domains.h"
+#include "vault/VaultContent.h"
 
 namespace
 {
@@ -52,11 +53,7 @@ namespace sidebarsections
 {
 QString marque(const Credential& entry)
 {
-    if (entry.site) {
-        return entry.site->apexDomain();
-    }
-    const QString scope = text::trimmingWhiteSpace(entry.domainScope);
-    return scope == QLatin1String("*") ? QString() : scope;
+    return vaultContent::marqueDe(entry).value_or(QString());
 }
 
 QList<SidebarNode> reseauxParMarque(const SidebarSource& source)

@@ -11,8 +11,7 @@
 // is the domain a social account belongs to; every site domain is one.
 namespace sidebarsections
 {
-/// The brand of a social entry: the apex domain of its linked site; without one, its scope with spaces and tabs trimmed
-/// (case kept), "*" (every site) giving the empty text.
+/// The brand of a social entry as the vault page reads it (vaultContent::marqueDe), the empty text for none.
 QString marque(const Credential& entry);
 
 /// The "Social networks" group (opened by socialOuvert, shared with the vault's social sub-group): one row per site

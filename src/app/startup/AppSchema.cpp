@@ -1,6 +1,5 @@
 #include "app/startup/AppSchema.h"
 
-#include "app/startup/ReservedModel.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
 #include "hosting/DomaineGere.h"
@@ -9,6 +8,7 @@
 #include "model/Credential.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"
+#include "vault/MesureSociale.h"
 
 store::Schema appSchema()
 {
@@ -18,8 +18,7 @@ store::Schema appSchema()
                              &Site::entity(),
                              &CheckSample::entity(),
                              &Credential::entity(),
-                             // Each subsystem below puts its model in place of its reserved table.
-                             &reserved::MesureSociale::entity(),
+                             &MesureSociale::entity(),
                              &DevSite::entity(),
                              &DevDomaine::entity(),
                              &DomaineGere::entity(),

@@ -1,0 +1,151 @@
+#include "vault/VaultView.h"
+
+#include "kit/Verrou.h"
+#include "model/AppSettings.h"
+#include "model/Credential.h"
+#include "platform/async/Detach.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/TitreDePage.h"
+#include "sites/SiteAccessDomainContent.h"
+#include "vault/VaultSession.h"
+
+#include <QPainter>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+// The unlocked side of the page, which says when it comes on screen.
+class VaultListeZone : public QWidget
+{
+public:
+    explicit VaultListeZone(std::function<void()> montree)
+        : m_montree(std::move(montree))
+    {
+        setObjectName(QStringLiteral("vaultListe"));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (!event->spontaneous()) { // not a window coming back from the dock or another desktop
+            m_montree();
+        }
+    }
+
+private:
+    std::function<void()> m_montree;
+};
+} // namespace
+
+VaultView::VaultView(VaultFiltres filtres, Environment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_filtres(std::move(filtres))
+    , m_environment(std::move(environment))
+    , m_credentials(m_environment.context, vaultContent::credentialsQuery())
+    , m_mesures(m_environment.context, vaultContent::mesuresQuery())
+    , m_stack(new QStackedWidget)
+{
+    setObjectName(QStringLiteral("vaultView"));
+    const Language language = AppSettings::shared().language();
+    // The same lock screen as the domain's site accesses: same texts, the vault's blue.
+    m_verrou = new Verrou(
+        {siteAccess::explication(language), siteAccess::deverrouiller(language), siteAccess::refus(language)},
+        Theme::sky(),
+        m_environment.session);
+    m_liste = new VaultListeZone([this] { async::detach(importer()); });
+    m_stack->addWidget(m_verrou);
+    m_stack->addWidget(m_liste);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(
+        titrePage(m_stack, titre(), titreIcone(), titreCouleur(), vaultContent::info(m_filtres, language)));
+
+    connect(&m_environment.session, &VaultSession::unlockedChanged, this, &VaultView::follow);
+    follow(m_environment.session.unlocked());
+}
+
+QString VaultView::titre() const
+{
+    return vaultContent::titre(m_filtres, AppSettings::shared().language());
+}
+
+QString VaultView::titreIcone() const
+{
+    return vaultContent::titreIcone(m_filtres);
+}
+
+ThemeColor VaultView::titreCouleur() const
+{
+    return vaultContent::titreCouleur(m_filtres);
+}
+
+void VaultView::setSearch(const QString& search)
+{
+    m_search = search;
+}
+
+QList<Credential*> VaultView::filtres() const
+{
+    return vaultContent::filtres(m_credentials.results(), m_search);
+}
+
+QList<Credential*> VaultView::visibles() const
+{
+    return vaultContent::visibles(filtres(), m_filtres);
+}
+
+std::optional<QString> VaultView::marqueDe(const Credential& entry) const
+{
+    return vaultContent::marqueDe(entry);
+}
+
+bool VaultView::listeVisible() const
+{
+    return m_stack->currentWidget() == m_liste;
+}
+
+void VaultView::follow(bool unlocked)
+{
+    // The refusal line stays as the last attempt left it: closing by itself says nothing about the owner.
+    m_stack->setCurrentWidget(unlocked ? m_liste : static_cast<QWidget*>(m_verrou));
+}
+
+void VaultView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        async::detach(migrer());
+    }
+}
+
+QCoro::Task<> VaultView::migrer()
+{
+    // The migrations and the import work on the context alone and finish before the task returns: nothing of
+    // them outlives this call, so a page closed or rebuilt afterwards is never reached.
+    store::ModelContext& context = m_environment.context;
+    if (m_environment.classerClesGoogle) {
+        m_environment.classerClesGoogle(context);
+    }
+    if (m_environment.separerBasesEtComptes) {
+        m_environment.separerBasesEtComptes(context);
+    }
+    co_return;
+}
+
+QCoro::Task<> VaultView::importer()
+{
+    if (m_environment.session.unlocked() && m_environment.importInitial) {
+        m_environment.importInitial(m_environment.context);
+    }
+    co_return;
+}
+
+void VaultView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::night().resolved(this));
+}
