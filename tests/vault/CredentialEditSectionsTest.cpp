@@ -14,6 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SymbolButton.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/WindowAppearance.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
