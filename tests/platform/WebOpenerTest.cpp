@@ -31,6 +31,7 @@ TEST(WebOpener, OnlyWebAddressesWithAHostAreHandedOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         RecordingWebHandler recorder;
+        EXPECT_EQ(workspace::isWebAddress(QString::fromUtf8(c.address)), c.opened); // a link shows only then
         EXPECT_EQ(workspace::openWebAddress(QString::fromUtf8(c.address)), c.opened);
         EXPECT_EQ(recorder.opened.size(), c.opened ? 1 : 0);
     }

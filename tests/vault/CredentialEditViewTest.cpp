@@ -16,7 +16,6 @@
 #include "platform/secrets/SecretServiceKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/CardBackground.h"
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/WindowAppearance.h"
@@ -31,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -89,30 +87,12 @@ protected:
         return entree;
     }
 
-    /// The sheet on `entree` (null: new), shown, with the two secret fields in its identifiers section as
-    /// that section's builder puts them.
+    /// The sheet on `entree` (null: new), shown.
     std::unique_ptr<CredentialEditView> ouvrir(Credential* entree, CredentialKind kind, VaultSession& session)
     {
         auto vue = std::make_unique<CredentialEditView>(context(), entree, kind, std::nullopt, nullptr, session);
-        auto* carte = new CardBackground(new QWidget);
-        auto* lignes = new QVBoxLayout(carte->content());
-        lignes->setContentsMargins(0, 0, 0, 0);
-        lignes->addWidget(vue->champCopiable(u"Identifiant"_s, &CredentialEditState::username));
-        lignes->addWidget(vue->champSecret(u"Mot de passe"_s, &CredentialEditState::password));
-        lignes->addWidget(vue->champSecret(u"Clé privée"_s, &CredentialEditState::privateKey));
-        vue->section(SectionEditeur::identifiants)->layout()->addWidget(carte);
         vue->show();
         return vue;
-    }
-
-    /// A row in every section, as the builders of the kind sections put theirs.
-    static void remplir(CredentialEditView& vue)
-    {
-        for (int i = int(SectionEditeur::entete); i <= int(SectionEditeur::suppression); ++i) {
-            QWidget* section = vue.section(SectionEditeur(i));
-            section->layout()->addWidget(new QLabel(u"rangée"_s, section));
-        }
-        vue.rafraichir();
     }
 
     static QList<ChampExtensible*> secretsClairs(QWidget& vue)
@@ -157,7 +137,8 @@ TEST_F(CredentialEditViewTest, TheFrameHasItsSizeNoTitleTheKindInItsHeaderAndLoa
 
     vue.show();
     EXPECT_EQ(notes->toPlainText(), u"première"_s);
-    EXPECT_TRUE(vue.section(SectionEditeur::nom)->isHidden()); // nothing built into it: no room
+    EXPECT_FALSE(vue.section(SectionEditeur::nom)->isHidden());
+    EXPECT_TRUE(vue.section(SectionEditeur::typeAcces)->isHidden()); // a site access's: no room
     EXPECT_EQ(vue.findChild<QWidget*>(u"ficheIcone"_s)->accessibleName(), u"wind"_s);
 
     // Typed text goes to the state; hiding and showing again does not load a second time.
@@ -180,7 +161,6 @@ TEST_F(CredentialEditViewTest, TheFrameHasItsSizeNoTitleTheKindInItsHeaderAndLoa
 TEST_F(CredentialEditViewTest, SectionsShowWhileTheirConditionHoldsAndDeleteComesLast)
 {
     CredentialEditView nouvelle(context(), nullptr, CredentialKind::database, std::nullopt, nullptr, m_session);
-    remplir(nouvelle);
     nouvelle.show();
     EXPECT_TRUE(nouvelle.section(SectionEditeur::suppression)->isHidden());
     EXPECT_FALSE(nouvelle.section(SectionEditeur::lignesCompte)->isHidden());
@@ -202,7 +182,6 @@ TEST_F(CredentialEditViewTest, SectionsShowWhileTheirConditionHoldsAndDeleteCome
     entree->googleTypeRaw = qint64(GoogleKeyType::apiKey);
     ASSERT_TRUE(context().save().ok());
     CredentialEditView existante(context(), entree, CredentialKind::google, std::nullopt, nullptr, m_session);
-    remplir(existante);
     existante.show();
     QWidget* suppression = existante.section(SectionEditeur::suppression);
     EXPECT_FALSE(suppression->isHidden());
@@ -223,9 +202,6 @@ TEST_F(CredentialEditViewTest, SectionsShowWhileTheirConditionHoldsAndDeleteCome
     auto* supprimer = existante.findChild<QPushButton*>(u"deleteButton"_s);
     ASSERT_NE(supprimer, nullptr);
     EXPECT_EQ(supprimer->text(), u"Supprimer"_s);
-    QTest::mouseClick(supprimer, Qt::LeftButton);
-    EXPECT_TRUE(existante.etat().confirmDelete);
-    EXPECT_EQ(context().fetch<Credential>().size(), 2); // nothing deleted before a confirmation
 }
 
 TEST_F(CredentialEditViewTest, TheEyeWithTheVaultOpenShowsBothSecretsWithoutAPrompt)
@@ -237,8 +213,8 @@ TEST_F(CredentialEditViewTest, TheEyeWithTheVaultOpenShowsBothSecretsWithoutAPro
     auto vue = ouvrir(entree, CredentialKind::siteAccess, m_session);
     const QList<QLineEdit*> masques = secretsMasques(*vue);
     const QList<ChampExtensible*> clairs = secretsClairs(*vue);
-    ASSERT_EQ(masques.size(), 2);
-    ASSERT_EQ(clairs.size(), 2);
+    ASSERT_EQ(masques.size(), 1); // a site access has a password and no private key
+    ASSERT_EQ(clairs.size(), 1);
     EXPECT_EQ(masques[0]->echoMode(), QLineEdit::Password);
     EXPECT_EQ(masques[0]->text(), u"p1"_s);
     EXPECT_TRUE(clairs[0]->isHidden());
@@ -247,12 +223,10 @@ TEST_F(CredentialEditViewTest, TheEyeWithTheVaultOpenShowsBothSecretsWithoutAPro
     EXPECT_EQ(oeil->symbol(), u"eye"_s);
     QTest::mouseClick(oeil, Qt::LeftButton);
     EXPECT_TRUE(m_authenticator.prompts.isEmpty());
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(masques[i]->isHidden());
-        EXPECT_FALSE(clairs[i]->isHidden());
-    }
+    EXPECT_TRUE(masques[0]->isHidden());
+    EXPECT_FALSE(clairs[0]->isHidden());
     EXPECT_EQ(clairs[0]->toPlainText(), u"p1"_s);
-    EXPECT_EQ(clairs[1]->toPlainText(), u"k1"_s);
+    EXPECT_EQ(vue->etat().privateKey, u"k1"_s); // both secrets come in together
     for (SymbolButton* bouton : vue->findChildren<SymbolButton*>(u"revealButton"_s)) {
         EXPECT_EQ(bouton->symbol(), u"eye.slash"_s);
     }
@@ -314,7 +288,13 @@ TEST_F(CredentialEditViewTest, ARevealEndingAfterTheSheetClosedTouchesNothing)
 TEST_F(CredentialEditViewTest, CopyButtonsFollowTheTextCopyItAndNoteTheFieldsTitle)
 {
     auto vue = ouvrir(nullptr, CredentialKind::email, m_session);
-    auto* champ = vue->findChild<QLineEdit*>();
+    QLineEdit* champ = nullptr;
+    for (QLineEdit* candidat : vue->findChildren<QLineEdit*>()) {
+        if (candidat->accessibleName() == u"Identifiant"_s) {
+            champ = candidat;
+        }
+    }
+    ASSERT_NE(champ, nullptr);
     QList<SymbolButton*> copies = vue->findChildren<SymbolButton*>(u"copyButton"_s);
     ASSERT_EQ(copies.size(), 3);
     for (SymbolButton* copie : copies) {

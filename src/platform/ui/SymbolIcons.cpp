@@ -134,6 +134,9 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("doc.on.doc"), 0xF18F},                          // content-copy
         {QStringLiteral("folder.badge.gearshape"), 0xF253},              // folder-multiple
         {QStringLiteral("arrow.up.forward.app"), 0xF3CB},                // open-in-app
+        {QStringLiteral("list.bullet"), 0xF279},                         // format-list-bulleted
+        {QStringLiteral("minus.circle.fill"), 0xF376},                   // minus-circle
+        {QStringLiteral("plus.circle.fill"), 0xF417},                    // plus-circle
 
         // The server console's screens.
         {QStringLiteral("antenna.radiowaves.left.and.right.slash"), 0xF5AA}, // wifi-off

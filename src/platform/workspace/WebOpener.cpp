@@ -15,17 +15,31 @@ WebHandler& handler()
     static WebHandler current;
     return current;
 }
-} // namespace
 
-bool openWebAddress(const QString& address)
+std::optional<Url> webAddress(const QString& address)
 {
-    const std::optional<Url> url = Url::parse(address);
+    std::optional<Url> url = Url::parse(address);
     if (!url) {
-        return false;
+        return std::nullopt;
     }
     const QString scheme = text::lowercased(url->scheme().value_or(QString()));
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url->host().value_or(QString()).isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+} // namespace
+
+bool isWebAddress(const QString& address)
+{
+    return webAddress(address).has_value();
+}
+
+bool openWebAddress(const QString& address)
+{
+    const std::optional<Url> url = webAddress(address);
+    if (!url) {
         qCInfo(lcWorkspace).noquote() << QStringLiteral("Not a web address, left unopened: %1").arg(address);
         return false;
     }

@@ -13,6 +13,11 @@ namespace workspace
 /// Receives every address that passes the scheme check. The default one is QDesktopServices::openUrl.
 using WebHandler = std::function<void(const QUrl&)>;
 
+/// Whether `address` parses strictly (platform/text/Url) as an absolute address whose scheme is http or
+/// https (any letter case) and which names a host: what openWebAddress() hands over. A screen shows a link
+/// to an address from a record only when this holds.
+bool isWebAddress(const QString& address);
+
 /// Opens `address` when it parses strictly (platform/text/Url) as an absolute address whose scheme is http or
 /// https (any letter case) and which names a host. Returns whether it was handed over (false as well when the
 /// desktop could not start a browser). Main thread.

@@ -66,10 +66,15 @@ QList<LigneURI> editeurLignes(const QStringList& textes)
     return lignes;
 }
 
-// The editor's one save of the store; its origin names this file.
+// The editor's saves of the store; their origin names this file.
 void editeurEnregistrerBase(store::ModelContext& context)
 {
     (void)VRN_ENREGISTRER(context);
+}
+
+bool editeurEnregistrerSuppression(store::ModelContext& context)
+{
+    return VRN_ENREGISTRER(context);
 }
 
 void editeurTrier(QStringList& textes)
@@ -241,6 +246,7 @@ void CredentialEditState::charger(bool coffreOuvert)
     lignesURI = editeurLignes(uris);
     notes = c.notes;
     siteRef = c.site;
+    motDePasseStocke = Vault::aUnMotDePasse(c);
     if (coffreOuvert) {
         lireSecrets();
     }
@@ -314,6 +320,20 @@ Credential* CredentialEditState::enregistrer()
     }
     editeurEnregistrerBase(m_context);
     return entree;
+}
+
+bool CredentialEditState::supprimer()
+{
+    if (!m_credential) {
+        return false;
+    }
+    // The context keeps the removed entry allocated, so its uid still names its keychain items afterwards.
+    m_context.remove(*m_credential);
+    if (!editeurEnregistrerSuppression(m_context)) {
+        return false;
+    }
+    Vault::purgeSecrets(*m_credential);
+    return true;
 }
 
 bool CredentialEditState::basculerSecrets()

@@ -116,10 +116,11 @@ public:
     QString marque;
     QList<LigneURI> lignesCompte;
     QList<LigneURI> lignesURI;
-    bool montrerSecrets = false; // the secret fields show their text
-    bool confirmDelete = false;  // the deletion confirmation is presented
-    QString copie;               // the title of the last copied field
-    bool secretsCharges = false; // the secret fields hold the entry's secrets (or the entry is new)
+    bool montrerSecrets = false;   // the secret fields show their text
+    bool confirmDelete = false;    // the deletion confirmation is presented
+    QString copie;                 // the title of the last copied field
+    bool secretsCharges = false;   // the secret fields hold the entry's secrets (or the entry is new)
+    bool motDePasseStocke = false; // the edited entry had a password item at the load
 
     /// Every site by name, and every entry by label, both in plain text order; fetched again at each change.
     const store::LiveQuery<Site>& sites() const
@@ -155,6 +156,12 @@ public:
     /// Returns the entry written. The outcome of the save is not examined: a refusal is logged and shown by
     /// the save-failure banner, and the keychain writes stay.
     Credential* enregistrer();
+
+    /// The confirmed deletion of the edited entry: removes it from the context and saves; only once the store
+    /// took the deletion are its two keychain items purged, so a refused save leaves the entry with its
+    /// secrets (the banner reports the refusal). No owner authentication is asked. Returns whether the store
+    /// took it.
+    bool supprimer();
 
     /// The eye of a secret field: toggles the display and returns true once the secrets are loaded; returns
     /// false, changing nothing, when the owner must open the vault first.

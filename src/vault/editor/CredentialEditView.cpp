@@ -3,7 +3,9 @@
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "platform/text/Text.h"
 #include "platform/ui/CardBackground.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/SymbolIcons.h"
@@ -229,6 +231,16 @@ void CredentialEditView::construire()
     rangee->addStretch(1);
     static_cast<QVBoxLayout*>(entete->layout())->addLayout(rangee);
 
+    construireNom();
+    construireCompteSite();
+    construireIA();
+    construireSocial();
+    construireTypeBase();
+    construireComptesBase();
+    construireGoogle();
+    construireIdentifiants();
+    construireBarre();
+
     // 13. Notes: 2 to 6 growing lines, the header and the placeholder the same word.
     const QString motNotes = pick(language,
                                   QStringLiteral("Notes"),
@@ -267,7 +279,124 @@ void CredentialEditView::construire()
     connect(m_supprimer, &QPushButton::clicked, this, [this] {
         m_etat->confirmDelete = true;
         modifie();
+        confirmerSuppression();
     });
+}
+
+void CredentialEditView::construireBarre()
+{
+    const Language language = AppSettings::shared().language();
+    auto* annuler = new QPushButton(pick(language,
+                                         QStringLiteral("Annuler"),
+                                         QStringLiteral("Cancel"),
+                                         QStringLiteral("Cancelar"),
+                                         QStringLiteral("Abbrechen")));
+    annuler->setObjectName(QStringLiteral("cancelButton"));
+    annuler->setAutoDefault(false);
+    // Every edit, lines added included, goes with the sheet: nothing was written before the save.
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    auto* enregistrer = new QPushButton(pick(language,
+                                             QStringLiteral("Enregistrer"),
+                                             QStringLiteral("Save"),
+                                             QStringLiteral("Guardar"),
+                                             QStringLiteral("Sichern")));
+    enregistrer->setObjectName(QStringLiteral("saveButton"));
+    enregistrer->setDefault(true);
+    connect(enregistrer, &QPushButton::clicked, this, &CredentialEditView::enregistrer);
+    m_barreOutils->setContentsMargins(20, 12, 20, 0);
+    m_barreOutils->addWidget(annuler);
+    m_barreOutils->addStretch(1);
+    m_barreOutils->addWidget(enregistrer);
+    surRafraichissement(
+        [this, enregistrer] { enregistrer->setEnabled(!text::trimmingWhiteSpace(m_etat->label).isEmpty()); });
+}
+
+void CredentialEditView::confirmerSuppression()
+{
+    const Language language = AppSettings::shared().language();
+    const QString titre =
+        pick(language,
+             QStringLiteral("Supprimer cet accès ? Le secret sera aussi retiré du trousseau."),
+             QStringLiteral("Delete this credential? Its secret will also be removed from the keychain."),
+             QStringLiteral("¿Eliminar este acceso? El secreto también se retirará del llavero."),
+             QStringLiteral("Diesen Zugang löschen? Das Geheimnis wird auch aus dem Schlüsselbund entfernt."));
+    // The question is the box's text as well as its title, so it shows wherever the desktop puts titles.
+    const std::optional<int> choix = Presenter::choose(this,
+                                                       QMessageBox::Warning,
+                                                       titre,
+                                                       titre,
+                                                       {pick(language,
+                                                             QStringLiteral("Supprimer"),
+                                                             QStringLiteral("Delete"),
+                                                             QStringLiteral("Eliminar"),
+                                                             QStringLiteral("Löschen"))},
+                                                       pick(language,
+                                                            QStringLiteral("Annuler"),
+                                                            QStringLiteral("Cancel"),
+                                                            QStringLiteral("Cancelar"),
+                                                            QStringLiteral("Abbrechen")));
+    m_etat->confirmDelete = false;
+    if (choix != 0) {
+        modifie();
+        return;
+    }
+    // The sheet closes whatever the store answered: a refusal is shown by the save-failure banner.
+    (void)m_etat->supprimer();
+    accept();
+}
+
+QVBoxLayout* CredentialEditView::carte(SectionEditeur section, const QString& entete)
+{
+    QWidget* conteneur = m_sections.at(section);
+    if (!entete.isEmpty()) {
+        QLabel* titre = editeurTitre(entete, conteneur);
+        titre->setObjectName(QStringLiteral("enteteLabel"));
+        titre->setFont(textstyle::font(TextStyle::headline));
+        themed::setTextColour(*titre, Theme::text());
+        conteneur->layout()->addWidget(titre);
+    }
+    auto* contenu = new QWidget;
+    auto* lignes = new QVBoxLayout(contenu);
+    lignes->setContentsMargins(0, 0, 0, 0);
+    lignes->setSpacing(10);
+    conteneur->layout()->addWidget(new CardBackground(contenu, conteneur));
+    return lignes;
+}
+
+QLabel* CredentialEditView::pied(SectionEditeur section, const QString& texte)
+{
+    QWidget* conteneur = m_sections.at(section);
+    QLabel* label = editeurTitre(texte, conteneur);
+    label->setObjectName(QStringLiteral("piedLabel"));
+    label->setFont(textstyle::font(TextStyle::caption));
+    label->setWordWrap(true);
+    conteneur->layout()->addWidget(label);
+    return label;
+}
+
+QWidget* CredentialEditView::rangee(const QString& titre, QWidget* controle)
+{
+    auto* rangee = new QWidget(this);
+    auto* disposition = new QHBoxLayout(rangee);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->addWidget(editeurTitreChamp(titre, rangee), 0, Qt::AlignTop);
+    controle->setParent(rangee);
+    disposition->addWidget(controle, 1);
+    return rangee;
+}
+
+QLineEdit* CredentialEditView::champTexte(const QString& titre, QString CredentialEditState::*texte)
+{
+    auto* champ = new QLineEdit(this);
+    champ->setPlaceholderText(titre);
+    champ->setAccessibleName(titre);
+    champ->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    connect(champ, &QLineEdit::textEdited, this, [this, texte](const QString& saisi) {
+        (*m_etat).*texte = saisi;
+        modifie();
+    });
+    surRafraichissement([this, champ, texte] { editeurPoser(*champ, (*m_etat).*texte); });
+    return champ;
 }
 
 QWidget* CredentialEditView::section(SectionEditeur section) const

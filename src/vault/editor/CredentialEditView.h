@@ -12,8 +12,10 @@
 #include <optional>
 
 class ChampExtensible;
+class ListeLignes;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class VaultSession;
@@ -57,6 +59,14 @@ public:
         return m_barreOutils;
     }
 
+    /// A card in `section` under its header (none when `entete` is empty), in the headline font; returns the
+    /// layout its rows go into.
+    QVBoxLayout* carte(SectionEditeur section, const QString& entete = QString());
+    /// The explanation under the card of `section`, in the caption font.
+    QLabel* pied(SectionEditeur section, const QString& texte);
+    /// A row of `controle` titled `titre` in the column of titles.
+    QWidget* rangee(const QString& titre, QWidget* controle);
+
     /// A row of one copyable field titled `titre`, bound to the state's `texte`: one line, or 1 to 4 growing
     /// lines when `axe` is vertical; with the copy button while the text is not empty.
     QWidget* champCopiable(const QString& titre,
@@ -77,6 +87,8 @@ public:
     /// keep widgets of their own add what they update here.
     void rafraichir();
     void surRafraichissement(std::function<void()> miseAJour);
+    /// The state changed through a control: draws the form again and tells.
+    void modifie();
 
 Q_SIGNALS:
     /// The state changed through the form (a field typed, a choice made, the secrets shown or hidden).
@@ -89,9 +101,20 @@ protected:
 
 private:
     void construire();
+    void construireBarre();
+    // The sections of the kind, in CredentialEditViewSections.cpp and CredentialEditViewCles.cpp.
+    void construireNom();
+    void construireCompteSite();
+    void construireIA();
+    void construireSocial();
+    void construireTypeBase();
+    void construireComptesBase();
+    void construireGoogle();
+    void construireIdentifiants();
+    QLineEdit* champTexte(const QString& titre, QString CredentialEditState::*texte);
+    void confirmerSuppression();
     void appliquerApparence();
     QCoro::Task<> reveler();
-    void modifie();
 
     std::unique_ptr<CredentialEditState> m_etat;
     VaultSession& m_session;
