@@ -120,7 +120,7 @@ protected:
 
 TEST_F(CarteCpanelTest, BlankHostOrAccountKeepsTheButtonOffAndATokenIsSentAsTyped)
 {
-    m_fournisseur->setJetonAPI(u" T0K "_s);
+    m_fournisseur->setJetonAPI(u" T 0K "_s);
     const struct
     {
         QString hote;
@@ -136,14 +136,15 @@ TEST_F(CarteCpanelTest, BlankHostOrAccountKeepsTheButtonOffAndATokenIsSentAsType
         m_fournisseur->hoteCpanel = hote;
         m_fournisseur->utilisateurCpanel = compte;
         ouvrir();
-        EXPECT_EQ(enfant<QLineEdit>(u"jetonField"_s)->text(), u" T0K "_s); // read at first show
+        EXPECT_EQ(enfant<QLineEdit>(u"jetonField"_s)->text(), u" T 0K "_s); // read at first show
         EXPECT_EQ(enfant<QPushButton>(u"lancerSauvegardeButton"_s)->isEnabled(), pret);
         EXPECT_EQ(visible(u"indiceLabel"_s), !pret);
     }
     m_server.on("GET", cpanelBackupPath, FakeResponse::ok(R"({"result":{"status":1}})"));
     demander();
     ASSERT_EQ(m_server.requests().size(), 1);
-    EXPECT_EQ(m_server.requests()[0].header("Authorization"), "cpanel bob: T0K ");
+    // Sent as typed; the trailing space is HTTP's optional white space, which the receiving end drops.
+    EXPECT_EQ(m_server.requests()[0].header("Authorization"), QByteArray("cpanel bob: T 0K"));
 }
 
 TEST_F(CarteCpanelTest, TheWarningComesAfterThirtyDaysAndTheHintWinsOverIt)

@@ -238,10 +238,11 @@ TEST_F(FournisseurViewTest, RowsMoveChangeHostAndDeleteThroughThePage)
     auto* hebergeur = premiere->findChild<QComboBox*>(u"hebergeurPicker"_s);
     ASSERT_TRUE(hebergeur->isVisibleTo(premiere));
     EXPECT_EQ(hebergeur->itemText(0), u"—"_s);
+    DomaineGere& deplace = premiere->domaine();
     hebergeur->setCurrentIndex(2);
     Q_EMIT hebergeur->activated(2);
-    fermerPartantes();
-    EXPECT_EQ(premiere->domaine().hebergeurNom, u"OVH"_s);
+    fermerPartantes(); // the row has left the page
+    EXPECT_EQ(deplace.hebergeurNom, u"OVH"_s);
     EXPECT_FALSE(m_context.hasChanges());
     EXPECT_EQ(replans(), avant);
     ASSERT_EQ(vue.lignes().size(), 2);
