@@ -102,10 +102,10 @@ FournisseurView::FournisseurView(QString nom, Environment environment, QWidget* 
     auto* centre = new QWidget;
     auto* centrage = new QHBoxLayout(centre);
     centrage->setContentsMargins(0, 0, 0, 0);
-    centrage->addStretch(0);
-    centrage->addWidget(colonne, 1);
-    centrage->addStretch(0);
-    centrage->setAlignment(colonne, Qt::AlignHCenter);
+    // Up to its maximum the column takes the width; beyond it the two stretches share what is left.
+    centrage->addStretch(1);
+    centrage->addWidget(colonne, 1000);
+    centrage->addStretch(1);
     auto* defilement = new QScrollArea;
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);

@@ -13,6 +13,7 @@
 #include "hosting/FeuilleAjoutDomaine.h"
 #include "hosting/Fournisseur.h"
 #include "hosting/FournisseurView.h"
+#include "hosting/LigneDomaineGere.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "platform/async/VirtualClock.h"
@@ -110,35 +111,36 @@ protected:
 
 TEST_F(GestionCapturesTest, AHostWithItsDomainsAndItsCpanelCardDrawsEachBadgeInItsColour)
 {
-    auto hote = std::make_unique<Fournisseur>(u"PlanetHoster"_s,
-                                              u"https://www.planethoster.com"_s,
+    auto hote = std::make_unique<Fournisseur>(u"LWS"_s,
+                                              u"https://www.lws.fr"_s,
                                               0,
-                                              u"globe.europe.africa.fill"_s,
-                                              u"e8703a"_s,
+                                              u"l.square.fill"_s,
+                                              u"2e9bdd"_s,
                                               true,
                                               true);
     hote->dateFin = capturesNow().addDays(200);
     hote->renouvelleAuto = true;
     hote->hoteCpanel = u"localhost"_s;
-    hote->utilisateurCpanel = u"planet"_s;
+    hote->utilisateurCpanel = u"lws-compte"_s;
     Fournisseur* fournisseur = m_context.insert(std::move(hote));
     fournisseur->setJetonAPI(u"T0K"_s);
-    m_context.insert(std::make_unique<DomaineGere>(u"expire.fr"_s, capturesNow().addDays(-3), 0, u"PlanetHoster"_s));
-    m_context.insert(std::make_unique<DomaineGere>(u"sans-date.fr"_s, std::nullopt, 1, u"PlanetHoster"_s));
-    auto loin = std::make_unique<DomaineGere>(u"loin.fr"_s, capturesNow().addDays(120), 2, u"PlanetHoster"_s);
+    m_context.insert(std::make_unique<DomaineGere>(u"expire.fr"_s, capturesNow().addDays(-3), 0, u"LWS"_s));
+    m_context.insert(std::make_unique<DomaineGere>(u"sans-date.fr"_s, std::nullopt, 1, u"LWS"_s));
+    auto loin = std::make_unique<DomaineGere>(u"loin.fr"_s, capturesNow().addDays(120), 2, u"LWS"_s);
     loin->notes = u"Registrar : Gandi"_s;
     m_context.insert(std::move(loin));
     m_server.on("GET",
                 u"/execute/Backup/fullbackup_to_homedir"_s,
                 FakeResponse::ok(R"({"result":{"status":0,"errors":["Quota dépassé","Réessayez plus tard"]}})"));
 
-    std::unique_ptr<FournisseurView> vue = page(u"PlanetHoster"_s);
+    std::unique_ptr<FournisseurView> vue = page(u"LWS"_s);
     ASSERT_NE(vue->carteCpanel(), nullptr);
     QTest::mouseClick(vue->carteCpanel()->findChild<QPushButton*>(u"lancerSauvegardeButton"_s), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&vue] { return !vue->carteCpanel()->etat().enCours; }));
     EXPECT_EQ(vue->carteCpanel()->findChild<QLabel*>(u"messageLabel"_s)->text(),
               u"Quota dépassé · Réessayez plus tard"_s);
 
+    vue->lignes().constFirst()->basculer(); // one row unfolded, as after a first click
     for (const auto& [nom, apparence] : capturesApparences) {
         SCOPED_TRACE(nom);
         const QImage image = dessin(*vue, apparence, u"fournisseur-hebergeur-"_s + QLatin1String(nom));
