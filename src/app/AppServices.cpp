@@ -11,6 +11,8 @@
 #include "console/ContactsView.h"
 #include "console/ReglageContactsService.h"
 #include "hosting/Echeances.h"
+#include "hosting/FeuilleAjoutDomaine.h"
+#include "hosting/FournisseurView.h"
 #include "hosting/GestionSeed.h"
 #include "hosting/SauvegardeCpanel.h"
 #include "mailbox/MailboxStore.h"
@@ -140,6 +142,18 @@ AppServices appServices()
                        vault->reseauFiltre};
         }
         return new VaultView(filtres, {arguments.context, VaultSession::shared()}, parent);
+    };
+    services.pages[Destination::Page::fournisseurView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* fournisseur = destination.as<Destination::FournisseurView>();
+        return new FournisseurView(fournisseur ? fournisseur->nom : QString(),
+                                   {arguments.context, VaultSession::shared(), arguments.presenterFeuille, {}},
+                                   parent);
+    };
+    services.feuilles[Feuille::Kind::feuilleAjoutDomaine] =
+        [](const Feuille& feuille, store::ModelContext& context, QWidget* parent) -> QDialog* {
+        const auto* ajout = feuille.as<Feuille::FeuilleAjoutDomaine>();
+        return new FeuilleAjoutDomaine(context, ajout ? ajout->hebergeurParDefaut : QString(), {}, parent);
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);

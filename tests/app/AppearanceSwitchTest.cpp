@@ -7,6 +7,8 @@
 #include "fakes/PublicVersionsFake.h"
 #include "fakes/RecordingMonitor.h"
 #include "fakes/WidgetImage.h"
+#include "hosting/DomaineGere.h"
+#include "hosting/Fournisseur.h"
 #include "model/Site.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/Store.h"
@@ -45,6 +47,18 @@ struct SwitchFixture
                                                                     0,
                                                                     200,
                                                                     nullptr));
+
+    // A cPanel host with one domain, whose page is among the pages opened.
+    Fournisseur* hebergeur =
+        store->mainContext().insert(std::make_unique<Fournisseur>(QStringLiteral("o2switch"),
+                                                                  QStringLiteral("https://www.o2switch.fr"),
+                                                                  0,
+                                                                  QString(),
+                                                                  QString(),
+                                                                  true,
+                                                                  true));
+    DomaineGere* domaine = store->mainContext().insert(
+        std::make_unique<DomaineGere>(QStringLiteral("example.com"), std::nullopt, 0, QStringLiteral("o2switch")));
 
     SwitchFixture()
     {
@@ -137,6 +151,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
         Destination(Destination::ContactsView{}),  // not configured: the notice
         Destination(Destination::VaultView{}),
+        Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;

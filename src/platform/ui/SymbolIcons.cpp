@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 
 namespace symbols
 {
@@ -142,8 +144,121 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("antenna.radiowaves.left.and.right.slash"), 0xF5AA}, // wifi-off
         {QStringLiteral("person.crop.circle.fill"), 0xF009},                 // account-circle
         {QStringLiteral("person.crop.circle.badge.questionmark"), 0xF016},   // account-search
+
+        // The provider catalogue's pictograms and the provider page's.
+        {QStringLiteral("airplane"), 0xF01D},                                // airplane
+        {QStringLiteral("ant.fill"), 0xF0E4},                                // bug
+        {QStringLiteral("arrow.left.arrow.right.circle.fill"), 0xF4E1},      // swap-horizontal
+        {QStringLiteral("arrow.up.right.circle.fill"), 0xF05C},              // arrow-top-right
+        {QStringLiteral("bag.fill"), 0xF49A},                                // shopping
+        {QStringLiteral("bolt.circle.fill"), 0xF241},                        // flash
+        {QStringLiteral("bolt.fill"), 0xF241},                               // flash
+        {QStringLiteral("chart.line.uptrend.xyaxis"), 0xF535},               // trending-up
+        {QStringLiteral("chevron.left.forwardslash.chevron.right"), 0xF174}, // code-tags
+        {QStringLiteral("cloud.bolt.fill"), 0xF593},                         // weather-lightning
+        {QStringLiteral("creditcard.fill"), 0xF19B},                         // credit-card
+        {QStringLiteral("drop.fill"), 0xF58C},                               // water
+        {QStringLiteral("envelope.open.fill"), 0xF1EF},                      // email-open
+        {QStringLiteral("externaldrive.fill"), 0xF2CA},                      // harddisk
+        {QStringLiteral("face.smiling.fill"), 0xF1F5},                       // emoticon-happy
+        {QStringLiteral("flame.fill"), 0xF238},                              // fire
+        {QStringLiteral("globe.europe.africa.fill"), 0xF1E7},                // earth
+        {QStringLiteral("icloud.fill"), 0xF15F},                             // cloud
+        {QStringLiteral("leaf.fill"), 0xF32A},                               // leaf
+        {QStringLiteral("moon.stars.fill"), 0xF594},                         // weather-night
+        {QStringLiteral("number.square.fill"), 0xF424},                      // pound-box
+        {QStringLiteral("paintbrush.fill"), 0xF0E3},                         // brush
+        {QStringLiteral("paperplane.fill"), 0xF48A},                         // send
+        {QStringLiteral("paperplane.circle.fill"), 0xF48A},                  // send
+        {QStringLiteral("phone.fill"), 0xF3F2},                              // phone
+        {QStringLiteral("photo.fill"), 0xF2E9},                              // image
+        {QStringLiteral("play.fill"), 0xF40A},                               // play
+        {QStringLiteral("shippingbox.fill"), 0xF3D3},                        // package
+        {QStringLiteral("shippingbox"), 0xF3D6},                             // package-variant
+        {QStringLiteral("sparkle"), 0xF4CE},                                 // star
+        {QStringLiteral("square.on.square.fill"), 0xF191},                   // content-duplicate
+        {QStringLiteral("square.stack.fill"), 0xF328},                       // layers
+        {QStringLiteral("triangle.fill"), 0xF536},                           // triangle
+        {QStringLiteral("video.fill"), 0xF567},                              // video
+        {QStringLiteral("waveform"), 0xF430},                                // pulse
+        {QStringLiteral("note.text"), 0xF39E},                               // note-text
+        {QStringLiteral("chevron.up"), 0xF143},                              // chevron-up
+        {QStringLiteral("square.and.arrow.down.on.square"), 0xF2FA},         // import
+        {QStringLiteral("externaldrive.fill.badge.timemachine"), 0xF06F},    // backup-restore
     };
     return map;
+}
+
+// The lettered boxes and circles ("l.square.fill", "n.circle", one per letter a to z): the font has no
+// glyph of its own for them, so they are its box or circle glyph with the letter drawn over it, cut out of a
+// filled shape and drawn in the colour inside an outlined one.
+struct LetteredSymbol
+{
+    QChar letter;
+    char32_t shape;
+    bool filled;
+};
+
+std::optional<LetteredSymbol> letteredSymbol(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([a-z])\\.(square|circle)(\\.fill)?$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const bool square = match.capturedView(2) == QLatin1String("square");
+    const bool filled = match.hasCaptured(3);
+    // checkbox-blank, checkbox-blank-outline, checkbox-blank-circle, checkbox-blank-circle-outline
+    const char32_t shape = square ? (filled ? 0xF12E : 0xF131) : (filled ? 0xF12F : 0xF130);
+    return LetteredSymbol{match.capturedView(1).front().toUpper(), shape, filled};
+}
+
+QStringList letteredNames()
+{
+    QStringList names;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        for (const char* form : {".square", ".square.fill", ".circle", ".circle.fill"}) {
+            names.append(QLatin1Char(letter) + QLatin1String(form));
+        }
+    }
+    return names;
+}
+
+void paintGlyph(QPainter& painter, const QRectF& box, char32_t code, int size, const QColor& color)
+{
+    QFont font(fontFamily());
+    font.setPixelSize(size);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&code, 1));
+}
+
+void paintLettered(QPainter& painter, const QRectF& box, const LetteredSymbol& symbol, int size, const QColor& color)
+{
+    // Drawn apart first, so that the cut-out letter shows what lies under the symbol.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter drawing(&image);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        drawing.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF square(0, 0, size, size);
+        paintGlyph(drawing, square, symbol.shape, size, color);
+        QFont font;
+        font.setPixelSize(qMax(1, qRound(size * 0.5)));
+        font.setBold(true);
+        drawing.setFont(font);
+        if (symbol.filled) {
+            drawing.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            drawing.setPen(Qt::black);
+        } else {
+            drawing.setPen(color);
+        }
+        drawing.drawText(square, Qt::AlignCenter, QString(symbol.letter));
+    }
+    painter.drawImage(QRectF(box.center() - QPointF(size / 2.0, size / 2.0), QSizeF(size, size)), image);
 }
 
 void paintPlaceholder(QPainter& painter, int size, const QColor& color)
@@ -165,15 +280,18 @@ void paintPlaceholder(QPainter& painter, int size, const QColor& color)
 std::optional<char32_t> glyph(const QString& name)
 {
     const auto found = table().constFind(name);
-    if (found == table().constEnd()) {
-        return std::nullopt;
+    if (found != table().constEnd()) {
+        return *found;
     }
-    return *found;
+    if (const std::optional<LetteredSymbol> lettered = letteredSymbol(name)) {
+        return lettered->shape;
+    }
+    return std::nullopt;
 }
 
 QStringList mappedNames()
 {
-    return table().keys();
+    return table().keys() + letteredNames();
 }
 
 QString fontFamily()
@@ -196,13 +314,11 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
     if (!code) {
         painter.translate(box.center() - QPointF(size / 2.0, size / 2.0));
         paintPlaceholder(painter, size, color);
+    } else if (const std::optional<LetteredSymbol> lettered = letteredSymbol(name);
+               lettered && !table().contains(name)) {
+        paintLettered(painter, box, *lettered, size, color);
     } else {
-        QFont font(fontFamily());
-        font.setPixelSize(size);
-        painter.setFont(font);
-        painter.setPen(color);
-        const char32_t codePoint = *code;
-        painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+        paintGlyph(painter, box, *code, size, color);
     }
     painter.restore();
 }

@@ -15,7 +15,8 @@ class QPainter;
 // gap shows on screen instead of an empty spot.
 namespace symbols
 {
-/// The font's code point for a symbol name; nothing for a name not mapped yet.
+/// The font's code point for a symbol name; nothing for a name not mapped yet. A lettered box or circle
+/// ("l.square.fill") answers its shape's code point: paint() and icon() draw the letter over it.
 std::optional<char32_t> glyph(const QString& name);
 
 /// Every mapped name.
