@@ -133,7 +133,6 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("lock.circle.fill"), 0xF33E},                    // lock
         {QStringLiteral("touchid"), 0xF237},                             // fingerprint
         {QStringLiteral("person.crop.circle"), 0xF009},                  // account-circle
-        {QStringLiteral("doc.on.doc"), 0xF18F},                          // content-copy
         {QStringLiteral("folder.badge.gearshape"), 0xF253},              // folder-multiple
         {QStringLiteral("arrow.up.forward.app"), 0xF3CB},                // open-in-app
         {QStringLiteral("list.bullet"), 0xF279},                         // format-list-bulleted
