@@ -66,7 +66,7 @@ struct BenchPage
 {
     RecordingMonitor monitor;
     AnalyticsStore analytics;
-    GoogleAuth gauth;
+    GoogleAuth gauth{GoogleAuth::appEnvironment()}; // never signs in here
 
     SiteDetailView::Environment environment(BenchSite& site)
     {
