@@ -1,4 +1,3 @@
-#include "app/startup/ReservedModel.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/WindowAppearance.h"
+#include "vault/MesureSociale.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/editor/ChoixSymboles.h"
@@ -515,7 +515,7 @@ TEST_F(CredentialEditSectionsTest, AConfirmedDeletionRemovesTheEntryThenItsSecre
     Vault::setPassword(u"p1"_s, *entree);
     Vault::setPrivateKey(u"k1"_s, *entree);
     Vault::setPassword(u"p2"_s, *voisine);
-    context().insert(std::make_unique<reserved::MesureSociale>());
+    context().insert(std::make_unique<MesureSociale>(entree->uid, 120, EtatCompte::enLigne, QString()));
     ASSERT_TRUE(context().save().ok());
     const qint64 mesures = lignesTable(u"ZMESURESOCIALE"_s);
     ASSERT_EQ(mesures, 1);
