@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/GoogleAuthError.h"
+#include "platform/auth/WebSignIn.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,7 +15,6 @@
 #include <utility>
 
 class Clock;
-class WebSignInSession;
 
 // The tokens of the connected Google account.
 struct GoogleTokens

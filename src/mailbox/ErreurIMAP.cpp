@@ -1,6 +1,7 @@
 #include "mailbox/ErreurIMAP.h"
 
 #include "model/AppSettings.h"
+#include "platform/net/TlsConnection.h"
 
 QString ErreurConnexionMail::localizedDescription(Language language) const
 {
@@ -55,4 +56,20 @@ QString localizedDescription(const ErreurMail& erreur)
         return refus->localizedDescription();
     }
     return std::get<ErreurConnexionMail>(erreur).localizedDescription();
+}
+
+ErreurConnexionMail ErreurConnexionMail::depuis(const QString& hote, const TlsFailure& echec)
+{
+    switch (echec.kind) {
+    case TlsFailure::Kind::timeout:
+        return {Cas::delaiDepasse, hote, echec.detail};
+    case TlsFailure::Kind::closed:
+    case TlsFailure::Kind::cancelled:
+        return {Cas::connexionPerdue, hote, echec.detail};
+    case TlsFailure::Kind::certificate:
+        return {Cas::certificatRefuse, hote, echec.detail};
+    case TlsFailure::Kind::connect:
+        break;
+    }
+    return {Cas::connexionImpossible, hote, echec.detail};
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <variant>
 
+struct TlsFailure;
+
 // A server's refusal: its text is what the screens show, unchanged and untranslated (for IMAP, the rest of
 // the tagged status line, such as "NO [AUTHENTICATIONFAILED] Authentication failed.").
 struct ErreurIMAP
@@ -38,6 +40,9 @@ struct ErreurConnexionMail
     QString localizedDescription(Language language) const;
     /// In the interface language.
     QString localizedDescription() const;
+
+    /// The failure of a TLS connection to `hote`, as a mail session reports it.
+    static ErreurConnexionMail depuis(const QString& hote, const TlsFailure& echec);
 };
 
 // Any failure of a mail session.

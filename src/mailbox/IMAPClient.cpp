@@ -17,23 +17,6 @@ namespace
 // Responses up to this size are parsed where they arrive; larger ones on a worker thread.
 constexpr qsizetype s_imapAnalyseSurPlace = 64 * 1024;
 
-ErreurConnexionMail imapErreurDe(const QString& hote, const TlsFailure& echec)
-{
-    using Cas = ErreurConnexionMail::Cas;
-    switch (echec.kind) {
-    case TlsFailure::Kind::timeout:
-        return {Cas::delaiDepasse, hote, echec.detail};
-    case TlsFailure::Kind::closed:
-    case TlsFailure::Kind::cancelled:
-        return {Cas::connexionPerdue, hote, echec.detail};
-    case TlsFailure::Kind::certificate:
-        return {Cas::certificatRefuse, hote, echec.detail};
-    case TlsFailure::Kind::connect:
-        break;
-    }
-    return {Cas::connexionImpossible, hote, echec.detail};
-}
-
 // LOGIN's quoted string: backslashes doubled first, then each double quote escaped.
 QString imapGuillemets(QString texte)
 {
@@ -83,7 +66,7 @@ IMAPClient::~IMAPClient() = default;
 QCoro::Task<ResultatMail<>> IMAPClient::connecter()
 {
     if (const std::optional<TlsFailure> echec = co_await m_connexion->start()) {
-        co_return imapErreurDe(m_hote, *echec);
+        co_return ErreurConnexionMail::depuis(m_hote, *echec);
     }
     // The greeting is read to its first line end and dropped, whatever it says.
     QByteArray accueil;
@@ -91,7 +74,7 @@ QCoro::Task<ResultatMail<>> IMAPClient::connecter()
         const std::variant<QByteArray, TlsFailure> morceau = co_await m_connexion->receive();
         if (const auto* echec = std::get_if<TlsFailure>(&morceau)) {
             fermer();
-            co_return imapErreurDe(m_hote, *echec);
+            co_return ErreurConnexionMail::depuis(m_hote, *echec);
         }
         const qsizetype depuis = std::max<qsizetype>(0, accueil.size() - 1);
         accueil.append(std::get<QByteArray>(morceau));
@@ -118,7 +101,7 @@ QCoro::Task<ResultatMail<QByteArray>> IMAPClient::echange(QString texte)
         if (echec->kind == TlsFailure::Kind::timeout) {
             fermer();
         }
-        co_return imapErreurDe(m_hote, *echec);
+        co_return ErreurConnexionMail::depuis(m_hote, *echec);
     }
     LectureReponseIMAP lecture(tag);
     while (true) {
@@ -127,7 +110,7 @@ QCoro::Task<ResultatMail<QByteArray>> IMAPClient::echange(QString texte)
             if (echec->kind == TlsFailure::Kind::timeout) {
                 fermer();
             }
-            co_return imapErreurDe(m_hote, *echec);
+            co_return ErreurConnexionMail::depuis(m_hote, *echec);
         }
         switch (lecture.ajouter(std::get<QByteArray>(morceau))) {
         case LectureReponseIMAP::Etat::enCours:

@@ -14,23 +14,6 @@
 
 namespace
 {
-ErreurConnexionMail smtpErreurDe(const QString& hote, const TlsFailure& echec)
-{
-    using Cas = ErreurConnexionMail::Cas;
-    switch (echec.kind) {
-    case TlsFailure::Kind::timeout:
-        return {Cas::delaiDepasse, hote, echec.detail};
-    case TlsFailure::Kind::closed:
-    case TlsFailure::Kind::cancelled:
-        return {Cas::connexionPerdue, hote, echec.detail};
-    case TlsFailure::Kind::certificate:
-        return {Cas::certificatRefuse, hote, echec.detail};
-    case TlsFailure::Kind::connect:
-        break;
-    }
-    return {Cas::connexionImpossible, hote, echec.detail};
-}
-
 QString smtpBase64(const QString& texte)
 {
     return QString::fromLatin1(texte.toUtf8().toBase64());
@@ -99,7 +82,7 @@ quint16 SMTPClient::port()
 QCoro::Task<ResultatMail<>> SMTPClient::connecter()
 {
     if (const std::optional<TlsFailure> echec = co_await m_connexion->start()) {
-        co_return smtpErreurDe(m_hote, *echec);
+        co_return ErreurConnexionMail::depuis(m_hote, *echec);
     }
     // The greeting may span several lines; its last must say 220.
     const ResultatMail<QString> accueil = co_await attendre(QStringLiteral("220"));
@@ -120,7 +103,7 @@ QCoro::Task<ResultatMail<>> SMTPClient::envoyer(QByteArray octets)
         if (echec->kind == TlsFailure::Kind::timeout) {
             fermer();
         }
-        co_return smtpErreurDe(m_hote, *echec);
+        co_return ErreurConnexionMail::depuis(m_hote, *echec);
     }
     co_return Fait{};
 }
@@ -135,7 +118,7 @@ QCoro::Task<ResultatMail<QString>> SMTPClient::attendre(QString code)
             if (echec->kind == TlsFailure::Kind::timeout) {
                 fermer();
             }
-            co_return smtpErreurDe(m_hote, *echec);
+            co_return ErreurConnexionMail::depuis(m_hote, *echec);
         }
         tampon.append(std::get<QByteArray>(morceau));
         // Only a reply that ends with a line feed is looked at, and only its last line decides.
