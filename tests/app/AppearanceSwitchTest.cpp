@@ -149,7 +149,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::SitesListView{}),
         Destination(Destination::DomainView{QStringLiteral("example.com")}),
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
-        Destination(Destination::ContactsView{}),  // not configured: the notice
+        Destination(Destination::ContactsView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
