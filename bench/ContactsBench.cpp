@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 namespace
@@ -224,11 +225,14 @@ int main(int argc, char** argv)
         warm->render(&image);
         world.console.setAnnuaireCache({});
     }
+    // Free heap pages go back to the system first, so that both readings count only what is alive.
+    malloc_trim(0);
     const qint64 before = residentBytes();
     {
         const std::unique_ptr<ContactsView> view = world.loadedView();
         QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
         view->render(&image);
+        malloc_trim(0);
         const qint64 added = residentBytes() - before - image.sizeInBytes();
         std::printf("%-44s %6.2f MB (target under 30 MB) %s\n",
                     "memory added by 20,000 contacts and the page",
