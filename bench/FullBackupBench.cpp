@@ -80,6 +80,11 @@ struct FullBackupFixture
         qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("HOME", folder.filePath(QStringLiteral("home")).toLocal8Bit());
         fullCheck(QDir().mkpath(folder.filePath(QStringLiteral("home"))), "home");
+        // One identity for both sides' commits: the bench's HOME has no git configuration.
+        qputenv("GIT_AUTHOR_NAME", "Varnetholm bench");
+        qputenv("GIT_AUTHOR_EMAIL", "bench@example.test");
+        qputenv("GIT_COMMITTER_NAME", "Varnetholm bench");
+        qputenv("GIT_COMMITTER_EMAIL", "bench@example.test");
         Keychain::setBackend(&keychain);
         makeStore();
 
