@@ -312,7 +312,10 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio("full backup with a key", "BM_FullBackup_Executer", "BM_FullBackup_Handwritten", 1.5);
+    reporter.printRatio("full backup with a key",
+                        "BM_FullBackup_Executer/iterations:3",
+                        "BM_FullBackup_Handwritten/iterations:3",
+                        1.5);
     const double snapshot = double(fullFixture().snapshotBytes);
     const double added = s_peakAddedBytes / snapshot;
     std::printf("%-44s %6.2fx of the snapshot's %.1f MB (target at most 3.0x) %s\n",
