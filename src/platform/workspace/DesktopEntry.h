@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// Desktop entries of the app (freedesktop Desktop Entry Specification 1.5): the one writer of the app's
+// Desktop entries of the app (the freedesktop .desktop format, version 1.5): the one writer of the app's
 // .desktop files, for the handler of a sign-in callback scheme and for the launch-at-login entry, and the
 // user's choice of default applications (mimeapps.list).
 namespace workspace
