@@ -62,7 +62,6 @@ private:
     void envoyer(QSslSocket* socket, Reponse reponse, const QByteArray& tag);
 
     QTcpServer* m_serveur = nullptr;
-    TestCertificate m_certificat;
     Reponse m_accueil;
     QMap<QByteArray, QList<Reponse>> m_scripts;
     QStringList m_lignes;

@@ -1,33 +1,11 @@
 #include "fakes/FakeSmtpServer.h"
 
+#include "fakes/TlsTestListener.h"
+
 #include <QHostAddress>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTimer>
-
-namespace
-{
-// Hands each accepted connection over as a TLS server socket.
-class FakeSmtpListener : public QTcpServer
-{
-public:
-    FakeSmtpListener(std::function<void(qintptr)> accept, QObject* parent)
-        : QTcpServer(parent)
-        , m_accept(std::move(accept))
-    { }
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        m_accept(descriptor);
-    }
-
-private:
-    std::function<void(qintptr)> m_accept;
-};
-} // namespace
 
 FakeSmtpServer::Reponse FakeSmtpServer::ligne(const QByteArray& texte)
 {
@@ -58,28 +36,16 @@ FakeSmtpServer::~FakeSmtpServer() = default;
 
 bool FakeSmtpServer::listen(const TestCertificate& certificate, const QString& address)
 {
-    m_certificat = certificate;
-    m_serveur = new FakeSmtpListener(
-        [this](qintptr descriptor) {
-            auto* socket = new QSslSocket(this);
-            if (!socket->setSocketDescriptor(descriptor)) {
-                delete socket;
-                return;
-            }
+    m_serveur = new TlsTestListener(
+        certificate,
+        [this](QSslSocket* socket) {
             ++m_connexions;
-            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-            configuration.setLocalCertificate(m_certificat.certificate);
-            configuration.setPrivateKey(m_certificat.key);
-            socket->setSslConfiguration(configuration);
             connect(socket, &QSslSocket::encrypted, this, [this, socket] { envoyer(socket, m_accueil); });
             connect(socket, &QSslSocket::readyRead, this, [this, socket] { lire(socket); });
-            connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QObject::destroyed, this, [this, socket] {
                 m_tampons.remove(socket);
                 m_donnees.remove(socket);
             });
-            socket->startServerEncryption();
         },
         this);
     return m_serveur->listen(QHostAddress(address), 0);

@@ -63,7 +63,6 @@ private:
     void envoyer(QSslSocket* socket, Reponse reponse);
 
     QTcpServer* m_serveur = nullptr;
-    TestCertificate m_certificat;
     Reponse m_accueil;
     QList<Reponse> m_script;
     QByteArray m_recu;
