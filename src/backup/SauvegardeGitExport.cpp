@@ -28,6 +28,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <future>
+#include <optional>
 
 namespace SauvegardeGit
 {
@@ -255,19 +257,37 @@ Releve relever(store::ModelContext& context, bool avecSecrets)
 Result<Paquet> collecter(const Releve& releve)
 {
     Paquet paquet;
-    paquet.sites = json(releve.sites);
+    // The snapshot is the long part of the run and shares nothing with the vault's contents: the secrets,
+    // the vault's JSON and the PDF are made on a thread of their own meanwhile. Leaving early still waits
+    // for that thread (the future's end joins it).
+    struct ContenusCoffre
+    {
+        QByteArray acces;
+        std::optional<QByteArray> pdf;
+    };
+    std::future<ContenusCoffre> coffre;
     if (releve.avecSecrets) {
-        QList<ExportAcces> acces = releve.acces;
-        lireSecrets(acces, releve.fiches);
-        paquet.acces = json(acces);
-        paquet.pdf = VaultPDF::dessiner(VaultPDF::paginer(VaultPDF::entrees(releve.fiches, releve.langue)),
-                                        releve.horodatagePDF);
+        coffre = std::async(std::launch::async, [&releve] {
+            ContenusCoffre contenus;
+            QList<ExportAcces> acces = releve.acces;
+            lireSecrets(acces, releve.fiches);
+            contenus.acces = json(acces);
+            contenus.pdf = VaultPDF::dessiner(VaultPDF::paginer(VaultPDF::entrees(releve.fiches, releve.langue)),
+                                              releve.horodatagePDF);
+            return contenus;
+        });
     }
+    paquet.sites = json(releve.sites);
     Result<QByteArray> base = SauvegardeComplete::donneesInstantane(releve.base);
     if (!base) {
         return base.error();
     }
     paquet.base = std::move(*base);
+    if (coffre.valid()) {
+        ContenusCoffre contenus = coffre.get();
+        paquet.acces = std::move(contenus.acces);
+        paquet.pdf = std::move(contenus.pdf);
+    }
     if (releve.avecSecrets) {
         Result<QByteArray> trousseau = SauvegardeComplete::donneesTrousseau();
         if (!trousseau) {
