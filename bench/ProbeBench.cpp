@@ -10,7 +10,7 @@
 #include "fakes/CertificateFactory.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TrustedTestAuthority.h"
-#include "monitor/Prober.h"
+#include "monitor/probe/Prober.h"
 #include "platform/async/ContinuousClock.h"
 
 #include <QCoreApplication>

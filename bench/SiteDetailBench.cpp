@@ -10,7 +10,7 @@
 #include "model/Site.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "sites/SiteDetailView.h"
+#include "sites/detail/SiteDetailView.h"
 
 #include <QApplication>
 #include <QImage>

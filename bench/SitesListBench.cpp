@@ -8,12 +8,12 @@
 #include "fakes/RecordingMonitor.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"
-#include "monitor/DernieresVersions.h"
+#include "monitor/versions/DernieresVersions.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "sites/SiteRowContent.h"
-#include "sites/SiteRowList.h"
-#include "sites/SitesListView.h"
+#include "sites/list/SiteRowContent.h"
+#include "sites/list/SiteRowList.h"
+#include "sites/list/SitesListView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "console/Commande.h"
-#include "console/EvenementHelpdesk.h"
-#include "console/Helpdesk.h"
-#include "console/MessageTicket.h"
-#include "console/Personne.h"
-#include "console/Produit.h"
-#include "console/Ticket.h"
+#include "console/records/Commande.h"
+#include "console/records/EvenementHelpdesk.h"
+#include "console/records/Helpdesk.h"
+#include "console/records/MessageTicket.h"
+#include "console/records/Personne.h"
+#include "console/records/Produit.h"
+#include "console/records/Ticket.h"
 #include "platform/Result.h"
 
 #include <QByteArray>

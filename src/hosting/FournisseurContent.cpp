@@ -8,7 +8,7 @@
 #include "model/Site.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
-#include "sites/Domains.h"
+#include "sites/domains/Domains.h"
 
 #include <algorithm>
 

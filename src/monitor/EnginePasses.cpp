@@ -9,10 +9,10 @@
 #include "model/Enregistrer.h"
 #include "model/Site.h"
 #include "monitor/ContentProbe.h"
-#include "monitor/DernieresVersions.h"
-#include "monitor/MisesAJour.h"
 #include "monitor/Monitor.h"
 #include "monitor/Veille.h"
+#include "monitor/versions/DernieresVersions.h"
+#include "monitor/versions/MisesAJour.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Query.h"
 

@@ -6,7 +6,7 @@
 #include "model/Notifier.h"
 #include "model/Site.h"
 #include "monitor/MonitorLog.h"
-#include "monitor/Prober.h"
+#include "monitor/probe/Prober.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Detach.h"
 #include "platform/async/TaskGroup.h"

@@ -3,7 +3,7 @@
 #include "model/CheckSample.h"
 #include "model/SiteStatus.h"
 #include "monitor/MonitorPasses.h"
-#include "monitor/ProbeResult.h"
+#include "monitor/probe/ProbeResult.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Query.h"
 #include "platform/text/Url.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SiteStatus.h"
-#include "monitor/MiseAJourEnAttente.h"
+#include "monitor/versions/MiseAJourEnAttente.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "platform/async/Detach.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitreDePage.h"
-#include "sites/SiteAccessDomainContent.h"
+#include "sites/domains/SiteAccessDomainContent.h"
 #include "vault/VaultSession.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "SidebarFixture.h"
 #include "app/sidebar/SidebarConsoleSections.h"
 #include "app/sidebar/SidebarSocial.h"
-#include "console/ServiceDomaine.h"
+#include "console/records/ServiceDomaine.h"
 #include "fakes/QtPrinters.h"
 #include "platform/ui/Theme.h"
 

@@ -24,10 +24,10 @@
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitrePastille.h"
-#include "sites/DomainView.h"
-#include "sites/SiteAccessDomainView.h"
-#include "sites/SiteDetailView.h"
-#include "sites/SiteRowList.h"
+#include "sites/detail/SiteDetailView.h"
+#include "sites/domains/DomainView.h"
+#include "sites/domains/SiteAccessDomainView.h"
+#include "sites/list/SiteRowList.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "SidebarNodeText.h"
 #include "app/sidebar/SidebarSourceWatch.h"
 #include "console/Console.h"
-#include "console/ServiceDomaine.h"
+#include "console/records/ServiceDomaine.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"

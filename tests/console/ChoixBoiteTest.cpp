@@ -1,7 +1,7 @@
-#include "console/ChoixBoite.h"
+#include "console/kit/ChoixBoite.h"
 
 #include "console/Console.h"
-#include "console/RienAMontrer.h"
+#include "console/kit/RienAMontrer.h"
 #include "fakes/QtPrinters.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "console/ContactsContent.h"
+#include "console/contacts/ContactsContent.h"
 
 #include <QStringList>
 

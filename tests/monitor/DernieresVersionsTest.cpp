@@ -1,4 +1,4 @@
-#include "monitor/DernieresVersions.h"
+#include "monitor/versions/DernieresVersions.h"
 
 #include "fakes/PublicVersionsFake.h"
 #include "fakes/QtPrinters.h"

@@ -9,11 +9,11 @@
 #include "model/Credential.h"
 #include "model/Notifier.h"
 #include "model/Site.h"
-#include "monitor/DernieresVersions.h"
 #include "monitor/EnginePasses.h"
 #include "monitor/Monitor.h"
 #include "monitor/MonitorFixture.h"
 #include "monitor/Veille.h"
+#include "monitor/versions/DernieresVersions.h"
 #include "platform/store/ModelContext.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "monitor/MisesAJour.h"
+#include "monitor/versions/MisesAJour.h"
 
 #include "fakes/PublicVersionsFake.h"
 #include "model/Site.h"
-#include "monitor/DernieresVersions.h"
+#include "monitor/versions/DernieresVersions.h"
 #include "platform/async/VirtualClock.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "fakes/FakeHttpServer.h"
 #include "monitor/Monitor.h"
 #include "monitor/MonitorFixture.h"
-#include "monitor/Prober.h"
+#include "monitor/probe/Prober.h"
 #include "platform/async/Detach.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "model/Site.h"
 #include "monitor/Monitor.h"
 #include "monitor/MonitorPasses.h"
-#include "monitor/ProbeResult.h"
+#include "monitor/probe/ProbeResult.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/notify/RecordingNotificationCentre.h"
 #include "platform/store/Store.h"

@@ -1,10 +1,10 @@
-#include "monitor/Prober.h"
+#include "monitor/probe/Prober.h"
 
 #include "fakes/CertificateFactory.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TrustedTestAuthority.h"
-#include "monitor/ProbeDelegate.h"
+#include "monitor/probe/ProbeDelegate.h"
 #include "platform/async/VirtualClock.h"
 
 #include <QCoreApplication>

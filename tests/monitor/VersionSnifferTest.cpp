@@ -1,4 +1,4 @@
-#include "monitor/VersionSniffer.h"
+#include "monitor/probe/VersionSniffer.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "monitor/X509.h"
+#include "monitor/probe/X509.h"
 
 #include "fakes/CertificateFactory.h"
-#include "monitor/ASN1Reader.h"
+#include "monitor/probe/ASN1Reader.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "sites/ContentCardContent.h"
+#include "sites/detail/ContentCardContent.h"
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"

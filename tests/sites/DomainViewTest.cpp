@@ -1,14 +1,14 @@
-#include "sites/DomainView.h"
+#include "sites/domains/DomainView.h"
 
 #include "SitesFixture.h"
 #include "app/startup/AppMonitor.h"
 #include "fakes/RecordingWebHandler.h"
 #include "model/AppSettings.h"
-#include "monitor/DernieresVersions.h"
+#include "monitor/versions/DernieresVersions.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/BoutonBarre.h"
 #include "platform/ui/Theme.h"
-#include "sites/SiteRowList.h"
+#include "sites/list/SiteRowList.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "sites/Domains.h"
+#include "sites/domains/Domains.h"
 
 #include "fakes/QtPrinters.h"
 #include "model/Site.h"

@@ -1,4 +1,4 @@
-#include "sites/GroupsManage.h"
+#include "sites/list/GroupsManage.h"
 
 #include "SitesFixture.h"
 #include "fakes/KeychainGuard.h"
@@ -11,8 +11,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Theme.h"
-#include "sites/GroupRow.h"
-#include "sites/GroupsManageView.h"
+#include "sites/list/GroupRow.h"
+#include "sites/list/GroupsManageView.h"
 #include "wordpress/WordPress.h"
 
 #include <QLabel>

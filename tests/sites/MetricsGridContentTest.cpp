@@ -1,4 +1,4 @@
-#include "sites/MetricsGridContent.h"
+#include "sites/detail/MetricsGridContent.h"
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "sites/SiteAccessDomainView.h"
+#include "sites/domains/SiteAccessDomainView.h"
 
 #include "SitesFixture.h"
 #include "app/navigation/Feuille.h"

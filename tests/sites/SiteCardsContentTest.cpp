@@ -1,4 +1,4 @@
-#include "sites/SiteCardsContent.h"
+#include "sites/detail/SiteCardsContent.h"
 
 #include "SitesFixture.h"
 #include "analytics/GAReport.h"

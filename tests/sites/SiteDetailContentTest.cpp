@@ -1,4 +1,4 @@
-#include "sites/SiteDetailContent.h"
+#include "sites/detail/SiteDetailContent.h"
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"
@@ -6,7 +6,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
-#include "sites/MetricsGridContent.h"
+#include "sites/detail/MetricsGridContent.h"
 
 #include <gtest/gtest.h>
 

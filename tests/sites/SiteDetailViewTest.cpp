@@ -1,4 +1,4 @@
-#include "sites/SiteDetailView.h"
+#include "sites/detail/SiteDetailView.h"
 
 #include "SitesFixture.h"
 #include "analytics/AnalyticsStore.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/KPITile.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/Theme.h"
-#include "sites/SiteEditView.h"
+#include "sites/detail/SiteEditView.h"
 
 #include <QChartView>
 #include <QDir>

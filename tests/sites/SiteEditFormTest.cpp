@@ -1,4 +1,4 @@
-#include "sites/SiteEditForm.h"
+#include "sites/detail/SiteEditForm.h"
 
 #include "SitesFixture.h"
 #include "fakes/MemoryStore.h"

@@ -1,4 +1,4 @@
-#include "sites/SiteEditView.h"
+#include "sites/detail/SiteEditView.h"
 
 #include "SitesFixture.h"
 #include "analytics/AnalyticsStore.h"

@@ -1,10 +1,10 @@
-#include "sites/SiteRow.h"
+#include "sites/list/SiteRow.h"
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingWebHandler.h"
 #include "platform/ui/Theme.h"
-#include "sites/SiteRowContent.h"
+#include "sites/list/SiteRowContent.h"
 
 #include <QTest>
 

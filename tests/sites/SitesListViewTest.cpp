@@ -1,4 +1,4 @@
-#include "sites/SitesListView.h"
+#include "sites/list/SitesListView.h"
 
 #include "SitesFixture.h"
 #include "analytics/AnalyticsStore.h"
@@ -7,11 +7,11 @@
 #include "fakes/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "model/SiteGroup.h"
-#include "monitor/DernieresVersions.h"
+#include "monitor/versions/DernieresVersions.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Presenter.h"
-#include "sites/SiteEditForm.h"
-#include "sites/SiteRowList.h"
+#include "sites/detail/SiteEditForm.h"
+#include "sites/list/SiteRowList.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "sites/VersionsCardContent.h"
+#include "sites/detail/VersionsCardContent.h"
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"

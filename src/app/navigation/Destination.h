@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/help/FamilleLiens.h"
-#include "console/Helpdesk.h"
+#include "console/records/Helpdesk.h"
 #include "model/AIProvider.h"
 #include "model/CredentialKind.h"
 #include "model/DBEntryType.h"

@@ -3,7 +3,7 @@
 #include "app/AppSection.h"
 #include "app/navigation/Destination.h"
 #include "app/navigation/SidebarItem.h"
-#include "console/Helpdesk.h"
+#include "console/records/Helpdesk.h"
 
 #include <QList>
 

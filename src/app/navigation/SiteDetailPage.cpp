@@ -5,12 +5,12 @@
 #include "app/navigation/UnavailablePage.h"
 #include "model/AppSettings.h"
 #include "model/Site.h"
-#include "monitor/DernieresVersions.h"
+#include "monitor/versions/DernieresVersions.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/CardBackground.h"
 #include "platform/ui/Theme.h"
-#include "sites/SiteDetailView.h"
+#include "sites/detail/SiteDetailView.h"
 
 #include <QLabel>
 

@@ -5,12 +5,12 @@
 #include "app/sidebar/SidebarMailSections.h"
 #include "app/sidebar/SidebarSocial.h"
 #include "app/sidebar/SidebarVaultSections.h"
-#include "console/ServiceDomaine.h"
+#include "console/records/ServiceDomaine.h"
 #include "hosting/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/Site.h"
 #include "platform/ui/Theme.h"
-#include "sites/Domains.h"
+#include "sites/domains/Domains.h"
 
 namespace
 {

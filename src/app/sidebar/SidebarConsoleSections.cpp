@@ -1,7 +1,7 @@
 #include "app/sidebar/SidebarConsoleSections.h"
 
 #include "console/Console.h"
-#include "console/ServiceDomaine.h"
+#include "console/records/ServiceDomaine.h"
 #include "platform/ui/Theme.h"
 
 using namespace Qt::StringLiterals;

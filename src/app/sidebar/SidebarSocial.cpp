@@ -5,7 +5,7 @@
 #include "model/SocialNetwork.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Theme.h"
-#include "sites/Domains.h"
+#include "sites/domains/Domains.h"
 #include "vault/VaultContent.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "model/DBEntryType.h"
 #include "model/GoogleKeyType.h"
 #include "platform/ui/Theme.h"
-#include "sites/Domains.h"
+#include "sites/domains/Domains.h"
 
 using namespace Qt::StringLiterals;
 

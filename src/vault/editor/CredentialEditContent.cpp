@@ -3,7 +3,7 @@
 #include "model/Site.h"
 #include "platform/text/Text.h"
 #include "platform/workspace/WebOpener.h"
-#include "sites/Domains.h"
+#include "sites/domains/Domains.h"
 
 namespace editeurContenu
 {

@@ -1,0 +1,137 @@
+#include "sites/list/GroupsManageView.h"
+
+#include "model/AppSettings.h"
+#include "model/Enregistrer.h"
+#include "model/SiteGroup.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/Query.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
+#include "sites/list/GroupRow.h"
+#include "sites/list/GroupsManage.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+GroupsManageView::GroupsManageView(store::ModelContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_rows(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("groupsManageView"));
+    const Language language = AppSettings::shared().language();
+    setWindowTitle(groupsManage::titre(language));
+    setMinimumSize(minimumWidth, minimumHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* toolbar = new QHBoxLayout;
+    auto* nouveau = new QPushButton(groupsManage::nouveauGroupe(language), this);
+    nouveau->setObjectName(QStringLiteral("newGroupButton"));
+    themed::follow(*nouveau, [nouveau] {
+        nouveau->setIcon(symbols::icon(QStringLiteral("plus"), Theme::text().resolved(nouveau), 16));
+    });
+    connect(nouveau, &QPushButton::clicked, this, [this] { (void)ajouterGroupe(); });
+    auto* save = new QPushButton(groupsManage::enregistrer(language), this);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, &GroupsManageView::save);
+    toolbar->addWidget(nouveau);
+    toolbar->addStretch(1);
+    toolbar->addWidget(save);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("groupsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget;
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->addLayout(m_rows);
+    columnLayout->addStretch(1);
+    scroll->setWidget(column);
+    column->setAutoFillBackground(false); // setWidget turned it on: the page paints the backdrop
+
+    layout->addLayout(toolbar);
+    layout->addWidget(scroll, 1);
+
+    connect(&m_context, &store::ModelContext::changed, this, [this](const QStringList& types) {
+        if (types.contains(QStringLiteral("SiteGroup")) || types.contains(QStringLiteral("Site"))) {
+            refresh();
+        }
+    });
+    refresh();
+}
+
+QList<SiteGroup*> GroupsManageView::groups() const
+{
+    QList<SiteGroup*> groups = m_context.fetch<SiteGroup>();
+    std::stable_sort(groups.begin(), groups.end(), [](const SiteGroup* a, const SiteGroup* b) {
+        return a->order < b->order;
+    });
+    return groups;
+}
+
+SiteGroup* GroupsManageView::ajouterGroupe()
+{
+    QList<qint64> orders;
+    for (const SiteGroup* group : m_context.fetch<SiteGroup>()) {
+        orders.append(group->order);
+    }
+    const NouveauGroupe nouveau = nouveauGroupe(orders, AppSettings::shared().language());
+    SiteGroup* group = m_context.insert(std::make_unique<SiteGroup>(nouveau.name, nouveau.order, nouveau.colorHex));
+    refresh(); // an insert is not announced until it is saved
+    return group;
+}
+
+void GroupsManageView::save()
+{
+    (void)VRN_ENREGISTRER(m_context); // a refusal shows in the save-failure banner
+    accept();
+}
+
+void GroupsManageView::confirmerSuppression(SiteGroup* group)
+{
+    if (!group || group->isDeleted()) {
+        return;
+    }
+    const Language language = AppSettings::shared().language();
+    const std::optional<int> choice = Presenter::choose(this,
+                                                        QMessageBox::Warning,
+                                                        groupsManage::confirmation(language),
+                                                        QString(),
+                                                        {groupsManage::supprimer(language)},
+                                                        groupsManage::annuler(language));
+    if (choice == 0) {
+        (void)deleteGroup(*group, m_context);
+        refresh();
+    }
+}
+
+void GroupsManageView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::night().resolved(this));
+    QDialog::paintEvent(event);
+}
+
+void GroupsManageView::refresh()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater(); // its delete button may be the one being clicked
+        }
+        delete item;
+    }
+    for (SiteGroup* group : groups()) {
+        m_rows->addWidget(new GroupRow(*group, [this, group] { confirmerSuppression(group); }));
+    }
+}
