@@ -90,6 +90,9 @@ protected:
         auto* ligne = enfant<QLineEdit>(champ);
         ligne->clear();
         ligne->insert(texte); // as typed or pasted; key clicks know ASCII only
+        for (int i = 0; i < 6; ++i) {
+            QApplication::processEvents();
+        }
     }
     /// The names of the cells shown, in order.
     QStringList cellulesVisibles() const
@@ -379,7 +382,7 @@ TEST_F(FeuilleCatalogueFournisseursTest, DrawnInBothAppearancesOnItsNightBackgro
     ajouter(m_context, u"OVHcloud"_s);
     ASSERT_TRUE(bool(m_context.save()));
     ouvrir();
-    m_feuille->resize(700, 760);
+    m_feuille->resize(700, m_feuille->sizeHint().height());
     QApplication::processEvents();
     for (const auto& [nom, apparence] : feuilleCatalogueApparences) {
         SCOPED_TRACE(nom);

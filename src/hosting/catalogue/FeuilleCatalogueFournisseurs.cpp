@@ -254,6 +254,7 @@ FeuilleCatalogueFournisseurs::FeuilleCatalogueFournisseurs(store::ModelContext& 
     annuler->setAutoDefault(false);
     boutons->addWidget(annuler);
     colonne->addLayout(boutons);
+    colonne->addStretch(1); // a taller sheet keeps its content together at the top
 
     connect(m_recherche, &QLineEdit::textChanged, this, [this](const QString& texte) {
         m_choix.recherche = texte;
