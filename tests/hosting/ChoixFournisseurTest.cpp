@@ -78,7 +78,7 @@ TEST(ChoixFournisseur, AnEmptySearchShowsEveryFamilyInCaseOrderWithAllItsEntries
     }
 }
 
-TEST(ChoixFournisseur, TheSearchMatchesAPieceOfTheNameOrOfTheAddressIgnoringCaseOnly)
+TEST(ChoixFournisseur, TheSearchMatchesAFragmentOfTheNameOrOfTheAddressIgnoringCaseOnly)
 {
     const struct
     {
