@@ -15,6 +15,7 @@
 #include "hosting/FournisseurView.h"
 #include "hosting/GestionSeed.h"
 #include "hosting/SauvegardeCpanel.h"
+#include "hosting/catalogue/FeuilleCatalogueFournisseurs.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
 #include "monitor/versions/DernieresVersions.h"
@@ -154,6 +155,10 @@ AppServices appServices()
         [](const Feuille& feuille, store::ModelContext& context, QWidget* parent) -> QDialog* {
         const auto* ajout = feuille.as<Feuille::FeuilleAjoutDomaine>();
         return new FeuilleAjoutDomaine(context, ajout ? ajout->hebergeurParDefaut : QString(), {}, parent);
+    };
+    services.feuilles[Feuille::Kind::feuilleCatalogueFournisseurs] =
+        [](const Feuille&, store::ModelContext& context, QWidget* parent) -> QDialog* {
+        return new FeuilleCatalogueFournisseurs(context, parent);
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);

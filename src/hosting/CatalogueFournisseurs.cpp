@@ -1,6 +1,11 @@
 #include "hosting/CatalogueFournisseurs.h"
 
+#include "hosting/Fournisseur.h"
+#include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace CatalogueFournisseurs
 {
@@ -179,5 +184,37 @@ QList<Famille> hebergeursParFamille()
         }
     }
     return familles;
+}
+
+qint64 ordreSuivant(const QList<Fournisseur*>& fournisseurs)
+{
+    if (fournisseurs.isEmpty()) {
+        return 0;
+    }
+    const auto plusGrand =
+        std::max_element(fournisseurs.begin(), fournisseurs.end(), [](const Fournisseur* a, const Fournisseur* b) {
+            return a->ordre < b->ordre;
+        });
+    return (*plusGrand)->ordre + 1;
+}
+
+QString declarer(const ModeleFournisseur& modele, const QList<Fournisseur*>& parmi, store::ModelContext& context)
+{
+    for (Fournisseur* fournisseur : parmi) {
+        if (text::equalIgnoringCase(fournisseur->nom, modele.nom)) {
+            if (modele.estHebergeur) {
+                fournisseur->estHebergeurRaw = true;
+            }
+            return fournisseur->nom;
+        }
+    }
+    context.insert(std::make_unique<Fournisseur>(modele.nom,
+                                                 modele.url,
+                                                 ordreSuivant(parmi),
+                                                 modele.symbole,
+                                                 modele.couleur,
+                                                 modele.estHebergeur,
+                                                 modele.cpanel));
+    return modele.nom;
 }
 } // namespace CatalogueFournisseurs

@@ -1,5 +1,8 @@
 #include "hosting/CatalogueFournisseurs.h"
 
+#include "fakes/MemoryStore.h"
+#include "hosting/Fournisseur.h"
+#include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
 #include "platform/text/Url.h"
 #include "platform/ui/Color.h"
@@ -142,5 +145,106 @@ TEST(CatalogueFournisseurs, FamilyTitlesAndRawValues)
         if (categorie) {
             EXPECT_EQ(qint64(*categorie), raw);
         }
+    }
+}
+
+TEST(CatalogueFournisseurs, OnlyTheCloudProvidersCarryTheWordCloudInTheirNameOrAddress)
+{
+    // The sheet's search matches names and addresses alike: the word must lead to these four only.
+    QStringList found;
+    for (const ModeleFournisseur& entry : CatalogueFournisseurs::tous()) {
+        if (text::lowercased(entry.nom).contains(QStringLiteral("cloud"))
+            || text::lowercased(entry.url).contains(QStringLiteral("cloud"))) {
+            found.append(entry.nom);
+        }
+    }
+    EXPECT_EQ(found,
+              (QStringList{QStringLiteral("OVHcloud"),
+                           QStringLiteral("Google Cloud"),
+                           QStringLiteral("Cloudflare"),
+                           QStringLiteral("pCloud")}));
+}
+
+namespace
+{
+Fournisseur* catalogueFournisseur(store::ModelContext& context, const QString& nom, qint64 ordre, bool hebergeur)
+{
+    return context.insert(
+        std::make_unique<Fournisseur>(nom, QString(), ordre, QStringLiteral("star"), QString(), hebergeur, false));
+}
+} // namespace
+
+TEST(CatalogueFournisseurs, DeclaringAPresentEntryKeepsTheStoredNameAndOnlyRaisesTheHostFlag)
+{
+    const struct
+    {
+        const char* entree;
+        const char* stocke;
+        bool hebergeurAvant;
+        bool hebergeurApres;
+    } cases[] = {
+        {"Gandi", "GANDI", false, true},      // a host entry raises the flag
+        {"Stripe", "stripe", false, false},   // another entry changes nothing
+        {"Firebase", "FireBase", true, true}, // the flag is never lowered
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entree);
+        auto store = fakes::openMemoryStore();
+        store::ModelContext& context = store->mainContext();
+        Fournisseur* present = catalogueFournisseur(context, QString::fromUtf8(c.stocke), 3, c.hebergeurAvant);
+        ASSERT_TRUE(bool(context.save()));
+
+        const std::optional<ModeleFournisseur> modele = CatalogueFournisseurs::modele(QString::fromUtf8(c.entree));
+        ASSERT_TRUE(modele.has_value());
+        const QString nom = CatalogueFournisseurs::declarer(*modele, context.fetch<Fournisseur>(), context);
+        EXPECT_EQ(nom, QString::fromUtf8(c.stocke));
+        EXPECT_EQ(context.fetch<Fournisseur>(), QList<Fournisseur*>{present});
+        EXPECT_EQ(present->estHebergeurRaw, c.hebergeurApres);
+        EXPECT_EQ(present->nom, QString::fromUtf8(c.stocke));
+        EXPECT_EQ(present->symboleRaw, QStringLiteral("star"));
+        EXPECT_EQ(present->url, QString());
+        EXPECT_EQ(present->ordre, 3);
+        EXPECT_EQ(context.hasChanges(), c.hebergeurApres != c.hebergeurAvant);
+    }
+}
+
+TEST(CatalogueFournisseurs, DeclaringAnAbsentEntryInsertsItAfterTheOthersWithoutSaving)
+{
+    const struct
+    {
+        QList<qint64> ordres;
+        qint64 attendu;
+    } cases[] = {
+        {{}, 0},
+        {{0, 4, 2}, 5},
+        {{-3}, -2},
+    };
+    const ModeleFournisseur lws = *CatalogueFournisseurs::modele(QStringLiteral("LWS"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ordres.size());
+        auto store = fakes::openMemoryStore();
+        store::ModelContext& context = store->mainContext();
+        for (const qint64 ordre : c.ordres) {
+            catalogueFournisseur(context, QStringLiteral("Autre ") + QString::number(ordre), ordre, false);
+        }
+        ASSERT_TRUE(bool(context.save()));
+
+        const QList<Fournisseur*> avant = context.fetch<Fournisseur>();
+        EXPECT_EQ(CatalogueFournisseurs::declarer(lws, avant, context), QStringLiteral("LWS"));
+        EXPECT_TRUE(context.hasChanges()); // the caller saves
+        const QList<Fournisseur*> apres = context.fetch<Fournisseur>();
+        ASSERT_EQ(apres.size(), avant.size() + 1);
+        const Fournisseur* nouveau = apres.constLast();
+        EXPECT_EQ(nouveau->nom, QStringLiteral("LWS"));
+        EXPECT_EQ(nouveau->url, lws.url);
+        EXPECT_EQ(nouveau->ordre, c.attendu);
+        EXPECT_EQ(nouveau->symboleRaw, QStringLiteral("l.square.fill"));
+        EXPECT_EQ(nouveau->couleurHex, QStringLiteral("2e9bdd"));
+        EXPECT_TRUE(nouveau->estHebergeurRaw);
+        EXPECT_TRUE(nouveau->aCpanelRaw);
+        EXPECT_FALSE(nouveau->dateFin.has_value());
+        EXPECT_FALSE(nouveau->sauvegardeAuto);
+        EXPECT_FALSE(nouveau->renouvelleAuto);
+        EXPECT_EQ(nouveau->notes, QString());
     }
 }
