@@ -304,7 +304,8 @@ QCoro::Task<GoogleResult<QString>> GoogleAuth::validAccessToken()
         co_return GoogleAuthError::notConnected();
     }
     if (m_tokens->expiry > now()) {
-        co_return m_tokens->accessToken;
+        QString token = m_tokens->accessToken; // QCoro moves from what co_return names: never the member
+        co_return token;
     }
     if (m_tokens->refreshToken.isEmpty()) {
         co_return GoogleAuthError::notConnected();
@@ -317,7 +318,8 @@ QCoro::Task<GoogleResult<QString>> GoogleAuth::validAccessToken()
     if (!m_tokens) {
         co_return GoogleAuthError::notConnected();
     }
-    co_return m_tokens->accessToken;
+    QString token = m_tokens->accessToken;
+    co_return token;
 }
 
 QCoro::Task<GoogleResult<>> GoogleAuth::exchangeToken(Form form)

@@ -363,10 +363,12 @@ TEST_F(GoogleAuthFixture, AStaleTokenIsRefreshedAndKeepsItsRefreshToken)
     const auto auth = makeAuth();
 
     EXPECT_EQ(fakes::waitForTask(auth->validAccessToken()).valueOr(QString()), u"old"_s);
+    EXPECT_EQ(fakes::waitForTask(auth->validAccessToken()).valueOr(QString()), u"old"_s) << "the token stays held";
     EXPECT_EQ(server.requestCount(), 0);
 
     now = now.addMSecs(1); // an expiry equal to now is stale
     EXPECT_EQ(fakes::waitForTask(auth->validAccessToken()).valueOr(QString()), u"A2"_s);
+    EXPECT_EQ(fakes::waitForTask(auth->validAccessToken()).valueOr(QString()), u"A2"_s) << "the token stays held";
     ASSERT_EQ(server.requestCount(), 1);
     const QList<std::pair<QString, QString>> expected{
         {u"refresh_token"_s, u"R0"_s},

@@ -212,9 +212,25 @@ void FakeHttpServer::on(const QByteArray& method, const QString& pathAndQuery, c
     onSequence(method, pathAndQuery, {response});
 }
 
+void FakeHttpServer::onBodyContaining(const QByteArray& method,
+                                      const QString& pathAndQuery,
+                                      const QByteArray& fragment,
+                                      const FakeResponse& response)
+{
+    addRoute(method, pathAndQuery, fragment, {response});
+}
+
 void FakeHttpServer::onSequence(const QByteArray& method,
                                 const QString& pathAndQuery,
                                 const QList<FakeResponse>& responses)
+{
+    addRoute(method, pathAndQuery, std::nullopt, responses);
+}
+
+void FakeHttpServer::addRoute(const QByteArray& method,
+                              const QString& pathAndQuery,
+                              const std::optional<QByteArray>& bodyFragment,
+                              const QList<FakeResponse>& responses)
 {
     Q_ASSERT(!responses.isEmpty());
     const QByteArray target = pathAndQuery.toUtf8();
@@ -225,10 +241,12 @@ void FakeHttpServer::onSequence(const QByteArray& method,
     if (mark >= 0) {
         route.query = target.mid(mark + 1);
     }
+    route.bodyFragment = bodyFragment;
     route.responses = responses;
     QMutexLocker lock(&m_shared->mutex);
     m_shared->routes.removeIf([&](const FakeHttpShared::Route& earlier) {
-        return earlier.method == route.method && earlier.path == route.path && earlier.query == route.query;
+        return earlier.method == route.method && earlier.path == route.path && earlier.query == route.query
+               && earlier.bodyFragment == route.bodyFragment;
     });
     m_shared->routes.append(route);
 }

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class FakeHttpEngine;
 struct FakeHttpShared;
@@ -64,6 +65,12 @@ public:
     void on(const QByteArray& method, const QString& pathAndQuery, const FakeResponse& response);
     /// Each request takes the next answer of the list; the last one repeats.
     void onSequence(const QByteArray& method, const QString& pathAndQuery, const QList<FakeResponse>& responses);
+    /// Answers `method` on `pathAndQuery` with `response` when the request's body contains `fragment` (two
+    /// requests to one address that differ by their bodies). Such a route wins over one that takes any body.
+    void onBodyContaining(const QByteArray& method,
+                          const QString& pathAndQuery,
+                          const QByteArray& fragment,
+                          const FakeResponse& response);
     /// A GET redirect (302 unless told) from `path` to `target`, which may be on another server.
     void redirect(const QString& path, const QUrl& target, int status = 302);
 
@@ -87,6 +94,10 @@ Q_SIGNALS:
 
 private:
     bool start(const QString& address, quint16 port, std::optional<TestCertificate> tls, QList<QSslCertificate> chain);
+    void addRoute(const QByteArray& method,
+                  const QString& pathAndQuery,
+                  const std::optional<QByteArray>& bodyFragment,
+                  const QList<FakeResponse>& responses);
 
     std::shared_ptr<FakeHttpShared> m_shared;
     FakeHttpEngine* m_engine = nullptr;

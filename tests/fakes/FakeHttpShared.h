@@ -18,11 +18,12 @@ struct FakeHttpShared
     {
         QByteArray method;
         QByteArray path;
-        std::optional<QByteArray> query; // nothing: any query
+        std::optional<QByteArray> query;        // nothing: any query
+        std::optional<QByteArray> bodyFragment; // nothing: any body
         QList<FakeResponse> responses;
         int hits = 0;
 
-        bool matches(const QByteArray& requestPath, const QByteArray& requestQuery) const;
+        bool matches(const QByteArray& requestPath, const QByteArray& requestQuery, const QByteArray& body) const;
     };
 
     mutable QMutex mutex;
@@ -42,5 +43,6 @@ struct FakeHttpShared
     void answered();
 
 private:
-    bool hasRoute(const QByteArray& method, const QByteArray& path, const QByteArray& query) const;
+    bool
+    hasRoute(const QByteArray& method, const QByteArray& path, const QByteArray& query, const QByteArray& body) const;
 };
