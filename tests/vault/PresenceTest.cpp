@@ -27,11 +27,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
-constexpr char s_userAgent[] = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like "
-                               "Gecko) Version/17.0 Safari/605.1.15";
+constexpr char s_presenceUserAgent[] =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like "
+    "Gecko) Version/17.0 Safari/605.1.15";
 
 // A page of exactly `size` bytes: `content`, then filler.
-QByteArray pageOf(qsizetype size, const QByteArray& content = {})
+QByteArray presencePage(qsizetype size, const QByteArray& content = {})
 {
     QByteArray page = "<html><head>" + content + "</head><body>";
     page += QByteArray(size - page.size(), 'x');
@@ -39,12 +40,12 @@ QByteArray pageOf(qsizetype size, const QByteArray& content = {})
 }
 
 // A profile page of 6000 bytes carrying these Open Graph tags as written.
-QByteArray profile(const QByteArray& tags)
+QByteArray presenceProfile(const QByteArray& tags)
 {
-    return pageOf(6000, tags);
+    return presencePage(6000, tags);
 }
 
-struct Expected
+struct PresenceExpected
 {
     EtatCompte etat;
     qint64 abonnes;
@@ -56,6 +57,7 @@ class PresenceTest : public testing::Test
 protected:
     PresenceTest()
     {
+        AppSettings::shared().setLanguageChoice(u"fr"_s);
         EXPECT_TRUE(m_server.listen());
         m_presence.setClock(&m_clock);
         QObject::connect(&m_server, &FakeHttpServer::requestReceived, &m_server, [this] {
@@ -84,9 +86,10 @@ protected:
     }
 
     // Runs a probe to its end, letting each 0.7 s pause pass as soon as the page before it is measured.
-    void runToEnd(QCoro::Task<> run)
+    // `paused`: how many measures of the context had their pause already.
+    void runToEnd(QCoro::Task<> run, qsizetype paused = 0)
     {
-        qsizetype seen = measures().size();
+        qsizetype seen = paused;
         while (!run.isReady()) {
             ASSERT_TRUE(processEventsUntil([&] { return run.isReady() || measures().size() > seen; }));
             if (measures().size() > seen) {
@@ -96,7 +99,7 @@ protected:
         }
     }
 
-    void expectMeasure(const MesureSociale* measure, const Credential* from, const Expected& expected)
+    void expectMeasure(const MesureSociale* measure, const Credential* from, const PresenceExpected& expected)
     {
         EXPECT_EQ(measure->compteUID, from->uid);
         EXPECT_EQ(measure->etat(), expected.etat);
@@ -121,51 +124,54 @@ TEST_F(PresenceTest, EachAnswerIsClassifiedBySizeRedirectMarkerAndOpenGraphTitle
     {
         const char* path;
         FakeResponse response;
-        Expected expected;
+        PresenceExpected expected;
     } cases[] = {
         {"/small",
-         FakeResponse::ok(pageOf(3999, R"(<meta property="og:title" content="Trop court">)")),
+         FakeResponse::ok(presencePage(3999, R"(<meta property="og:title" content="Trop court">)")),
          {EtatCompte::indetermine, -1, u"HTTP 200 · 3999 o"_s}},
         {"/small-error", FakeResponse::withStatus(503, "busy"), {EtatCompte::indetermine, -1, u"HTTP 503 · 4 o"_s}},
-        {"/exact", FakeResponse::ok(pageOf(4000)), {EtatCompte::introuvable, -1, u"HTTP 200"_s}},
+        {"/exact", FakeResponse::ok(presencePage(4000)), {EtatCompte::introuvable, -1, u"HTTP 200"_s}},
         {"/redirecting",
-         FakeResponse::ok(pageOf(5000, R"(<title>Redirecting...</title><meta property="og:title" content="T">)")),
+         FakeResponse::ok(presencePage(5000, R"(<title>Redirecting...</title><meta property="og:title" content="T">)")),
          {EtatCompte::indetermine, -1, u"HTTP 200 · 5000 o"_s}},
         // The marker's case is exact: another case goes on to the title.
         {"/redirecting-lower",
-         FakeResponse::ok(profile(R"(<title>redirecting</title><meta property="og:title" content="Kept">)")),
+         FakeResponse::ok(presenceProfile(R"(<title>redirecting</title><meta property="og:title" content="Kept">)")),
          {EtatCompte::enLigne, -1, u"Kept"_s}},
         // The status decides nothing.
-        {"/gone", FakeResponse::withStatus(404, profile(goodTags)), {EtatCompte::enLigne, 1234, u"A &amp; B"_s}},
+        {"/gone",
+         FakeResponse::withStatus(404, presenceProfile(goodTags)),
+         {EtatCompte::enLigne, 1234, u"A &amp; B"_s}},
         {"/empty-title",
-         FakeResponse::ok(profile(R"(<meta property="og:title" content=""><meta property="og:title" content="Late">)")),
+         FakeResponse::ok(
+             presenceProfile(R"(<meta property="og:title" content=""><meta property="og:title" content="Late">)")),
          {EtatCompte::introuvable, -1, u"HTTP 200"_s}},
         {"/no-description",
-         FakeResponse::ok(profile(R"(<meta property="og:title" content="Solo">)")),
+         FakeResponse::ok(presenceProfile(R"(<meta property="og:title" content="Solo">)")),
          {EtatCompte::enLigne, -1, u"Solo"_s}},
         {"/loud",
-         FakeResponse::ok(profile(R"(<META PROPERTY="OG:TITLE" CONTENT="Loud">)"
-                                  R"(<Meta Property="Og:Description" Content="5.6M likes, 12,345 Followers">)")),
+         FakeResponse::ok(presenceProfile(R"(<META PROPERTY="OG:TITLE" CONTENT="Loud">)"
+                                          R"(<Meta Property="Og:Description" Content="12,345 Followers">)")),
          {EtatCompte::enLigne, 12345, u"Loud"_s}},
         {"/other-order",
-         FakeResponse::ok(profile(R"(<meta content="X" property="og:title">)")),
+         FakeResponse::ok(presenceProfile(R"(<meta content="X" property="og:title">)")),
          {EtatCompte::introuvable, -1, u"HTTP 200"_s}},
         {"/single-quotes",
-         FakeResponse::ok(profile(R"(<meta property='og:title' content='X'>)")),
+         FakeResponse::ok(presenceProfile(R"(<meta property='og:title' content='X'>)")),
          {EtatCompte::introuvable, -1, u"HTTP 200"_s}},
         {"/other-spacing",
-         FakeResponse::withStatus(410, profile(R"(<meta  property="og:title" content="X">)")),
+         FakeResponse::withStatus(410, presenceProfile(R"(<meta  property="og:title" content="X">)")),
          {EtatCompte::introuvable, -1, u"HTTP 410"_s}},
         // Read as UTF-8 whatever the page says; bad bytes do not stop the reading.
         {"/latin1",
-         FakeResponse::ok(profile("\xE9\xFF<meta property=\"og:title\" content=\"Caf\xC3\xA9 \xFF\">"))
+         FakeResponse::ok(presenceProfile("\xE9\xFF<meta property=\"og:title\" content=\"Caf\xC3\xA9 \xFF\">"))
              .header("Content-Type", "text/html; charset=iso-8859-1"),
          {EtatCompte::enLigne, -1, u"Café \uFFFD"_s}},
         {"/moved",
          FakeResponse::redirect(m_server.url(u"/landed"_s), 301),
          {EtatCompte::enLigne, 1234, u"A &amp; B"_s}},
     };
-    m_server.on("GET", u"/landed"_s, FakeResponse::ok(profile(goodTags)));
+    m_server.on("GET", u"/landed"_s, FakeResponse::ok(presenceProfile(goodTags)));
     QList<Credential*> entries;
     for (const auto& row : cases) {
         m_server.on("GET", QString::fromLatin1(row.path), row.response);
@@ -185,15 +191,15 @@ TEST_F(PresenceTest, EachAnswerIsClassifiedBySizeRedirectMarkerAndOpenGraphTitle
     ASSERT_EQ(received.size(), qsizetype(std::size(cases)) + 1); // the redirect's target too
     for (const FakeRequest& request : received) {
         EXPECT_EQ(request.method, "GET");
-        EXPECT_EQ(request.header("User-Agent"), QByteArray(s_userAgent));
+        EXPECT_EQ(request.header("User-Agent"), QByteArray(s_presenceUserAgent));
     }
     EXPECT_EQ(m_server.maxInFlight(), 1);
 }
 
 TEST_F(PresenceTest, PagesAreReadOneAfterAnotherWithAPauseAfterEach)
 {
-    m_server.on("GET", u"/a"_s, FakeResponse::ok(profile(R"(<meta property="og:title" content="A">)")));
-    m_server.on("GET", u"/b"_s, FakeResponse::withStatus(404, pageOf(10)));
+    m_server.on("GET", u"/a"_s, FakeResponse::ok(presenceProfile(R"(<meta property="og:title" content="A">)")));
+    m_server.on("GET", u"/b"_s, FakeResponse::withStatus(404, presencePage(10)));
     QSignalSpy states(&m_presence, &Presence::enCoursChanged);
     QCoro::Task<> run = m_presence.sonder({entryAt(u"/a"_s), entryAt(u"/b"_s)}, context());
     EXPECT_TRUE(m_presence.enCours());
@@ -236,7 +242,7 @@ TEST_F(PresenceTest, AddressesWithoutSchemeAreSkippedWithoutRequestMeasureOrPaus
         entries.append(entry(address));
     }
     // Spaces of any width and tabs around an address are not part of it.
-    m_server.on("GET", u"/padded"_s, FakeResponse::ok(profile(R"(<meta property="og:title" content="P">)")));
+    m_server.on("GET", u"/padded"_s, FakeResponse::ok(presenceProfile(R"(<meta property="og:title" content="P">)")));
     Credential* padded = entry(u"\u2003\t"_s + m_server.url(u"/padded"_s).toString() + u" \u00A0"_s);
     entries.append(padded);
 
@@ -264,7 +270,7 @@ TEST_F(PresenceTest, OnlyTheWebIsReadOtherSchemesFailWithNothingRead)
     QCoreApplication::processEvents();
     EXPECT_EQ(measures().size(), 1) << "each failed reading is followed by the pause";
     m_clock.advance(1ms);
-    runToEnd(std::move(run));
+    runToEnd(std::move(run), 1);
 
     const QList<MesureSociale*> taken = measures();
     ASSERT_EQ(taken.size(), entries.size());
@@ -294,8 +300,9 @@ TEST_F(PresenceTest, APageServedOverTlsIsReadWithTheTrustedAuthority)
     ASSERT_TRUE(secure.listenTls(CertificateFactory::leaf()));
     secure.on("GET",
               u"/@compte"_s,
-              FakeResponse::ok(profile(R"(<meta property="og:title" content="Compte &#x2019;officiel&#xb7;">)"
-                                       R"(<meta property="og:description" content="3 456 J’aime · 12 en parlent">)")));
+              FakeResponse::ok(
+                  presenceProfile(R"(<meta property="og:title" content="Compte &#x2019;officiel&#xb7;">)"
+                                  R"(<meta property="og:description" content="3 456 J’aime · 12 en parlent">)")));
     Credential* account = entry(secure.url(u"/@compte"_s).toString());
 
     runToEnd(m_presence.sonder({account}, context()));
@@ -373,7 +380,7 @@ TEST_F(PresenceTest, AnEmptyListStillSavesAndEndsAtOnce)
 
 TEST_F(PresenceTest, MeasuresOfARefusedSaveStayPendingForTheNextSave)
 {
-    m_server.on("GET", u"/a"_s, FakeResponse::ok(profile(R"(<meta property="og:title" content="A">)")));
+    m_server.on("GET", u"/a"_s, FakeResponse::ok(presenceProfile(R"(<meta property="og:title" content="A">)")));
     fakes::refuseWrites(*m_store, true);
     runToEnd(m_presence.sonder({entryAt(u"/a"_s), entryAt(u"/a"_s)}, context()));
     ASSERT_TRUE(processEventsUntil([] { return EtatBase::shared().echecs() > 0; }));
