@@ -8,6 +8,7 @@
 #include "platform/net/Http.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Dates.h"
+#include "platform/text/HtmlEntities.h"
 #include "platform/text/Json.h"
 #include "platform/text/JsonReader.h"
 #include "platform/text/Numbers.h"
@@ -356,28 +357,24 @@ QString htmlDecoded(const QString& text)
     if (!text.contains(u'&')) {
         return text;
     }
-    static const std::pair<QString, QString> s_entities[] = {
-        {QStringLiteral("&amp;"), QStringLiteral("&")},
-        {QStringLiteral("&#038;"), QStringLiteral("&")}, // WordPress's own form of the ampersand
-        {QStringLiteral("&lt;"), QStringLiteral("<")},
-        {QStringLiteral("&gt;"), QStringLiteral(">")},
-        {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&#039;"), QStringLiteral("'")},
-        {QStringLiteral("&#8217;"), QStringLiteral("'")},
-        {QStringLiteral("&#8216;"), QStringLiteral("'")},
-        {QStringLiteral("&rsquo;"), QStringLiteral("'")},
-        {QStringLiteral("&lsquo;"), QStringLiteral("'")},
-        {QStringLiteral("&#8211;"), QStringLiteral("\u2013")},
-        {QStringLiteral("&#8212;"), QStringLiteral("\u2014")},
-        {QStringLiteral("&#8230;"), QStringLiteral("\u2026")},
-        {QStringLiteral("&hellip;"), QStringLiteral("\u2026")},
-        {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
-        {QStringLiteral("&laquo;"), QStringLiteral("\u00AB")},
-        {QStringLiteral("&raquo;"), QStringLiteral("\u00BB")},
+    static constexpr htmlEntities::Entity s_contentEntities[] = {
+        {u"&amp;", u"&"},
+        {u"&#038;", u"&"}, // WordPress's own form of the ampersand
+        {u"&lt;", u"<"},
+        {u"&gt;", u">"},
+        {u"&quot;", u"\""},
+        {u"&#039;", u"'"},
+        {u"&#8217;", u"'"},
+        {u"&#8216;", u"'"},
+        {u"&rsquo;", u"'"},
+        {u"&lsquo;", u"'"},
+        {u"&#8211;", u"\u2013"},
+        {u"&#8212;", u"\u2014"},
+        {u"&#8230;", u"\u2026"},
+        {u"&hellip;", u"\u2026"},
+        {u"&nbsp;", u" "},
+        {u"&laquo;", u"\u00AB"},
+        {u"&raquo;", u"\u00BB"},
     };
-    QString decoded = text;
-    for (const auto& [entity, replacement] : s_entities) {
-        decoded.replace(entity, replacement);
-    }
-    return decoded;
+    return htmlEntities::decodedWith(text, s_contentEntities);
 }
