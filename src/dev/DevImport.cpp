@@ -86,6 +86,7 @@ bool chantiersImportParmi(const QString& mot, std::initializer_list<QStringView>
     });
 }
 
+// The highest `ordre` of the list, negative ones included; `vide` for an empty list.
 template <typename T>
 qint64 chantiersImportOrdreMax(const QList<T*>& liste, qint64 vide)
 {
@@ -97,6 +98,100 @@ qint64 chantiersImportOrdreMax(const QList<T*>& liste, qint64 vide)
     }
     return plusHaut;
 }
+
+// One run over the entries of a file. The domains grow with those made by the run; the sites stay those from
+// before it, so two equal entries make two sites.
+struct ChantiersImportPassage
+{
+    explicit ChantiersImportPassage(store::ModelContext& context)
+        : context(context)
+        , domaines(context.fetch<DevDomaine>()) // both models are loaded whole: every record there is
+        , sitesAvant(context.fetch<DevSite>())
+    { }
+
+    void appliquer(const ChantierImporte& entree)
+    {
+        const QString domaineNormal = text::lowercased(text::trimmingWhiteSpace(entree.domaine));
+        if (domaineNormal.isEmpty() || entree.nom.isEmpty()) {
+            lignes.append(QStringLiteral("IGNORÉ — domaine ou nom vide"));
+            return;
+        }
+        DevDomaine& domaine = domaineDe(domaineNormal);
+        if (entree.hebergeur && !entree.hebergeur->isEmpty()) {
+            domaine.hebergeurNom = *entree.hebergeur;
+        }
+        DevSite& site = siteDe(entree, domaineNormal, domaine);
+        site.nom = entree.nom;
+        site.url = entree.url;
+        if (entree.etat) {
+            if (const std::optional<EtatChantier> etat = DevImport::etat(*entree.etat)) {
+                site.setEtat(*etat);
+            }
+        }
+        if (entree.fournisseur) {
+            site.fournisseurNom = *entree.fournisseur;
+        }
+        if (entree.notes) {
+            site.notes = *entree.notes;
+        }
+        for (const auto& [cle, valeur] : entree.vues) {
+            const std::optional<AppareilSuivi> appareil = DevImport::vue(cle);
+            const std::optional<EtatChantier> etat = DevImport::etat(valeur);
+            if (appareil && etat) {
+                site.regler(*etat, *appareil);
+            } else {
+                lignes.append(QStringLiteral("VUE OU ÉTAT INCONNU — ") + entree.nom + QStringLiteral(" : ") + cle
+                              + QStringLiteral(" = ") + valeur);
+            }
+        }
+        lignes.append(domaineNormal + QStringLiteral(" — ") + entree.nom);
+    }
+
+    // The first domain whose name, lower-cased, is the normalised one; else a new one after all the others.
+    DevDomaine& domaineDe(const QString& domaineNormal)
+    {
+        for (DevDomaine* domaine : std::as_const(domaines)) {
+            if (text::equal(text::lowercased(domaine->nom), domaineNormal)) {
+                return *domaine;
+            }
+        }
+        const qint64 ordre = chantiersImportOrdreMax(domaines, -1) + 1;
+        DevDomaine* domaine = context.insert(std::make_unique<DevDomaine>(domaineNormal, QString(), ordre));
+        domaines.append(domaine);
+        lignes.append(QStringLiteral("domaine créé : ") + domaineNormal);
+        return *domaine;
+    }
+
+    // The first site from before the run in that domain with the entry's (non-empty) address or its name;
+    // else a new one, numbered after its domain's sites and every site this run made.
+    DevSite& siteDe(const ChantierImporte& entree, const QString& domaineNormal, const DevDomaine& domaine)
+    {
+        QList<DevSite*> voisins;
+        for (DevSite* site : std::as_const(sitesAvant)) {
+            if (!text::equal(text::lowercased(site->domaine), domaineNormal)) {
+                continue;
+            }
+            if ((!entree.url.isEmpty() && text::equal(site->url, entree.url)) || text::equal(site->nom, entree.nom)) {
+                ++misAJour;
+                return *site;
+            }
+            voisins.append(site);
+        }
+        const qint64 ordre = chantiersImportOrdreMax(voisins, -1) + 1 + crees;
+        ++crees;
+        // Filed under the domain record's own name, as the add-site sheet does: the domain page and its gauge
+        // match names exactly, so a lower-cased copy of "MonSite.fr" would lose its site.
+        return *context.insert(
+            std::make_unique<DevSite>(entree.nom, entree.url, domaine.nom, EtatChantier::aFaire, QString(), ordre));
+    }
+
+    store::ModelContext& context;
+    QList<DevDomaine*> domaines;
+    const QList<DevSite*> sitesAvant;
+    QStringList lignes;
+    qint64 crees = 0;
+    qint64 misAJour = 0;
+};
 } // namespace
 
 namespace DevImport
@@ -150,91 +245,18 @@ void importerChantiers(store::ModelContext& context)
         return;
     }
 
-    // Both models are loaded whole: the fetches answer every record there is. The domains grow with those
-    // made by this run; the sites stay those from before it, so two equal entries make two sites.
-    QList<DevDomaine*> domaines = context.fetch<DevDomaine>();
-    const QList<DevSite*> sitesAvant = context.fetch<DevSite>();
-    QStringList lignes;
-    qint64 crees = 0;
-    qint64 misAJour = 0;
+    ChantiersImportPassage passage(context);
     for (const ChantierImporte& entree : *entrees) {
-        const QString domaineNormal = text::lowercased(text::trimmingWhiteSpace(entree.domaine));
-        if (domaineNormal.isEmpty() || entree.nom.isEmpty()) {
-            lignes.append(QStringLiteral("IGNORÉ — domaine ou nom vide"));
-            continue;
-        }
-        const auto estDuDomaine = [&domaineNormal](const QString& nom) {
-            return text::equal(text::lowercased(nom), domaineNormal);
-        };
-
-        const auto trouve = std::find_if(domaines.cbegin(), domaines.cend(), [&](const DevDomaine* domaine) {
-            return estDuDomaine(domaine->nom);
-        });
-        DevDomaine* domaine = trouve != domaines.cend() ? *trouve : nullptr;
-        if (!domaine) {
-            const qint64 ordre = chantiersImportOrdreMax(domaines, -1) + 1;
-            domaine = context.insert(std::make_unique<DevDomaine>(domaineNormal, QString(), ordre));
-            domaines.append(domaine);
-            lignes.append(QStringLiteral("domaine créé : ") + domaineNormal);
-        }
-        if (entree.hebergeur && !entree.hebergeur->isEmpty()) {
-            domaine->hebergeurNom = *entree.hebergeur;
-        }
-
-        const auto existant = std::find_if(sitesAvant.cbegin(), sitesAvant.cend(), [&](const DevSite* site) {
-            return estDuDomaine(site->domaine)
-                   && ((!entree.url.isEmpty() && text::equal(site->url, entree.url))
-                       || text::equal(site->nom, entree.nom));
-        });
-        DevSite* site = nullptr;
-        if (existant != sitesAvant.cend()) {
-            site = *existant;
-            ++misAJour;
-        } else {
-            QList<DevSite*> voisins;
-            std::copy_if(sitesAvant.cbegin(), sitesAvant.cend(), std::back_inserter(voisins), [&](const DevSite* s) {
-                return estDuDomaine(s->domaine);
-            });
-            const qint64 ordre = chantiersImportOrdreMax(voisins, -1) + 1 + crees;
-            // Filed under the domain record's own name, as the add-site sheet does: the domain page and its
-            // gauge match names exactly, so a lower-cased copy of "MonSite.fr" would lose its site.
-            site = context.insert(std::make_unique<DevSite>(entree.nom,
-                                                            entree.url,
-                                                            domaine->nom,
-                                                            EtatChantier::aFaire,
-                                                            QString(),
-                                                            ordre));
-            ++crees;
-        }
-        site->nom = entree.nom;
-        site->url = entree.url;
-        if (entree.etat) {
-            if (const std::optional<EtatChantier> etatLu = etat(*entree.etat)) {
-                site->setEtat(*etatLu);
-            }
-        }
-        if (entree.fournisseur) {
-            site->fournisseurNom = *entree.fournisseur;
-        }
-        if (entree.notes) {
-            site->notes = *entree.notes;
-        }
-        for (const auto& [cle, valeur] : entree.vues) {
-            const std::optional<AppareilSuivi> appareil = vue(cle);
-            const std::optional<EtatChantier> etatVue = etat(valeur);
-            if (appareil && etatVue) {
-                site->regler(*etatVue, *appareil);
-            } else {
-                lignes.append(QStringLiteral("VUE OU ÉTAT INCONNU — ") + entree.nom + QStringLiteral(" : ") + cle
-                              + QStringLiteral(" = ") + valeur);
-            }
-        }
-        lignes.append(domaineNormal + QStringLiteral(" — ") + entree.nom);
+        passage.appliquer(entree);
     }
-
     const bool enregistre = VRN_ENREGISTRER(context);
-    lignes.append(QStringLiteral("%1 créé(s), %2 mis à jour, sur %3").arg(crees).arg(misAJour).arg(entrees->size()));
+    QStringList& lignes = passage.lignes;
+    lignes.append(QStringLiteral("%1 créé(s), %2 mis à jour, sur %3")
+                      .arg(passage.crees)
+                      .arg(passage.misAJour)
+                      .arg(entrees->size()));
     if (!enregistre) {
+        // The records stay in this run's context; the file stays for the next launch, whose run matches them.
         lignes.append(QStringLiteral("erreur : enregistrement refusé"));
     }
     chantiersFichiers::ecrireRapport(rapport, lignes.join(QLatin1Char('\n')));
