@@ -10,6 +10,8 @@
 #include "console/Console.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
+#include "dev/CanalChantiers.h"
+#include "dev/DevImport.h"
 #include "hosting/Echeances.h"
 #include "hosting/FeuilleAjoutDomaine.h"
 #include "hosting/FournisseurView.h"
@@ -71,6 +73,8 @@ AppServices appServices()
         AppSettings::importerReglages();
     };
     services.startupSteps[StartupStep::separerBasesEtComptes] = &Vault::separerBasesEtComptes;
+    services.startupSteps[StartupStep::restaurerChantiers] = &CanalChantiers::restaurerSiDemande;
+    services.startupSteps[StartupStep::importerChantiers] = &DevImport::importerChantiers;
     services.makeMonitor = [] {
         return std::make_unique<SiteMonitor>();
     };

@@ -1,0 +1,3 @@
+#include "dev/DevLog.h"
+
+VRN_LOG(lcDev, "dev")
