@@ -8,6 +8,8 @@
 #include "platform/ui/TitreDePage.h"
 #include "sites/domains/SiteAccessDomainContent.h"
 #include "vault/VaultSession.h"
+#include "vault/liste/LigneCoffre.h"
+#include "vault/liste/LigneSociale.h"
 
 #include <QPainter>
 #include <QShowEvent>
@@ -101,6 +103,86 @@ QList<Credential*> VaultView::visibles() const
 std::optional<QString> VaultView::marqueDe(const Credential& entry) const
 {
     return vaultContent::marqueDe(entry);
+}
+
+bool VaultView::basculer(const Credential& entry)
+{
+    const bool deplie = !m_deplies.remove(entry.uid);
+    if (deplie) {
+        m_deplies.insert(entry.uid);
+    }
+    Q_EMIT depliesChanged();
+    return deplie;
+}
+
+void VaultView::setEditing(Credential* entry)
+{
+    if (entry != m_editing) {
+        m_editing = entry;
+        Q_EMIT editingChanged(entry);
+    }
+}
+
+VaultListeSource VaultView::source() const
+{
+    return {filtres(),
+            m_filtres,
+            m_deplies,
+            IndexCoffre(m_credentials.results(), m_mesures.results()),
+            AppSettings::shared().language()};
+}
+
+QList<VaultSection> VaultView::aiSections() const
+{
+    return vaultSections::aiSections(source());
+}
+
+QList<VaultSection> VaultView::googleSections() const
+{
+    return vaultSections::googleSections(source());
+}
+
+QList<VaultSection> VaultView::dbSections() const
+{
+    return vaultSections::dbSections(source());
+}
+
+SocialSectionsContent VaultView::socialSections() const
+{
+    return vaultSections::socialSections(source());
+}
+
+QStringList VaultView::basesOuvertesPar(const Credential& compte) const
+{
+    return IndexCoffre(m_credentials.results(), {}).basesOuvertesPar(compte);
+}
+
+MesureSociale* VaultView::derniere(const Credential& entry) const
+{
+    return IndexCoffre({}, m_mesures.results()).derniere(entry);
+}
+
+LigneCoffre* VaultView::ligne(const LigneCoffreContent& content)
+{
+    LigneCoffre::Actions actions;
+    actions.basculer = [this](Credential& entry) {
+        return basculer(entry);
+    };
+    actions.ouvrir = [this](Credential& entry) {
+        setEditing(&entry);
+    };
+    actions.copier = m_environment.copier;
+    return new LigneCoffre(content, std::move(actions));
+}
+
+LigneSociale* VaultView::ligneSociale(const LigneSocialeContent& content)
+{
+    return new LigneSociale(content, [this](Credential& entry) { setEditing(&entry); });
+}
+
+EtatDuCompteVue* VaultView::etatDuCompte(const EtatDuCompteContent& content)
+{
+    return new EtatDuCompteVue(content);
 }
 
 bool VaultView::listeVisible() const

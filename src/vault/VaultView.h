@@ -1,16 +1,22 @@
 #pragma once
 
 #include "model/Credential.h"
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/LiveQuery.h"
 #include "vault/MesureSociale.h"
 #include "vault/Vault.h"
 #include "vault/VaultContent.h"
+#include "vault/liste/VaultSections.h"
 
+#include <QSet>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 
+class EtatDuCompteVue;
+class LigneCoffre;
+class LigneSociale;
 class QStackedWidget;
 class VaultSession;
 class Verrou;
@@ -37,6 +43,10 @@ public:
         std::function<void(store::ModelContext&)> classerClesGoogle = &Vault::classerClesGoogle;
         std::function<void(store::ModelContext&)> separerBasesEtComptes = &Vault::separerBasesEtComptes;
         std::function<void(store::ModelContext&)> importInitial = &Vault::importInitial;
+        /// Copies a text and clears the pasteboard again later.
+        std::function<void(const QString&)> copier = [](const QString& text) {
+            copierPresse(text);
+        };
     };
 
     VaultView(VaultFiltres filtres, Environment environment, QWidget* parent = nullptr);
@@ -71,12 +81,53 @@ public:
         return m_mesures.results();
     }
 
+    /// The uid of every entry whose row is unfolded. It outlives every redrawing of the list and is never
+    /// saved; an entry that loses its detail lines keeps its uid here.
+    const QSet<QString>& deplies() const
+    {
+        return m_deplies;
+    }
+    /// Folds or unfolds the row of `entry`; returns whether it is unfolded now.
+    bool basculer(const Credential& entry);
+
+    /// The entry whose editor is open; setting it opens the editor.
+    Credential* editing() const
+    {
+        return m_editing;
+    }
+    void setEditing(Credential* entry);
+
+    /// What one drawing of the list reads: the search's result, the filters, the unfolded rows and the
+    /// look-ups over the whole vault, gathered once for all the sections of that drawing.
+    VaultListeSource source() const;
+    QList<VaultSection> aiSections() const;
+    QList<VaultSection> googleSections() const;
+    QList<VaultSection> dbSections() const;
+    SocialSectionsContent socialSections() const;
+    /// The databases that a database account opens (see IndexCoffre).
+    QStringList basesOuvertesPar(const Credential& compte) const;
+    /// The newest follower measure of `entry`; null when it was never probed.
+    MesureSociale* derniere(const Credential& entry) const;
+
+    /// The row of an entry, wired to this page: it unfolds through deplies, opens through editing, copies
+    /// through the environment's copier.
+    LigneCoffre* ligne(const LigneCoffreContent& content);
+    /// The row of a social account, which opens its entry through editing.
+    LigneSociale* ligneSociale(const LigneSocialeContent& content);
+    /// The state line under a social account.
+    EtatDuCompteVue* etatDuCompte(const EtatDuCompteContent& content);
+
     Verrou& verrou() const
     {
         return *m_verrou;
     }
     /// Whether the list (not the lock screen) is shown.
     bool listeVisible() const;
+
+Q_SIGNALS:
+    /// The editor's entry changed (null: closed).
+    void editingChanged(Credential* entry);
+    void depliesChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,6 +143,8 @@ private:
     VaultFiltres m_filtres;
     Environment m_environment;
     QString m_search;
+    QSet<QString> m_deplies;
+    Credential* m_editing = nullptr; // the context keeps a removed entry allocated
     store::LiveQuery<Credential> m_credentials;
     store::LiveQuery<MesureSociale> m_mesures;
     QStackedWidget* m_stack;

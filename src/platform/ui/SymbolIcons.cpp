@@ -184,6 +184,9 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("chevron.up"), 0xF143},                              // chevron-up
         {QStringLiteral("square.and.arrow.down.on.square"), 0xF2FA},         // import
         {QStringLiteral("externaldrive.fill.badge.timemachine"), 0xF06F},    // backup-restore
+        {QStringLiteral("chevron.forward.circle"), 0xF05A},                  // arrow-right-drop-circle-outline
+        {QStringLiteral("arrow.turn.down.right"), 0xF60D},                   // subdirectory-arrow-right
+        {QStringLiteral("xmark.octagon.fill"), 0xF15C},                      // close-octagon
     };
     return map;
 }
