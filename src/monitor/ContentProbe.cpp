@@ -8,6 +8,7 @@
 #include "platform/net/Http.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Dates.h"
+#include "platform/text/HtmlEntities.h"
 #include "platform/text/Json.h"
 #include "platform/text/JsonReader.h"
 #include "platform/text/Numbers.h"
@@ -204,7 +205,7 @@ QCoro::Task<bool> fetchWordPress(Site* site, QString origin, bool recordError, C
     site->cMedia = pages[2].total;
     site->cPages = pages[3].total;
     if (!posts.items.isEmpty()) {
-        site->latestPostTitle = htmlDecoded(posts.items.first().title.value_or(QString()));
+        site->latestPostTitle = text::htmlDecoded(posts.items.first().title.value_or(QString()));
         site->latestPostDate = wpDate(posts.items.first().date);
     }
     site->latestCommentDate = comments.items.isEmpty() ? std::nullopt : wpDate(comments.items.first().date);
@@ -250,7 +251,7 @@ Result<QList<RecentItem>> decodeDiscussions(const QByteArray& body, const QStrin
             continue;
         }
         RecentItem item;
-        item.title = htmlDecoded(*title);
+        item.title = text::htmlDecoded(*title);
         item.date = lastPostedAt ? dates::parseInternetDateTime(*lastPostedAt) : std::nullopt;
         item.comments = commentCount.value_or(0);
         if (slug) {
@@ -350,34 +351,3 @@ QCoro::Task<> refresh(Site* site, Environment environment)
     site->contentCheckedAt = nowFor(environment);
 }
 } // namespace ContentProbe
-
-QString htmlDecoded(const QString& text)
-{
-    if (!text.contains(u'&')) {
-        return text;
-    }
-    static const std::pair<QString, QString> s_entities[] = {
-        {QStringLiteral("&amp;"), QStringLiteral("&")},
-        {QStringLiteral("&#038;"), QStringLiteral("&")}, // WordPress's own form of the ampersand
-        {QStringLiteral("&lt;"), QStringLiteral("<")},
-        {QStringLiteral("&gt;"), QStringLiteral(">")},
-        {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&#039;"), QStringLiteral("'")},
-        {QStringLiteral("&#8217;"), QStringLiteral("'")},
-        {QStringLiteral("&#8216;"), QStringLiteral("'")},
-        {QStringLiteral("&rsquo;"), QStringLiteral("'")},
-        {QStringLiteral("&lsquo;"), QStringLiteral("'")},
-        {QStringLiteral("&#8211;"), QStringLiteral("\u2013")},
-        {QStringLiteral("&#8212;"), QStringLiteral("\u2014")},
-        {QStringLiteral("&#8230;"), QStringLiteral("\u2026")},
-        {QStringLiteral("&hellip;"), QStringLiteral("\u2026")},
-        {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
-        {QStringLiteral("&laquo;"), QStringLiteral("\u00AB")},
-        {QStringLiteral("&raquo;"), QStringLiteral("\u00BB")},
-    };
-    QString decoded = text;
-    for (const auto& [entity, replacement] : s_entities) {
-        decoded.replace(entity, replacement);
-    }
-    return decoded;
-}

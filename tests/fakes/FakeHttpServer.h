@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class FakeHttpEngine;
@@ -64,6 +65,10 @@ public:
     void on(const QByteArray& method, const QString& pathAndQuery, const FakeResponse& response);
     /// Each request takes the next answer of the list; the last one repeats.
     void onSequence(const QByteArray& method, const QString& pathAndQuery, const QList<FakeResponse>& responses);
+    /// Each request on `method` and `path` (any query) is answered by `answer`, called on the serving thread
+    /// with the request as received: a server that computes its answers (paging, echoing).
+    void
+    onRequest(const QByteArray& method, const QString& path, std::function<FakeResponse(const FakeRequest&)> answer);
     /// A GET redirect (302 unless told) from `path` to `target`, which may be on another server.
     void redirect(const QString& path, const QUrl& target, int status = 302);
 

@@ -30,7 +30,8 @@ FakeResponse FakeHttpShared::record(const FakeRequest& request)
             Route& route = routes[i];
             if (route.query.has_value() == withQuery && route.method == method && route.matches(path, query)) {
                 const FakeResponse response =
-                    route.responses.at(std::min<qsizetype>(route.hits, route.responses.size() - 1));
+                    route.answer ? route.answer(request)
+                                 : route.responses.at(std::min<qsizetype>(route.hits, route.responses.size() - 1));
                 ++route.hits;
                 return response;
             }
