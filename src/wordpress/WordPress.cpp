@@ -32,6 +32,12 @@ bool wpIsLoopbackHost(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// The origin has no path: the endpoint's path follows it as written.
+Url wpEndpoint(const Url& origin, const QString& path)
+{
+    return Url::parse(origin.absoluteString() + path).value_or(origin);
+}
+
 // The answer of an anonymous read: the body of a 200, nothing for any other answer (the caller keeps what it
 // has), or the transport's failure.
 struct WPReadOutcome
@@ -40,13 +46,19 @@ struct WPReadOutcome
     std::optional<Error> failure;
 };
 
-QCoro::Task<WPReadOutcome> wpRead(Url origin, QString path, QList<QueryItem> query)
+// Anonymous, as a visitor reads the site; redirects are followed, no credential being sent.
+HttpRequest wpReadRequest(const Url& address)
 {
-    const Url address = origin.appendingPath(path).withQueryItems(query);
     HttpRequest request = WordPress::sessionRequest("GET", address.toQUrl());
     request.headers = {{"User-Agent", "Varnetholm/1.0"}};
     request.redirects = RedirectPolicy::any;
-    const HttpExchange exchange = co_await http::exchange(std::move(request));
+    return request;
+}
+
+QCoro::Task<WPReadOutcome> wpRead(Url origin, QString path, QList<QueryItem> query)
+{
+    const HttpExchange exchange =
+        co_await http::exchange(wpReadRequest(wpEndpoint(origin, path).withQueryItems(query)));
     WPReadOutcome outcome;
     if (!exchange.response) {
         if (exchange.failure.kind != HttpFailure::Kind::notHttp) {
@@ -97,7 +109,7 @@ QCoro::Task<WordPressResult<QList<WPCategory>>> wpCategoriesAt(WordPressResult<U
         co_return origin.failure();
     }
     const WPReadOutcome read =
-        co_await wpRead(*origin, QStringLiteral("wp-json/wp/v2/categories"), wpCategoriesQuery());
+        co_await wpRead(*origin, QStringLiteral("/wp-json/wp/v2/categories"), wpCategoriesQuery());
     if (read.failure) {
         co_return *read.failure;
     }
@@ -122,7 +134,7 @@ QCoro::Task<WordPressResult<QStringList>> wpRecentTitlesAt(WordPressResult<Url> 
     for (int page = 1; limit > 0 && titles.size() < limit && page <= wpMaxTitlePages; ++page) {
         const qsizetype perPage = std::min<qsizetype>(wpMaxPerPage, limit - titles.size());
         const WPReadOutcome read = co_await wpRead(*origin,
-                                                   QStringLiteral("wp-json/wp/v2/posts"),
+                                                   QStringLiteral("/wp-json/wp/v2/posts"),
                                                    wpTitlesQuery(perPage, page, titles.size()));
         if (read.failure) {
             co_return *read.failure;
@@ -148,21 +160,28 @@ QString wpWithoutControlCharacters(QString text)
     return text;
 }
 
+// The three headers in this order; the body is the PNG itself, not a form.
+HttpRequest
+wpUploadRequest(const Url& origin, const WPCredentials& credentials, const QString& filename, const QByteArray& png)
+{
+    HttpRequest request =
+        WordPress::sessionRequest("POST", wpEndpoint(origin, QStringLiteral("/wp-json/wp/v2/media")).toQUrl());
+    request.headers = {
+        {"Authorization", "Basic " + credentials.basicAuth().toLatin1()},
+        {"Content-Type", "image/png"},
+        {"Content-Disposition", "attachment; filename=\"" + wpWithoutControlCharacters(filename).toUtf8() + '"'},
+    };
+    request.body = png;
+    return request;
+}
+
 QCoro::Task<WordPressResult<WPMedia>>
 wpUploadTo(WordPressResult<Url> origin, WPCredentials credentials, QByteArray png, QString filename)
 {
     if (!origin) {
         co_return origin.failure();
     }
-    HttpRequest request =
-        WordPress::sessionRequest("POST", origin->appendingPath(QStringLiteral("wp-json/wp/v2/media")).toQUrl());
-    request.headers = {
-        {"Authorization", "Basic " + credentials.basicAuth().toLatin1()},
-        {"Content-Type", "image/png"},
-        {"Content-Disposition", "attachment; filename=\"" + wpWithoutControlCharacters(filename).toUtf8() + '"'},
-    };
-    request.body = std::move(png);
-    const HttpExchange exchange = co_await http::exchange(std::move(request));
+    const HttpExchange exchange = co_await http::exchange(wpUploadRequest(*origin, credentials, filename, png));
     if (!exchange.response) {
         if (exchange.failure.kind == HttpFailure::Kind::notHttp) {
             co_return WordPressError::http(0, QString());
@@ -195,7 +214,7 @@ wpUploadTo(WordPressResult<Url> origin, WPCredentials credentials, QByteArray pn
 std::optional<QRegularExpressionMatch>
 wpFirstFieldMatch(const QString& key, const QString& valuePattern, const QString& text)
 {
-    const QRegularExpression pattern(u'"' + key + QStringLiteral("\":\\s*") + valuePattern,
+    const QRegularExpression pattern(u'"' + key + QStringLiteral(R"(":\s*)") + valuePattern,
                                      QRegularExpression::UseUnicodePropertiesOption);
     if (!pattern.isValid()) {
         return std::nullopt;
@@ -304,7 +323,7 @@ uploadMedia(const Site& site, WPCredentials credentials, QByteArray png, QString
 
 std::optional<qint64> extractInt(const QString& key, const QString& text)
 {
-    const std::optional<QRegularExpressionMatch> match = wpFirstFieldMatch(key, QStringLiteral("(\\d+)"), text);
+    const std::optional<QRegularExpressionMatch> match = wpFirstFieldMatch(key, QStringLiteral(R"((\d+))"), text);
     if (!match) {
         return std::nullopt;
     }
@@ -315,7 +334,7 @@ std::optional<qint64> extractInt(const QString& key, const QString& text)
 
 std::optional<QString> extractString(const QString& key, const QString& text)
 {
-    const std::optional<QRegularExpressionMatch> match = wpFirstFieldMatch(key, QStringLiteral("\"[^\"]*\""), text);
+    const std::optional<QRegularExpressionMatch> match = wpFirstFieldMatch(key, QStringLiteral(R"("[^"]*")"), text);
     if (!match) {
         return std::nullopt;
     }

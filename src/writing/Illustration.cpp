@@ -48,22 +48,21 @@ HttpRequest illustrationRequest(const QUrl& url, const QString& key, const QJson
     return request;
 }
 
+// The texts are kept whole, one per line, so that each reads as the models get it.
+// clang-format off
 QString illustrationPromptInstruction()
 {
     const QStringList lines{
         QStringLiteral("You write prompts for a text-to-image model illustrating an article."),
-        QStringLiteral("Read the article and describe ONE concrete, photographable scene that a reader of this "
-                       "article would recognise as its subject."),
+        QStringLiteral("Read the article and describe ONE concrete, photographable scene that a reader of this article would recognise as its subject."),
         QStringLiteral("Rules:"),
         QStringLiteral("- English only; one paragraph, 40 to 60 words;"),
-        QStringLiteral("- a real scene with real objects and people at work. Never an abstract concept, never a "
-                       "diagram, never a chart, never a desk with a pen on a document;"),
+        QStringLiteral("- a real scene with real objects and people at work. Never an abstract concept, never a diagram, never a chart, never a desk with a pen on a document;"),
         QStringLiteral("- illustrate the article's MAIN subject, not a secondary detail it happens to mention;"),
         QStringLiteral("- specify light and moment (night, dusk, low visibility, overcast) — it carries the mood;"),
         QStringLiteral("- end with: photographic, cinematic, no text;"),
         QStringLiteral("- the model CANNOT write legible text: never ask for words, labels, signs or numbers."),
-        QStringLiteral("Answer strictly as JSON: {\"prompt\": \"...\", \"alt\": \"one sentence in English "
-                       "describing the image for a screen reader\"}"),
+        QStringLiteral(R"(Answer strictly as JSON: {"prompt": "...", "alt": "one sentence in English describing the image for a screen reader"})"),
         QString(),
         QStringLiteral("TITLE: "),
     };
@@ -73,23 +72,18 @@ QString illustrationPromptInstruction()
 QString illustrationJudgeInstruction()
 {
     const QStringList lines{
-        QStringLiteral("». Answer strictly as JSON: {\"described\": \"one sentence on what you actually SEE\", "
-                       "\"relevance\": 0-10 integer, \"problems\": [\"wrong subject\" | \"garbled text\" | "
-                       "\"distorted hands\" | \"impossible geometry\" | \"watermark\" | \"too abstract\"]}."),
-        QStringLiteral("Be strict. Judge the MAIN SUBJECT OF THE FRAME, not the background: an aircraft glimpsed "
-                       "through a window does NOT make an office scene relevant — that scores 3. A generic photo "
-                       "that does not evoke THIS subject scores below 6. Also judge whether the people shown fit "
-                       "the subject: wrong age, wrong role or wrong mood is a mismatch, however well the photo is "
-                       "made."),
+        QStringLiteral(R"(». Answer strictly as JSON: {"described": "one sentence on what you actually SEE", "relevance": 0-10 integer, "problems": ["wrong subject" | "garbled text" | "distorted hands" | "impossible geometry" | "watermark" | "too abstract"]}.)"),
+        QStringLiteral("Be strict. Judge the MAIN SUBJECT OF THE FRAME, not the background: an aircraft glimpsed through a window does NOT make an office scene relevant — that scores 3. A generic photo that does not evoke THIS subject scores below 6. Also judge whether the people shown fit the subject: wrong age, wrong role or wrong mood is a mismatch, however well the photo is made."),
     };
     return lines.join(u'\n');
 }
+// clang-format on
 
 // The article as the prompt writer reads it: tags and runs of white space made one space, then cut.
 QString illustrationReducedArticle(const QString& html)
 {
     static const QRegularExpression tags = illustrationPattern(QStringLiteral("<[^>]+>"));
-    static const QRegularExpression spaces = illustrationPattern(QStringLiteral("\\s+"));
+    static const QRegularExpression spaces = illustrationPattern(QStringLiteral(R"(\s+)"));
     QString text = html;
     text.replace(tags, QStringLiteral(" "));
     text.replace(spaces, QStringLiteral(" "));
@@ -179,7 +173,7 @@ QString texteDuModele(const QJsonObject& answer)
     if (!content) {
         return QString();
     }
-    static const QRegularExpression reasoning = illustrationPattern(QStringLiteral("<think>[\\s\\S]*?</think>"));
+    static const QRegularExpression reasoning = illustrationPattern(QStringLiteral(R"(<think>[\s\S]*?</think>)"));
     QString text = *content;
     text.remove(reasoning);
     return text::trimmingWhiteSpaceAndLineBreaks(text);

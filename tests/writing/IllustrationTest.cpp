@@ -43,8 +43,8 @@ TEST(Illustration, ApiKeyIsStoredTrimmedAndABlankOneDeletesIt)
 
 namespace
 {
-constexpr auto illustrationChat = u"/v1/openai/chat/completions";
-constexpr auto illustrationImage = u"/v1/inference/black-forest-labs/FLUX-2-klein-4b";
+const QString illustrationChat = QStringLiteral("/v1/openai/chat/completions");
+const QString illustrationImage = QStringLiteral("/v1/inference/black-forest-labs/FLUX-2-klein-4b");
 
 /// A real PNG of noise, well over the service's smallest picture.
 QByteArray noisePng(quint32 seed)
@@ -134,9 +134,9 @@ TEST(Illustration, APictureAcceptedAtOnceCostsThreeRequests)
     const QByteArray picture = noisePng(1);
     fixture.service.server.onSequence(
         "POST",
-        QString(illustrationChat),
+        illustrationChat,
         {promptAnswer(u"a harbour at dusk, no text"_s), verdictAnswer(8, u"A harbour at dusk."_s)});
-    fixture.service.server.on("POST", QString(illustrationImage), imageAnswer(picture));
+    fixture.service.server.on("POST", illustrationImage, imageAnswer(picture));
 
     QStringList journal;
     const IllustrationResult<Illustration::ImageRetenue> result = fakes::waitForTask(
@@ -223,8 +223,8 @@ TEST(Illustration, EachAttemptIsSteeredByTheJudgesRemarkAndThreeFailuresAreAReje
             expectedJournal.append(QString::number(attempt) + u" — "_s + QString::number(grade) + u"/10 · "_s
                                    + described);
         }
-        fixture.service.server.onSequence("POST", QString(illustrationChat), chat);
-        fixture.service.server.on("POST", QString(illustrationImage), imageAnswer(noisePng(2)));
+        fixture.service.server.onSequence("POST", illustrationChat, chat);
+        fixture.service.server.on("POST", illustrationImage, imageAnswer(noisePng(2)));
 
         QStringList journal;
         const IllustrationResult<Illustration::ImageRetenue> result = fakes::waitForTask(
@@ -281,7 +281,7 @@ TEST(Illustration, ThePromptWriterReadsTheTitleFocusAndReducedArticle)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IllustrationFixture fixture;
-        fixture.service.server.on("POST", QString(illustrationChat), promptAnswer(u"p"_s));
+        fixture.service.server.on("POST", illustrationChat, promptAnswer(u"p"_s));
         const IllustrationResult<Illustration::ConsigneImage> prompt =
             fakes::waitForTask(Illustration::consigne(u"Le phare"_s, c.article, QString(), c.focus));
         ASSERT_TRUE(prompt.ok()) << prompt.errorDescription().toStdString();
@@ -320,14 +320,14 @@ TEST(Illustration, AnswersAreReadFromTheFirstObjectOfTheModelsText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IllustrationFixture fixture;
-        fixture.service.server.on("POST", QString(illustrationChat), c.answer);
+        fixture.service.server.on("POST", illustrationChat, c.answer);
         const IllustrationResult<Illustration::ConsigneImage> prompt =
             fakes::waitForTask(Illustration::consigne(u"T"_s, u"C"_s, QString(), QString()));
         EXPECT_EQ(prompt.ok() ? prompt->prompt + u" | "_s + prompt->alt : prompt.errorDescription(), c.expected);
     }
 
     IllustrationFixture fixture;
-    fixture.service.server.on("POST", QString(illustrationChat), FakeResponse::ok("{not json"));
+    fixture.service.server.on("POST", illustrationChat, FakeResponse::ok("{not json"));
     const IllustrationResult<Illustration::ConsigneImage> unparsable =
         fakes::waitForTask(Illustration::consigne(u"T"_s, u"C"_s, QString(), QString()));
     ASSERT_FALSE(unparsable.ok());
@@ -353,7 +353,7 @@ TEST(Illustration, TheVerdictTakesOnlyAnIntegerGradeAndAListOfTexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IllustrationFixture fixture;
-        fixture.service.server.on("POST", QString(illustrationChat), chatAnswer(c.content));
+        fixture.service.server.on("POST", illustrationChat, chatAnswer(c.content));
         const IllustrationResult<VerdictImage> verdict = fakes::waitForTask(Illustration::juger(noisePng(3), u"S"_s));
         EXPECT_EQ(verdict.ok()
                       ? QString::number(verdict->note) + u" | "_s + verdict->vu + u" | "_s + verdict->defauts.join(u',')
@@ -396,7 +396,7 @@ TEST(Illustration, DrawingFallsBackToDrawThingsUnlessTheServiceGivesARealPicture
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IllustrationFixture fixture(c.key);
-        fixture.service.server.on("POST", QString(illustrationImage), c.answer);
+        fixture.service.server.on("POST", illustrationImage, c.answer);
         const IllustrationResult<QByteArray> picture =
             fakes::waitForTask(Illustration::dessiner(u"a boat"_s, 1152, 768));
         ASSERT_TRUE(picture.ok()) << picture.errorDescription().toStdString();
@@ -408,7 +408,7 @@ TEST(Illustration, DrawingFallsBackToDrawThingsUnlessTheServiceGivesARealPicture
 
     // The service's failure is not told: only the local server's.
     IllustrationFixture fixture;
-    fixture.service.server.on("POST", QString(illustrationImage), FakeResponse::withStatus(500, "down"));
+    fixture.service.server.on("POST", illustrationImage, FakeResponse::withStatus(500, "down"));
     fixture.drawThings.on("POST", u"/sdapi/v1/txt2img"_s, FakeResponse::withStatus(500));
     const IllustrationResult<QByteArray> failed = fakes::waitForTask(Illustration::dessiner(u"a boat"_s, 1152, 768));
     ASSERT_FALSE(failed.ok());
