@@ -77,6 +77,7 @@ TEST(DrawThings, PostsTheTextToImageRequestToTheTrimmedAddress)
 
 TEST(DrawThings, ReadsThePictureLenientlyAndNamesEachFailure)
 {
+    AppSettings::shared().setLanguageChoice(u"fr"_s);
     const QByteArray picture = QByteArray(3000, '\x7f') + "fin";
     const QString base64 = QString::fromLatin1(picture.toBase64());
     const struct

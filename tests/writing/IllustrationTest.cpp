@@ -193,6 +193,7 @@ TEST(Illustration, APictureAcceptedAtOnceCostsThreeRequests)
 
 TEST(Illustration, EachAttemptIsSteeredByTheJudgesRemarkAndThreeFailuresAreARejection)
 {
+    AppSettings::shared().setLanguageChoice(u"fr"_s);
     const struct
     {
         const char* name;
