@@ -205,7 +205,7 @@ QCoro::Task<bool> fetchWordPress(Site* site, QString origin, bool recordError, C
     site->cMedia = pages[2].total;
     site->cPages = pages[3].total;
     if (!posts.items.isEmpty()) {
-        site->latestPostTitle = htmlDecoded(posts.items.first().title.value_or(QString()));
+        site->latestPostTitle = text::htmlDecoded(posts.items.first().title.value_or(QString()));
         site->latestPostDate = wpDate(posts.items.first().date);
     }
     site->latestCommentDate = comments.items.isEmpty() ? std::nullopt : wpDate(comments.items.first().date);
@@ -251,7 +251,7 @@ Result<QList<RecentItem>> decodeDiscussions(const QByteArray& body, const QStrin
             continue;
         }
         RecentItem item;
-        item.title = htmlDecoded(*title);
+        item.title = text::htmlDecoded(*title);
         item.date = lastPostedAt ? dates::parseInternetDateTime(*lastPostedAt) : std::nullopt;
         item.comments = commentCount.value_or(0);
         if (slug) {
@@ -351,30 +351,3 @@ QCoro::Task<> refresh(Site* site, Environment environment)
     site->contentCheckedAt = nowFor(environment);
 }
 } // namespace ContentProbe
-
-QString htmlDecoded(const QString& text)
-{
-    if (!text.contains(u'&')) {
-        return text;
-    }
-    static constexpr htmlEntities::Entity s_contentEntities[] = {
-        {u"&amp;", u"&"},
-        {u"&#038;", u"&"}, // WordPress's own form of the ampersand
-        {u"&lt;", u"<"},
-        {u"&gt;", u">"},
-        {u"&quot;", u"\""},
-        {u"&#039;", u"'"},
-        {u"&#8217;", u"'"},
-        {u"&#8216;", u"'"},
-        {u"&rsquo;", u"'"},
-        {u"&lsquo;", u"'"},
-        {u"&#8211;", u"\u2013"},
-        {u"&#8212;", u"\u2014"},
-        {u"&#8230;", u"\u2026"},
-        {u"&hellip;", u"\u2026"},
-        {u"&nbsp;", u" "},
-        {u"&laquo;", u"\u00AB"},
-        {u"&raquo;", u"\u00BB"},
-    };
-    return htmlEntities::decodedWith(text, s_contentEntities);
-}

@@ -31,7 +31,3 @@ QCoro::Task<> refreshAll(QList<Site*> sites, Environment environment);
 /// scheme and host is left untouched.
 QCoro::Task<> refresh(Site* site, Environment environment);
 } // namespace ContentProbe
-
-/// The HTML entities WordPress and Flarum put in titles, decoded: a fixed list, "&amp;" first (then
-/// WordPress's own "&#038;"), so a doubly encoded "&amp;lt;" ends as "<". Other entities and tags stay.
-QString htmlDecoded(const QString& text);

@@ -251,6 +251,22 @@ void FakeHttpServer::addRoute(const QByteArray& method,
     m_shared->routes.append(route);
 }
 
+void FakeHttpServer::onRequest(const QByteArray& method,
+                               const QString& path,
+                               std::function<FakeResponse(const FakeRequest&)> answer)
+{
+    FakeHttpShared::Route route;
+    route.method = method;
+    route.path = path.toUtf8();
+    route.responses = {FakeResponse::withStatus(500)};
+    route.answer = std::move(answer);
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->routes.removeIf([&](const FakeHttpShared::Route& earlier) {
+        return earlier.method == route.method && earlier.path == route.path && !earlier.query && !earlier.bodyFragment;
+    });
+    m_shared->routes.append(std::move(route));
+}
+
 void FakeHttpServer::redirect(const QString& path, const QUrl& target, int status)
 {
     on("GET", path, FakeResponse::redirect(target, status));

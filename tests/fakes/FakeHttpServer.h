@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,10 @@ public:
                           const QString& pathAndQuery,
                           const QByteArray& fragment,
                           const FakeResponse& response);
+    /// Each request on `method` and `path` (any query) is answered by `answer`, called on the serving thread
+    /// with the request as received: a server that computes its answers (paging, echoing).
+    void
+    onRequest(const QByteArray& method, const QString& path, std::function<FakeResponse(const FakeRequest&)> answer);
     /// A GET redirect (302 unless told) from `path` to `target`, which may be on another server.
     void redirect(const QString& path, const QUrl& target, int status = 302);
 

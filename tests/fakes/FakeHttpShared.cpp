@@ -39,7 +39,8 @@ FakeResponse FakeHttpShared::record(const FakeRequest& request)
                 if (route.bodyFragment.has_value() == withBody && route.query.has_value() == withQuery
                     && route.method == method && route.matches(path, query, request.body)) {
                     const FakeResponse response =
-                        route.responses.at(std::min<qsizetype>(route.hits, route.responses.size() - 1));
+                        route.answer ? route.answer(request)
+                                     : route.responses.at(std::min<qsizetype>(route.hits, route.responses.size() - 1));
                     ++route.hits;
                     return response;
                 }

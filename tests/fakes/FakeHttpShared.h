@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What FakeHttpServer's test side and its serving side share, behind one lock: the routes, the record of
@@ -21,6 +22,8 @@ struct FakeHttpShared
         std::optional<QByteArray> query;        // nothing: any query
         std::optional<QByteArray> bodyFragment; // nothing: any body
         QList<FakeResponse> responses;
+        /// When set, makes the answer from the request instead of `responses` (called under the lock).
+        std::function<FakeResponse(const FakeRequest&)> answer;
         int hits = 0;
 
         bool matches(const QByteArray& requestPath, const QByteArray& requestQuery, const QByteArray& body) const;

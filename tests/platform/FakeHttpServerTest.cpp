@@ -155,6 +155,11 @@ TEST_F(FakeHttpServerTest, AnswersByMethodPathAndQuery)
     FakeResponse custom = FakeResponse::withStatus(299, "abc").header("Content-Length", "3");
     custom.reason = "Custom Reason";
     m_server.on("DELETE", QStringLiteral("/custom"), custom);
+    // A computed answer, for any query; a route naming the exact query still wins over it.
+    m_server.onRequest("GET", QStringLiteral("/echo"), [](const FakeRequest& request) {
+        return FakeResponse::ok(request.method + ' ' + request.query());
+    });
+    m_server.on("GET", QStringLiteral("/echo?fixed"), FakeResponse::ok("exact"));
     const struct
     {
         QByteArray request;
@@ -166,6 +171,8 @@ TEST_F(FakeHttpServerTest, AnswersByMethodPathAndQuery)
         {"GET /q?x=2", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nany"},
         {"GET /q", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nany"},
         {"DELETE /custom", "HTTP/1.1 299 Custom Reason\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc"},
+        {"GET /echo?p=2&o=1", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\nGET p=2&o=1"},
+        {"GET /echo?fixed", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nexact"},
         {"POST /a", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nno route\n"},
         {"GET /nowhere", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nno route\n"},
     };

@@ -1,5 +1,7 @@
 #include "platform/text/Utf8.h"
 
+#include "fakes/QtPrinters.h"
+
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ QString units(std::initializer_list<char16_t> list)
 constexpr char16_t R = 0xFFFD;
 } // namespace
 
-TEST(Utf8, EachIllFormedPartBecomesOneReplacementCharacter)
+TEST(Utf8, EachIllFormedPartBecomesOneReplacementCharacterOrFailsTheStrictReading)
 {
     const struct
     {
@@ -60,6 +62,10 @@ TEST(Utf8, EachIllFormedPartBecomesOneReplacementCharacter)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(utf8::decodeLeniently(row.bytes), row.text);
+        // The strict reading takes the same text, or nothing as soon as one part is ill-formed.
+        const std::optional<QString> strict =
+            row.text.contains(QChar(R)) ? std::nullopt : std::optional<QString>(row.text);
+        EXPECT_EQ(utf8::decodeStrictly(row.bytes), strict);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/text/Utf8.h"
 
+#include <QStringDecoder>
+
 namespace utf8
 {
 namespace
@@ -97,6 +99,17 @@ QString decodeLeniently(QByteArrayView bytes)
             text.append(QChar(s_replacement));
         }
         i = next;
+    }
+    return text;
+}
+
+std::optional<QString> decodeStrictly(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
     }
     return text;
 }
