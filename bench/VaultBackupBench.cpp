@@ -11,7 +11,7 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "vault/Vault.h"
-#include "vault/VaultBackup.h"
+#include "vault/backup/VaultBackup.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

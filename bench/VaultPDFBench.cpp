@@ -10,7 +10,7 @@
 #include "platform/ui/PrintFonts.h"
 #include "platform/ui/SymbolIcons.h"
 #include "vault/Vault.h"
-#include "vault/VaultPDF.h"
+#include "vault/pdf/VaultPDF.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "model/Language.h"
 #include "platform/Result.h"
-#include "vault/VaultPDF.h"
+#include "vault/pdf/VaultPDF.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "dev/DevHebergement.h"
 
 #include "dev/DevDomaine.h"
-#include "hosting/DomaineGere.h"
+#include "hosting/domains/DomaineGere.h"
 #include "platform/text/Text.h"
 
 namespace DevHebergement

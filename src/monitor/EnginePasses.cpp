@@ -1,7 +1,7 @@
 #include "monitor/EnginePasses.h"
 
 #include "console/Console.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "mailbox/MailboxStore.h"
 #include "model/ContentKind.h"
 #include "model/Credential.h"

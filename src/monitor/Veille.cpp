@@ -1,6 +1,6 @@
 #include "monitor/Veille.h"
 
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "model/Notifier.h"

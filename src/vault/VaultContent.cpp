@@ -4,7 +4,7 @@
 #include "model/Site.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Theme.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 namespace vaultContent
 {

@@ -3,7 +3,7 @@
 #include "model/Credential.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/LiveQuery.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 #include "vault/Vault.h"
 #include "vault/VaultContent.h"
 #include "vault/liste/VaultSections.h"

@@ -2,8 +2,8 @@
 
 #include "app/onboarding/OnboardingView.h"
 #include "fakes/MemoryStore.h"
-#include "hosting/CatalogueFournisseurs.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/catalogue/CatalogueFournisseurs.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"

@@ -5,8 +5,8 @@
 #include "dev/DevSite.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/QtPrinters.h"
-#include "hosting/DomaineGere.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/domains/DomaineGere.h"
+#include "hosting/providers/Fournisseur.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/sidebar/SidebarSource.h"
 #include "app/sidebar/SidebarTree.h"
 #include "fakes/AppPrinters.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/Site.h"
 

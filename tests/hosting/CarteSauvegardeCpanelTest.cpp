@@ -1,4 +1,4 @@
-#include "hosting/CarteSauvegardeCpanel.h"
+#include "hosting/cpanel/CarteSauvegardeCpanel.h"
 
 #include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
@@ -6,7 +6,7 @@
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/TrustedTestAuthority.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
 #include "model/Keychain.h"

@@ -1,7 +1,7 @@
-#include "hosting/CatalogueFournisseurs.h"
+#include "hosting/catalogue/CatalogueFournisseurs.h"
 
 #include "fakes/MemoryStore.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
 #include "platform/text/Url.h"

@@ -2,8 +2,8 @@
 
 #include "fakes/LogRecorder.h"
 #include "fakes/MemoryStore.h"
-#include "hosting/CatalogueFournisseurs.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/catalogue/CatalogueFournisseurs.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/EtatBase.h"
 #include "platform/store/ModelContext.h"
 

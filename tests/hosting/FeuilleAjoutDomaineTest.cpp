@@ -1,9 +1,9 @@
-#include "hosting/FeuilleAjoutDomaine.h"
+#include "hosting/domains/FeuilleAjoutDomaine.h"
 
 #include "fakes/MemoryStore.h"
-#include "hosting/DomaineGere.h"
-#include "hosting/Echeances.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/domains/DomaineGere.h"
+#include "hosting/deadlines/Echeances.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "platform/notify/RecordingNotificationCentre.h"

@@ -1,9 +1,9 @@
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 
 #include "app/startup/AppSchema.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
-#include "hosting/DomaineGere.h"
+#include "hosting/domains/DomaineGere.h"
 #include "model/Keychain.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"

@@ -1,7 +1,7 @@
-#include "hosting/GestionSeed.h"
+#include "hosting/providers/GestionSeed.h"
 
 #include "fakes/MemoryStore.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "platform/store/ModelContext.h"
 
 #include <gtest/gtest.h>

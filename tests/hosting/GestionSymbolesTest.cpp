@@ -1,7 +1,7 @@
 // Every pictogram of the provider catalogue and every symbol of the provider page, its cards and its rows is a
 // glyph of the icon font: none shows the missing-symbol placeholder.
-#include "hosting/CatalogueFournisseurs.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/catalogue/CatalogueFournisseurs.h"
+#include "hosting/providers/Fournisseur.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QImage>

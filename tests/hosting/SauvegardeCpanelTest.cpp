@@ -1,11 +1,11 @@
-#include "hosting/SauvegardeCpanel.h"
+#include "hosting/cpanel/SauvegardeCpanel.h"
 
 #include "fakes/FakeHttpServer.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/TrustedTestAuthority.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "platform/notify/RecordingNotificationCentre.h"

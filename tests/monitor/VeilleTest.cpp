@@ -1,7 +1,7 @@
 #include "monitor/Veille.h"
 
 #include "fakes/QtPrinters.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "model/Site.h"

@@ -1,4 +1,4 @@
-#include "vault/ApercuPDF.h"
+#include "vault/pdf/ApercuPDF.h"
 
 #include "fakes/EventLoop.h"
 #include "fakes/KeychainGuard.h"
@@ -10,9 +10,9 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Presenter.h"
-#include "vault/PDFExport.h"
+#include "vault/pdf/PDFExport.h"
 #include "vault/Vault.h"
-#include "vault/VaultPDF.h"
+#include "vault/pdf/VaultPDF.h"
 
 #include <QDir>
 #include <QFile>

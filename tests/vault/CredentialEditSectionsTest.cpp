@@ -15,7 +15,7 @@
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/WindowAppearance.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/editor/ChoixSymboles.h"

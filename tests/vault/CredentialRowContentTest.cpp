@@ -1,4 +1,4 @@
-#include "vault/CredentialRowContent.h"
+#include "vault/liste/CredentialRowContent.h"
 
 #include "fakes/QtPrinters.h"
 #include "model/Credential.h"

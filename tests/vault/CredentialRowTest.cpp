@@ -1,4 +1,4 @@
-#include "vault/CredentialRow.h"
+#include "vault/liste/CredentialRow.h"
 
 #include "model/Credential.h"
 

@@ -8,11 +8,11 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Theme.h"
-#include "vault/FeuilleRestaurationCoffre.h"
-#include "vault/FeuilleSauvegardeCoffre.h"
-#include "vault/FeuillesCoffreContent.h"
+#include "vault/backup/FeuilleRestaurationCoffre.h"
+#include "vault/backup/FeuilleSauvegardeCoffre.h"
+#include "vault/backup/FeuillesCoffreContent.h"
 #include "vault/Vault.h"
-#include "vault/VaultBackup.h"
+#include "vault/backup/VaultBackup.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "vault/FichierCoffre.h"
+#include "vault/backup/FichierCoffre.h"
 
 #include "fakes/QtPrinters.h"
 #include "platform/files/Files.h"

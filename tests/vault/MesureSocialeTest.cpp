@@ -1,4 +1,4 @@
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 #include "app/startup/AppSchema.h"
 #include "model/Credential.h"

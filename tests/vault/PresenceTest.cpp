@@ -11,7 +11,7 @@
 #include "platform/async/VirtualClock.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // write and writes one we must read.
 #include "fakes/QtPrinters.h"
 #include "platform/text/Json.h"
-#include "vault/VaultBackup.h"
+#include "vault/backup/VaultBackup.h"
 
 #include <QDir>
 #include <QFile>

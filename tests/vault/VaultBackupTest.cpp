@@ -1,4 +1,4 @@
-#include "vault/VaultBackup.h"
+#include "vault/backup/VaultBackup.h"
 
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 #include "vault/VaultSession.h"
 #include "vault/VaultView.h"
 #include "vault/liste/LibelleElide.h"

@@ -1,4 +1,4 @@
-#include "vault/VaultPDF.h"
+#include "vault/pdf/VaultPDF.h"
 
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"

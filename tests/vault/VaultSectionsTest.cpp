@@ -4,7 +4,7 @@
 #include "model/Credential.h"
 #include "model/Site.h"
 #include "platform/store/ModelContext.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitrePastille.h"
-#include "vault/CredentialRow.h"
+#include "vault/liste/CredentialRow.h"
 #include "vault/VaultSession.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
-#include "hosting/DomaineGere.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/domains/DomaineGere.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/CredentialKind.h"
 #include "model/Site.h"

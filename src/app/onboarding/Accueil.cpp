@@ -1,7 +1,7 @@
 #include "app/onboarding/Accueil.h"
 
-#include "hosting/CatalogueFournisseurs.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/catalogue/CatalogueFournisseurs.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/Enregistrer.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"

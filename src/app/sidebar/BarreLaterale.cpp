@@ -6,7 +6,7 @@
 #include "app/sidebar/SidebarSocial.h"
 #include "app/sidebar/SidebarVaultSections.h"
 #include "console/records/ServiceDomaine.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/Site.h"
 #include "platform/ui/Theme.h"

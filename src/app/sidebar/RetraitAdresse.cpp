@@ -1,7 +1,7 @@
 #include "app/sidebar/RetraitAdresse.h"
 
 #include "app/navigation/SplitRootState.h"
-#include "hosting/EmailCpanel.h"
+#include "hosting/cpanel/EmailCpanel.h"
 #include "mailbox/MailboxStore.h"
 #include "model/Credential.h"
 #include "model/Enregistrer.h"

@@ -2,8 +2,8 @@
 
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
-#include "hosting/DomaineGere.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/domains/DomaineGere.h"
+#include "hosting/providers/Fournisseur.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Theme.h"
 

@@ -2,13 +2,13 @@
 
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
-#include "hosting/DomaineGere.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/domains/DomaineGere.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/CheckSample.h"
 #include "model/Credential.h"
 #include "model/Site.h"
 #include "model/SiteGroup.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 store::Schema appSchema()
 {

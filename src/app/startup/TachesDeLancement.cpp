@@ -1,7 +1,7 @@
 #include "app/startup/TachesDeLancement.h"
 
 #include "app/AppLog.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/Credential.h"
 #include "model/CredentialKind.h"
 #include "model/Site.h"

@@ -12,7 +12,7 @@
 #include "app/window/MainContent.h"
 #include "app/window/MainWindow.h"
 #include "app/window/RootView.h"
-#include "hosting/Echeances.h"
+#include "hosting/deadlines/Echeances.h"
 #include "model/AppSettings.h"
 #include "model/BaseLog.h"
 #include "model/EtatBase.h"

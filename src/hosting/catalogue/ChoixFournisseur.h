@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosting/ModeleFournisseur.h"
+#include "hosting/catalogue/ModeleFournisseur.h"
 #include "model/Language.h"
 
 #include <QList>

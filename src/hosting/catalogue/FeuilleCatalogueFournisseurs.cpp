@@ -1,7 +1,7 @@
 #include "hosting/catalogue/FeuilleCatalogueFournisseurs.h"
 
-#include "hosting/CatalogueFournisseurs.h"
-#include "hosting/Fournisseur.h"
+#include "hosting/catalogue/CatalogueFournisseurs.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/AdaptiveGridLayout.h"

@@ -2,7 +2,7 @@
 
 #include "model/Credential.h"
 #include "platform/text/Text.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
-#include "vault/CredentialRow.h"
+#include "vault/liste/CredentialRow.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>

@@ -3,8 +3,8 @@
 #include "model/Credential.h"
 #include "platform/text/Text.h"
 #include "platform/workspace/WebOpener.h"
-#include "sites/SiteAccessDomainContent.h"
-#include "vault/MesureSociale.h"
+#include "sites/domains/SiteAccessDomainContent.h"
+#include "vault/social/MesureSociale.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "model/Language.h"
 #include "platform/ui/Theme.h"
-#include "vault/CredentialRowContent.h"
+#include "vault/liste/CredentialRowContent.h"
 #include "vault/VaultContent.h"
 #include "vault/liste/IndexCoffre.h"
 

@@ -10,7 +10,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/text/HtmlEntities.h"
 #include "platform/text/Text.h"
-#include "vault/MesureSociale.h"
+#include "vault/social/MesureSociale.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/text/Url.h"
-#include "vault/EtatCompte.h"
+#include "vault/social/EtatCompte.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,0 @@
-#include "hosting/JoursRestants.h"
-
-std::optional<qint64> joursRestantsJusqua(const std::optional<QDateTime>& fin, const QDateTime& now)
-{
-    if (!fin || !fin->isValid()) {
-        return std::nullopt;
-    }
-    return now.toLocalTime().date().daysTo(fin->toLocalTime().date());
-}
