@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "analytics/AnalyticsStore.h"
+#include "analytics/GoogleAuth.h"
 #include "app/help/HelpView.h"
 #include "app/help/LiensView.h"
 #include "app/navigation/SiteDetailPage.h"
@@ -20,6 +21,7 @@
 #include "monitor/DernieresVersions.h"
 #include "monitor/MisesAJour.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "settings/SettingsView.h"
 #include "sites/DomainView.h"
 #include "sites/SiteAccessDomainView.h"
 #include "sites/SitesListView.h"
@@ -171,6 +173,9 @@ AppServices appServices()
                                       editeur->initialSite,
                                       VaultSession::shared(),
                                       parent);
+    };
+    services.settingsView = [](const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        return new SettingsView({arguments.context, AppSettings::shared(), GoogleAuth::shared(), {}}, parent);
     };
     services.barreLaterale = [](SplitRootState& state, QWidget* parent) -> QWidget* {
         return new SidebarPane(state, AppSettings::shared(), parent);
