@@ -153,7 +153,9 @@ QWidget* SettingsView::tiroir(const QString& cle, QWidget* vue)
     auto* carte = new CardBackground(vue);
     carte->setObjectName(QStringLiteral("tiroir"));
     carte->setProperty("cle", cle);
-    carte->setVisible(deplie(cle));
+    if (!deplie(cle)) {
+        carte->hide(); // before it has a parent: showing it now would make it a window of its own
+    }
     m_tiroirs.insert(cle, carte);
     return carte;
 }

@@ -87,14 +87,14 @@ QWidget* SettingsView::rubriqueGenerale()
         demarrage->setChecked(Demarrage::actif());
     });
     traduire([demarrage](Language language) { demarrage->setText(reglages::demarrage().in(language)); });
-    lignes->addWidget(demarrage);
+    lignes->addWidget(demarrage, 0, Qt::AlignLeft);
 
     auto* misesAJour = new QCheckBox;
     misesAJour->setObjectName(QStringLiteral("misesAJourSwitch"));
     misesAJour->setChecked(MisesAJourAuto::actives());
     connect(misesAJour, &QCheckBox::clicked, misesAJour, [](bool actives) { MisesAJourAuto::setActives(actives); });
     traduire([misesAJour](Language language) { misesAJour->setText(reglages::misesAJourAuto().in(language)); });
-    lignes->addWidget(misesAJour);
+    lignes->addWidget(misesAJour, 0, Qt::AlignLeft);
     return vue;
 }
 
@@ -118,7 +118,7 @@ QWidget* SettingsView::rubriqueNotifications()
         interrupteur->setObjectName(QLatin1String(nom));
         reglage::lier(*interrupteur, settings(), setting);
         traduire([interrupteur, texte = texte](Language language) { interrupteur->setText(texte.in(language)); });
-        lignes->addWidget(interrupteur);
+        lignes->addWidget(interrupteur, 0, Qt::AlignLeft);
     }
 
     // Each keystroke stores the whole text and plans the reminders again; the text becomes days only there.

@@ -46,20 +46,22 @@ TEST_F(DemarrageTest, TheSwitchWritesAndRemovesTheAutostartEntry)
     EXPECT_FALSE(QFile::exists(demarrageEntree()));
 }
 
-TEST_F(DemarrageTest, AHiddenEntryIsOffAndAFolderThatCannotBeWrittenLeavesTheSwitchOff)
+TEST_F(DemarrageTest, AHiddenEntryIsOffAndAnEntryThatCannotBeWrittenLeavesTheSwitchOff)
 {
     ASSERT_TRUE(QDir().mkpath(workspace::autostartFolder()));
     ASSERT_TRUE(files::writeAtomically(demarrageEntree(), "[Desktop Entry]\nType=Application\nHidden=true\n").ok());
     EXPECT_FALSE(Demarrage::actif());
     ASSERT_TRUE(QFile::remove(demarrageEntree()));
 
-    QFile::setPermissions(workspace::autostartFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    // A folder that cannot hold the entry (a file in its place: permissions do not stop the superuser
+    // that runs the tests in CI).
+    ASSERT_TRUE(QDir(workspace::autostartFolder()).removeRecursively());
+    ASSERT_TRUE(files::writeAtomically(workspace::autostartFolder(), "not a folder").ok());
     ouvrir();
     QCheckBox* interrupteur = enfant<QCheckBox>(QStringLiteral("demarrageSwitch"));
     QTest::mouseClick(interrupteur, Qt::LeftButton);
     EXPECT_FALSE(interrupteur->isChecked()); // read back: nothing was written
     EXPECT_FALSE(Demarrage::actif());
-    QFile::setPermissions(workspace::autostartFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(DemarrageTest, UpdateChecksAreOnUnlessAFalseBooleanIsStored)

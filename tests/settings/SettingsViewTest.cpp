@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "app/AppServices.h"
 #include "app/startup/VarnetholmApp.h"
+#include "app/window/AppAppearance.h"
 #include "fakes/WidgetImage.h"
 #include "hosting/DomaineGere.h"
 #include "hosting/Echeances.h"
@@ -405,15 +406,22 @@ TEST_F(SettingsViewTest, ScreenshotsInBothAppearancesWithSomeSectionsClosed)
     for (const char* cle : {"redaction", "apps", "console", "sauvegarde", "apropos"}) {
         vue.basculer(QLatin1String(cle));
     }
+    AppAppearance follower(AppSettings::shared(), nullptr);
+    follower.follow(vue);
     const QString dossier = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
-    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
-        const QImage image = fakes::paintedImage(vue, appearance);
-        // The page's backdrop is the night colour of that appearance.
+    const std::pair<const char*, Appearance> choix[] = {{"clair", Appearance::light}, {"sombre", Appearance::dark}};
+    for (const auto& [apparence, appearance] : choix) {
+        AppSettings::shared().setApparenceChoix(QLatin1String(apparence));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage image = vue.grab().toImage();
+        // The page's backdrop is the night colour of that appearance, its sections' rows the panel colour.
         EXPECT_TRUE(fakes::near(image.pixelColor(4, image.height() - 4), Theme::night().resolved(appearance)));
+        QWidget* lignes = enfant<QWidget>(QStringLiteral("generalRubrique"))->parentWidget();
+        const QPoint dansLaCarte = lignes->mapTo(&vue, QPoint(lignes->width() / 2, 4));
+        EXPECT_TRUE(fakes::near(image.pixelColor(dansLaCarte), Theme::panel().resolved(appearance)));
         if (!dossier.isEmpty()) {
             QDir().mkpath(dossier);
-            image.save(QDir(dossier).filePath(
-                QStringLiteral("settings-%1.png").arg(appearance == Appearance::dark ? "dark" : "light")));
+            image.save(QDir(dossier).filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(apparence))));
         }
     }
 }
