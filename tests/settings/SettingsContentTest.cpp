@@ -1,5 +1,6 @@
 #include "settings/SettingsContent.h"
 
+#include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Theme.h"
 
 #include <QStringList>
@@ -125,4 +126,15 @@ TEST(SettingsContent, TenSectionsInOrderWithTheirBubbles)
     EXPECT_EQ(reglages::piedGoogle().de,
               QStringLiteral("„….apps.googleusercontent.com“-Kennung eines OAuth-Clients vom Typ iOS (Google Cloud "
                              "Console)."));
+}
+
+TEST(SettingsContent, EverySymbolOfThePageIsAGlyph)
+{
+    QStringList noms{"gearshape.fill", "chevron.down", "checkmark.circle.fill", "info.circle"};
+    for (const SectionReglages& section : reglages::sections()) {
+        noms.append(section.icone);
+    }
+    for (const QString& nom : std::as_const(noms)) {
+        EXPECT_TRUE(symbols::glyph(nom).has_value()) << nom.toStdString();
+    }
 }
