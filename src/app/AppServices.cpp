@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "analytics/AnalyticsStore.h"
+#include "analytics/GoogleAuth.h"
 #include "app/help/HelpView.h"
 #include "app/help/LiensView.h"
 #include "app/navigation/SiteDetailPage.h"
@@ -23,6 +24,7 @@
 #include "monitor/versions/DernieresVersions.h"
 #include "monitor/versions/MisesAJour.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "settings/SettingsView.h"
 #include "sites/domains/DomainView.h"
 #include "sites/domains/SiteAccessDomainView.h"
 #include "sites/list/SitesListView.h"
@@ -180,6 +182,9 @@ AppServices appServices()
                                       editeur->initialSite,
                                       VaultSession::shared(),
                                       parent);
+    };
+    services.settingsView = [](const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        return new SettingsView({arguments.context, AppSettings::shared(), GoogleAuth::shared(), {}}, parent);
     };
     services.barreLaterale = [](SplitRootState& state, QWidget* parent) -> QWidget* {
         return new SidebarPane(state, AppSettings::shared(), parent);

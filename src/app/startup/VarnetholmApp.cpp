@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace
@@ -209,20 +210,46 @@ QWidget& VarnetholmApp::settingsWindow()
         m_settingsWindow->setWindowTitle(appsection::title(AppSection::settings));
         auto* layout = new QVBoxLayout(m_settingsWindow.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        if (store::ModelContext* contexte = context()) {
-            // No monitor in this window: the settings page does not need it.
-            const PageArguments arguments{*contexte, monitor(), {}};
-            QWidget* page =
-                m_services.settingsView ? m_services.settingsView(arguments, m_settingsWindow.get()) : nullptr;
-            layout->addWidget(page ? page : new UnavailablePage(appsection::title(AppSection::settings)));
+        if (context()) {
+            installerPageReglages();
             appearance().follow(*m_settingsWindow);
             m_settingsWindow->setMinimumSize(settingsMinimum);
             m_settingsWindow->resize(settingsIdeal);
+            m_settingsWindow->installEventFilter(this);
+            connect(&AppSettings::shared(), &AppSettings::changed, this, [this](AppSettings::Setting setting) {
+                if (setting == AppSettings::Setting::languageChoice && m_settingsWindow) {
+                    m_settingsWindow->setWindowTitle(appsection::title(AppSection::settings));
+                }
+            });
         } else {
             layout->addWidget(makeErreurOuverture(m_settingsWindow.get()));
         }
+    } else if (!m_settingsPage && context()) {
+        installerPageReglages(); // closed since: a new page, its state made anew
     }
     return *m_settingsWindow;
+}
+
+void VarnetholmApp::installerPageReglages()
+{
+    // No monitor in this window: the settings page does not need it.
+    const PageArguments arguments{*context(), monitor(), {}};
+    QWidget* page = m_services.settingsView ? m_services.settingsView(arguments, m_settingsWindow.get()) : nullptr;
+    m_settingsPage = page ? page : new UnavailablePage(appsection::title(AppSection::settings));
+    m_settingsWindow->layout()->addWidget(m_settingsPage);
+}
+
+bool VarnetholmApp::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closing the settings window ends its page; the window itself stays for the next opening.
+    if (m_settingsWindow && watched == m_settingsWindow.get() && event->type() == QEvent::Close && m_settingsPage) {
+        QWidget* page = m_settingsPage;
+        m_settingsPage = nullptr;
+        page->hide();
+        m_settingsWindow->layout()->removeWidget(page);
+        page->deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VarnetholmApp::showSettingsWindow()

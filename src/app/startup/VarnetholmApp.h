@@ -93,6 +93,12 @@ public:
     /// The settings window, made on first use; showSettingsWindow() brings it up.
     QWidget& settingsWindow();
     void showSettingsWindow();
+    /// The page the settings window shows now (null when the store did not open); a window closed and
+    /// opened again shows a new one.
+    QWidget* settingsPage() const
+    {
+        return m_settingsPage;
+    }
 
     /// The content of a main window: the root view under the save-failure banner, or the store-error screen.
     QWidget* makeMainContent(QWidget* parent);
@@ -103,8 +109,12 @@ public:
     void sauvegarderMaintenant(QWidget* parent);
     void restaurerUneSauvegarde(QWidget* parent);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void demarrer();
+    void installerPageReglages();
     QWidget* makeErreurOuverture(QWidget* parent);
     void indisponible(QWidget* parent);
 
@@ -118,4 +128,5 @@ private:
     QList<QPointer<MainWindow>> m_windows;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
     std::unique_ptr<QWidget> m_settingsWindow;
+    QPointer<QWidget> m_settingsPage;
 };

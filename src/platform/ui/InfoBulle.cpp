@@ -31,6 +31,14 @@ InfoBulle::InfoBulle(QString texte, QString titre, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, &InfoBulle::basculer);
 }
 
+void InfoBulle::setTextes(const QString& texte, const QString& titre)
+{
+    m_texte = texte;
+    m_titre = titre;
+    setToolTip(m_texte);
+    setAccessibleName(m_titre.isEmpty() ? m_texte : m_titre);
+}
+
 InfoBulle::~InfoBulle()
 {
     delete m_popover.data();

@@ -24,6 +24,9 @@ public:
     {
         return m_titre;
     }
+    /// Another explanation and heading (a header that changes language keeps its button); a popover shown
+    /// takes them the next time it opens.
+    void setTextes(const QString& texte, const QString& titre);
     /// Whether the popover is shown.
     bool montre() const
     {

@@ -46,6 +46,10 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("questionmark.circle.fill"), 0xF2D7},            // help-circle
         {QStringLiteral("questionmark.bubble"), 0xF186},                 // comment-question-outline
         {QStringLiteral("info.circle"), 0xF2FD},                         // information-outline
+        {QStringLiteral("info.circle.fill"), 0xF2FC},                    // information
+        {QStringLiteral("slider.horizontal.3"), 0xF62E},                 // tune
+        {QStringLiteral("bell.badge.fill"), 0xF09E},                     // bell-ring
+        {QStringLiteral("antenna.radiowaves.left.and.right"), 0xF002},   // access-point
         {QStringLiteral("plus.circle"), 0xF419},                         // plus-circle-outline
         {QStringLiteral("chevron.down"), 0xF140},                        // chevron-down
         {QStringLiteral("chevron.right"), 0xF142},                       // chevron-right

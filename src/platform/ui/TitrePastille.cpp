@@ -32,6 +32,17 @@ TitrePastille::TitrePastille(QString texte, QString icone, ThemeColor couleur, Q
     setAccessibleName(m_texte);
 }
 
+void TitrePastille::setTexte(const QString& texte)
+{
+    if (texte == m_texte) {
+        return;
+    }
+    m_texte = texte;
+    setAccessibleName(m_texte);
+    updateGeometry();
+    update();
+}
+
 QSize TitrePastille::sizeHint() const
 {
     const QFontMetrics metrics(pastilleTitleFont());

@@ -29,6 +29,8 @@ public:
     {
         return m_couleur;
     }
+    /// Shows another title (a page that changes language keeps its header).
+    void setTexte(const QString& texte);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

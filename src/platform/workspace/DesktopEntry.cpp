@@ -115,7 +115,12 @@ QString applicationsFolder()
 
 Result<void> writeDesktopEntry(const QString& fileName, const DesktopEntry& entry)
 {
-    const std::optional<QString> path = files::childPath(applicationsFolder(), fileName);
+    return writeDesktopEntry(applicationsFolder(), fileName, entry);
+}
+
+Result<void> writeDesktopEntry(const QString& folder, const QString& fileName, const DesktopEntry& entry)
+{
+    const std::optional<QString> path = files::childPath(folder, fileName);
     if (!path || !fileName.endsWith(QLatin1String(".desktop"))) {
         return Error{QStringLiteral("desktop entry: invalid file name")};
     }
@@ -123,8 +128,8 @@ Result<void> writeDesktopEntry(const QString& fileName, const DesktopEntry& entr
     if (!text) {
         return text.error();
     }
-    if (!files::ensureFolder(applicationsFolder())) {
-        return Error{QStringLiteral("desktop entry: cannot create %1").arg(applicationsFolder())};
+    if (!files::ensureFolder(folder)) {
+        return Error{QStringLiteral("desktop entry: cannot create %1").arg(folder)};
     }
     return files::writeAtomically(*path, *text);
 }

@@ -36,6 +36,8 @@ QString applicationsFolder();
 /// Writes `entry` as the file `fileName` (a desktop-file id such as "com.example.app.desktop") of
 /// applicationsFolder(), replacing an earlier one whole.
 Result<void> writeDesktopEntry(const QString& fileName, const DesktopEntry& entry);
+/// The same in `folder` (made when missing): the launch-at-login entry goes to the autostart folder.
+Result<void> writeDesktopEntry(const QString& folder, const QString& fileName, const DesktopEntry& entry);
 
 /// The text of a mimeapps.list file with `desktopFile` as the default application of `mimeType`: the key's
 /// line of the "[Default Applications]" group is replaced, or added at the end of that group, which is added

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "model/Language.h"
+#include "settings/SettingsState.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class AppSettings;
+class EnteteSection;
+class GoogleAuth;
+class InfoBulle;
+class QLabel;
+class QVBoxLayout;
+class ThemeColor;
+class TitreDePage;
+
+namespace store
+{
+class ModelContext;
+}
+
+// The settings page, in its own window and in the main window's settings section: one column of ten
+// collapsible sections under the page header. Every control writes its setting at each change; there is
+// no save step. A language change re-titles every text of the page in place; nothing is rebuilt. The
+// page's state is made once with the page: a new page (the window reopened) reads the keys again and opens
+// every section.
+class SettingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// The content and the footer of a section, built inside the page (texts through traduire()).
+    struct Rubrique
+    {
+        std::function<QWidget*(SettingsView&)> contenu;
+        std::function<QWidget*(SettingsView&)> pied; // empty: the section has no footer
+    };
+
+    struct Environment
+    {
+        store::ModelContext& context;
+        AppSettings& settings;
+        GoogleAuth& google;
+        /// The sections built elsewhere, by key ("redaction", "apps", "console", "sauvegarde", "apropos"); a
+        /// section with neither its own content here nor an entry says that it is not available yet.
+        std::map<QString, Rubrique> rubriques;
+    };
+
+    explicit SettingsView(Environment environment, QWidget* parent = nullptr);
+
+    store::ModelContext& context() const
+    {
+        return m_environment.context;
+    }
+    AppSettings& settings() const
+    {
+        return m_environment.settings;
+    }
+    SettingsState& etat()
+    {
+        return m_etat;
+    }
+    const SettingsState& etat() const
+    {
+        return m_etat;
+    }
+
+    /// Folds or unfolds a section.
+    void basculer(const QString& cle);
+    bool deplie(const QString& cle) const
+    {
+        return m_etat.depliees.contains(cle);
+    }
+
+    /// Runs `texte` with the interface language now, and again at every change of language.
+    void traduire(std::function<void(Language)> texte);
+    /// A label showing `texte` in the interface language, in `couleur`, in the caption font when `legende`.
+    QLabel* libelle(const LString& texte, const ThemeColor& couleur, bool legende = false);
+
+    /// The header row of a section: the clickable symbol, title and chevron, then the information bubble
+    /// when there is a text.
+    QWidget* entete(const QString& cle,
+                    const LString& titre,
+                    const QString& icone,
+                    const ThemeColor& teinte,
+                    const LString& info);
+    /// `vue` on the panel row background, shown only while the section `cle` is unfolded.
+    QWidget* tiroir(const QString& cle, QWidget* vue);
+    /// The row of the console services of `prefixe` found among the sites.
+    QWidget*
+    servicesDetectes(const QString& icone, const LString& label, const ThemeColor& teinte, const QString& prefixe);
+
+    // The sections' content built here.
+    QWidget* rubriqueGenerale();
+    QWidget* rubriqueNotifications();
+    QWidget* rubriqueLangue();
+    QWidget* rubriqueSurveillance();
+    QWidget* rubriqueGoogle();
+    /// A caption footer in the secondary colour.
+    QWidget* pied(const LString& texte);
+
+    /// Sends the test notice (nothing while site-down notices are off).
+    void envoyerEssai();
+
+private:
+    void retitrer();
+    Rubrique rubrique(const QString& cle);
+
+    Environment m_environment;
+    SettingsState m_etat;
+    TitreDePage* m_titre = nullptr;
+    QList<std::function<void(Language)>> m_textes;
+    QHash<QString, EnteteSection*> m_entetes;
+    QMultiHash<QString, QWidget*> m_tiroirs;
+};
