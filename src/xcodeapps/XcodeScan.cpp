@@ -13,7 +13,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +108,7 @@ void xcodeScanLastCommit(const QString& output, XcodeAppInfo* app)
     if (!seconds || !std::isfinite(*seconds) || std::fabs(*seconds) > 1e11) {
         return;
     }
-    app->commitDate = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(*seconds * 1000.0)), QTimeZone::UTC);
+    app->commitDate = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(*seconds * 1000.0)), Qt::UTC);
 }
 
 void xcodeScanGitState(const QString& folder, XcodeAppInfo* app)

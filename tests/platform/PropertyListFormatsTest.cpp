@@ -4,7 +4,6 @@
 #include "platform/defaults/TextPropertyList.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -59,7 +58,7 @@ TEST(PropertyListFormatsTest, BinaryDocumentsReadIntoTheTypedValues)
     EXPECT_EQ(map.value(u"f"_s), QVariant(false));
     EXPECT_EQ(map.value(u"d"_s), QVariant(QByteArray("\x00\x01", 2)));
     EXPECT_EQ(map.value(u"a"_s), QVariant(QVariantList{1LL, u"x"_s}));
-    EXPECT_EQ(map.value(u"date"_s).toDateTime(), QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1), QTimeZone::UTC));
+    EXPECT_EQ(map.value(u"date"_s).toDateTime(), QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1), Qt::UTC));
 }
 
 TEST(PropertyListFormatsTest, MalformedBinaryDocumentsFailWithoutReadingOutOfBounds)

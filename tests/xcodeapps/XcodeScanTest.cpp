@@ -6,7 +6,6 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -198,7 +197,7 @@ TEST(XcodeScanTest, GitGivesBranchLastCommitAndUncommittedChanges)
     tree.project(u"Dangling"_s);
     tree.write(u"Dangling/.git"_s, "gitdir: /nonexistent/repository\n");
 
-    const QDateTime committed = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::UTC);
+    const QDateTime committed = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const struct
     {
         const char* name;

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
-#include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -238,7 +237,7 @@ private:
         if (!std::isfinite(seconds) || std::fabs(seconds) > binaryMaxDateSeconds) {
             return fail(QStringLiteral("bad date"));
         }
-        const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::UTC);
+        const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
         *out = reference.addMSecs(qint64(std::llround(seconds * 1000.0)));
         return true;
     }
