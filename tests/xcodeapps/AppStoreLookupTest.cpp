@@ -108,7 +108,7 @@ TEST(AppStoreLookupTest, AnAddressThatDoesNotParseSendsNothing)
 {
     LookupFake fake;
     VirtualClock clock;
-    for (const QString& identifier : {u"com.example app"_s, u"com.example.app#x"_s, u"é.app"_s}) {
+    for (const QString& identifier : {u"com.example app"_s, u"é.app"_s, u"com.example.app%"_s}) {
         SCOPED_TRACE(identifier.toStdString());
         EXPECT_EQ(QCoro::waitFor(appStoreLookup::lookup(identifier, clock)), StoreState::notPublished());
     }
