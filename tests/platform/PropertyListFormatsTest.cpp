@@ -71,22 +71,27 @@ TEST(PropertyListFormatsTest, MalformedBinaryDocumentsFailWithoutReadingOutOfBou
     {
         const char* what;
         QByteArray document;
+        const char* says;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"signature only", QByteArrayLiteral("bplist00")},
-        {"cut short", binaryInfoPlist.left(binaryInfoPlist.size() - 10)},
-        {"offset out of range", badOffset},
-        {"reference out of range", badReference},
+        {"empty", QByteArray(), "not a binary property list"},
+        {"signature only", QByteArrayLiteral("bplist00"), "not a binary property list"},
+        {"cut short", binaryInfoPlist.left(binaryInfoPlist.size() - 10), ""},
+        {"offset out of range", badOffset, "offset out of range"},
+        {"reference out of range", badReference, "reference out of range"},
         // An array whose only element is itself.
-        {"a container holding itself", QByteArray("bplist00\xa1\x00\x08", 11) + trailer(1, 0, 10)},
+        {"a container holding itself", QByteArray("bplist00\xa1\x00\x08", 11) + trailer(1, 0, 10), "holds itself"},
         // A dictionary whose key is an integer.
-        {"a key that is not text", QByteArray("bplist00\xd1\x01\x01\x10\x05\x08\x0b", 15) + trailer(2, 0, 13)},
+        {"a key that is not text",
+         QByteArray("bplist00\xd1\x01\x01\x10\x05\x08\x0b", 15) + trailer(2, 0, 13),
+         "not text"},
         // A null object, which no typed value holds.
-        {"null", QByteArray("bplist00\x00\x08", 10) + trailer(1, 0, 9)},
+        {"null", QByteArray("bplist00\x00\x08", 10) + trailer(1, 0, 9), "null"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        EXPECT_FALSE(propertylist::readBinary(row.document).ok());
+        const Result<QVariant> root = propertylist::readBinary(row.document);
+        ASSERT_FALSE(root.ok());
+        EXPECT_TRUE(root.errorMessage().contains(QLatin1String(row.says))) << root.errorMessage().toStdString();
     }
 }
 

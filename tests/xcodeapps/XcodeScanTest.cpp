@@ -257,6 +257,8 @@ TEST(XcodeScanTest, GitRunnerKeepsOnlyASuccessfulUtf8Output)
         << "an output that is not UTF-8 gives nothing";
     EXPECT_EQ(xcodeScan::git({u"cat-file"_s, u"-p"_s, u"HEAD:P.xcodeproj/project.pbxproj"_s}, repository), QString())
         << "an empty output is an empty text";
+    EXPECT_EQ(xcodeScan::git({u"checkout"_s, u"-b"_s, u"side"_s}, repository), QString())
+        << "what git writes to its standard error (\"Switched to a new branch\") is no part of the output";
 }
 
 TEST(XcodeScanTest, IconIsTheFirstSetsPictureNamed128ElseItsLargest)
