@@ -16,6 +16,9 @@ Outcome run(const QString& program, const QStringList& arguments, const Options&
         process.setProcessEnvironment(*options.environment);
     }
     process.setProcessChannelMode(options.mergeOutput ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    if (options.discardError && !options.mergeOutput) {
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
     if (!options.input) {
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
     }

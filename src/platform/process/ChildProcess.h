@@ -19,6 +19,7 @@ struct Options
     std::optional<QByteArray> input;                // written to standard input, which is then closed;
                                                     // nothing: standard input is left as the caller's
     bool mergeOutput = false;                       // standard error into the standard output
+    bool discardError = false;                      // standard error to the null device (unless merged)
 };
 
 struct Outcome
