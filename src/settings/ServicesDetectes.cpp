@@ -1,6 +1,6 @@
 #include "settings/ServicesDetectes.h"
 
-#include "console/ServiceDomaine.h"
+#include "console/records/ServiceDomaine.h"
 #include "model/Site.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TagBadge.h"

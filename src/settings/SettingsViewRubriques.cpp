@@ -1,6 +1,6 @@
 // The content of the general, notification, language, monitoring and Google sections of the settings page.
 #include "analytics/GoogleAuth.h"
-#include "hosting/Echeances.h"
+#include "hosting/deadlines/Echeances.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "platform/ui/SymbolIcons.h"
