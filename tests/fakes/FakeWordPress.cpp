@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
-#include <gtest/gtest.h>
-
 namespace
 {
 QByteArray fakeWpJson(const QJsonValue& value)
@@ -38,7 +36,10 @@ FakeResponse fakeWpError(int status, const QString& code, const QString& message
 
 FakeWordPress::FakeWordPress()
 {
-    EXPECT_TRUE(server.listen());
+    // Without a listening server every test of it would fail later and less clearly.
+    if (!server.listen()) {
+        qFatal("FakeWordPress: the loopback server could not listen");
+    }
     m_origin = server.baseUrl().toString();
     const QJsonArray categories{
         QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("Tom &amp; Jerry")}},
