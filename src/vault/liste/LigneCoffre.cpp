@@ -5,6 +5,7 @@
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
+#include "vault/liste/BoutonLigne.h"
 #include "vault/liste/CredentialRow.h"
 
 #include <QAbstractButton>
@@ -17,27 +18,6 @@
 
 namespace
 {
-// The main button draws no chrome of its own: its children (the entry's picture, the chevron) are what shows,
-// and a click anywhere on them reaches it.
-class LigneCoffreBouton : public QAbstractButton
-{
-public:
-    LigneCoffreBouton()
-    {
-        setObjectName(QStringLiteral("ligneButton"));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-
-    QSize sizeHint() const override
-    {
-        return layout() ? layout()->sizeHint() : QSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { }
-};
-
 // The disclosure chevron, turned about its centre.
 class LigneCoffreChevron : public QWidget
 {
@@ -92,7 +72,7 @@ LigneCoffre::LigneCoffre(LigneCoffreContent content, Actions actions, QWidget* p
     : QWidget(parent)
     , m_content(std::move(content))
     , m_actions(std::move(actions))
-    , m_principal(new LigneCoffreBouton)
+    , m_principal(new BoutonLigne(QStringLiteral("ligneButton")))
     , m_ouvrir(new SymbolButton(QStringLiteral("chevron.forward.circle"),
                                 Theme::sky(),
                                 symbols::boxFor(textstyle::pixelSize(TextStyle::title3))))

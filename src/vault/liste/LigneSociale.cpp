@@ -7,6 +7,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
 #include "platform/workspace/WebOpener.h"
+#include "vault/liste/BoutonLigne.h"
 #include "vault/liste/LibelleElide.h"
 
 #include <QAbstractButton>
@@ -16,26 +17,6 @@
 
 namespace
 {
-// The main button draws no chrome: its whole rectangle, gaps included, takes the click.
-class LigneSocialeBouton : public QAbstractButton
-{
-public:
-    LigneSocialeBouton()
-    {
-        setObjectName(QStringLiteral("ficheButton"));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-
-    QSize sizeHint() const override
-    {
-        return layout() ? layout()->sizeHint() : QSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { }
-};
-
 // The network's symbol on a faint tile of its colour.
 class LigneSocialeBadge : public QWidget
 {
@@ -89,7 +70,7 @@ LigneSociale::LigneSociale(LigneSocialeContent content, Ouvrir ouvrir, QWidget* 
     : QWidget(parent)
     , m_content(std::move(content))
     , m_ouvrir(std::move(ouvrir))
-    , m_principal(new LigneSocialeBouton)
+    , m_principal(new BoutonLigne(QStringLiteral("ficheButton")))
     , m_profil(new SymbolButton(QStringLiteral("arrow.up.forward.circle"),
                                 m_content.profil ? Theme::sky() : Theme::secondaryText(),
                                 symbols::boxFor(textstyle::pixelSize(TextStyle::title3))))

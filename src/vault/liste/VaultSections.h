@@ -2,8 +2,8 @@
 
 #include "model/Language.h"
 #include "platform/ui/Theme.h"
-#include "vault/liste/CredentialRowContent.h"
 #include "vault/VaultContent.h"
+#include "vault/liste/CredentialRowContent.h"
 #include "vault/liste/IndexCoffre.h"
 
 #include <QList>
