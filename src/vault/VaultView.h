@@ -3,10 +3,10 @@
 #include "model/Credential.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/LiveQuery.h"
-#include "vault/social/MesureSociale.h"
 #include "vault/Vault.h"
 #include "vault/VaultContent.h"
 #include "vault/liste/VaultSections.h"
+#include "vault/social/MesureSociale.h"
 
 #include <QSet>
 #include <QWidget>

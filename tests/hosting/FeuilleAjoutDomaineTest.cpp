@@ -1,8 +1,8 @@
 #include "hosting/domains/FeuilleAjoutDomaine.h"
 
 #include "fakes/MemoryStore.h"
-#include "hosting/domains/DomaineGere.h"
 #include "hosting/deadlines/Echeances.h"
+#include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"

@@ -2,10 +2,10 @@
 
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
-#include "hosting/domains/DomaineGere.h"
 #include "hosting/deadlines/Echeances.h"
-#include "hosting/providers/Fournisseur.h"
+#include "hosting/domains/DomaineGere.h"
 #include "hosting/domains/LigneDomaineGereContent.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "model/Site.h"

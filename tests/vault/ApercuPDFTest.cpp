@@ -10,8 +10,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Presenter.h"
-#include "vault/pdf/PDFExport.h"
 #include "vault/Vault.h"
+#include "vault/pdf/PDFExport.h"
 #include "vault/pdf/VaultPDF.h"
 
 #include <QDir>

@@ -15,13 +15,13 @@
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/WindowAppearance.h"
-#include "vault/social/MesureSociale.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/editor/ChoixSymboles.h"
 #include "vault/editor/CredentialEditView.h"
 #include "vault/editor/LienEditeur.h"
 #include "vault/editor/ListeLignes.h"
+#include "vault/social/MesureSociale.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,10 +8,10 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Theme.h"
+#include "vault/Vault.h"
 #include "vault/backup/FeuilleRestaurationCoffre.h"
 #include "vault/backup/FeuilleSauvegardeCoffre.h"
 #include "vault/backup/FeuillesCoffreContent.h"
-#include "vault/Vault.h"
 #include "vault/backup/VaultBackup.h"
 
 #include <QDir>

@@ -13,12 +13,12 @@
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
-#include "vault/social/MesureSociale.h"
 #include "vault/VaultSession.h"
 #include "vault/VaultView.h"
 #include "vault/liste/LibelleElide.h"
 #include "vault/liste/LigneCoffre.h"
 #include "vault/liste/LigneSociale.h"
+#include "vault/social/MesureSociale.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

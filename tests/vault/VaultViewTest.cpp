@@ -11,8 +11,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TitrePastille.h"
-#include "vault/liste/CredentialRow.h"
 #include "vault/VaultSession.h"
+#include "vault/liste/CredentialRow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "hosting/cpanel/CarteSauvegardeCpanel.h"
 
-#include "hosting/providers/Fournisseur.h"
 #include "hosting/cpanel/SauvegardeCpanel.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/text/Text.h"

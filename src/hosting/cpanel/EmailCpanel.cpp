@@ -1,9 +1,9 @@
 #include "hosting/cpanel/EmailCpanel.h"
 
+#include "hosting/GestionEmails.h"
 #include "hosting/cpanel/CpanelRequete.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
-#include "hosting/GestionEmails.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/PercentEncoding.h"

@@ -1,8 +1,8 @@
 #include "hosting/deadlines/Echeances.h"
 
+#include "hosting/deadlines/JoursRestants.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
-#include "hosting/deadlines/JoursRestants.h"
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "model/Notifier.h"

@@ -1,7 +1,7 @@
 #include "hosting/domains/AjoutDomaine.h"
 
-#include "hosting/domains/DomaineGere.h"
 #include "hosting/deadlines/Echeances.h"
+#include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "hosting/providers/FournisseurContent.h"
 #include "model/Enregistrer.h"

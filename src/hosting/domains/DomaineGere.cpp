@@ -1,7 +1,7 @@
 #include "hosting/domains/DomaineGere.h"
 
-#include "hosting/providers/Fournisseur.h"
 #include "hosting/deadlines/JoursRestants.h"
+#include "hosting/providers/Fournisseur.h"
 
 const store::Entity& DomaineGere::entity()
 {

@@ -1,10 +1,10 @@
 #include "hosting/domains/LigneDomaineGere.h"
 
-#include "hosting/domains/DomaineGere.h"
 #include "hosting/deadlines/EditionEcheance.h"
-#include "hosting/providers/Fournisseur.h"
-#include "hosting/domains/LigneDomaineGereContent.h"
 #include "hosting/deadlines/WidgetsEcheance.h"
+#include "hosting/domains/DomaineGere.h"
+#include "hosting/domains/LigneDomaineGereContent.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"

@@ -1,7 +1,7 @@
 #include "hosting/domains/LigneDomaineGereContent.h"
 
-#include "hosting/domains/DomaineGere.h"
 #include "hosting/deadlines/EditionEcheance.h"
+#include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 
 LigneDomaineGereContent ligneDomaineGereContent(const DomaineGere& domaine,

@@ -1,9 +1,9 @@
 #include "hosting/providers/CarteFournisseur.h"
 
-#include "hosting/providers/CarteFournisseurContent.h"
 #include "hosting/deadlines/EditionEcheance.h"
-#include "hosting/providers/Fournisseur.h"
 #include "hosting/deadlines/WidgetsEcheance.h"
+#include "hosting/providers/CarteFournisseurContent.h"
+#include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "platform/ui/SymbolButton.h"
 #include "platform/ui/SymbolIcons.h"

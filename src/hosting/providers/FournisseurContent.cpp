@@ -1,7 +1,7 @@
 #include "hosting/providers/FournisseurContent.h"
 
-#include "hosting/domains/DomaineGere.h"
 #include "hosting/deadlines/Echeances.h"
+#include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/Enregistrer.h"
 #include "model/Keychain.h"
