@@ -2,9 +2,8 @@
 
 #include "model/Keychain.h"
 #include "platform/text/Text.h"
+#include "platform/text/Utf8.h"
 #include "settings/SettingsContent.h"
-
-#include <QStringDecoder>
 
 namespace
 {
@@ -15,10 +14,7 @@ QString reglagesSecret(const QString& compte)
     if (!octets) {
         return {};
     }
-    QStringDecoder decodeur(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString texte = decodeur.decode(*octets);
-    return decodeur.hasError() ? QString() : texte;
+    return utf8::decodeStrictly(*octets).value_or(QString());
 }
 } // namespace
 

@@ -2,8 +2,7 @@
 
 #include "model/Credential.h"
 #include "model/Keychain.h"
-
-#include <QStringDecoder>
+#include "platform/text/Utf8.h"
 
 namespace Vault
 {
@@ -25,13 +24,7 @@ QString lireSecret(const QString& compte)
     }
     // Strict decoding: bytes brought in raw by a full restore that are not UTF-8 read as no secret rather
     // than as a text with replacement characters. A leading byte order mark is part of the secret.
-    QStringDecoder decodeur(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString texte = decodeur.decode(*octets);
-    if (decodeur.hasError()) {
-        return {};
-    }
-    return texte;
+    return utf8::decodeStrictly(*octets).value_or(QString());
 }
 
 void ecrireSecret(const QString& compte, const QString& texte)
