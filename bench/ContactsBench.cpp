@@ -8,7 +8,7 @@
 #include "console/contacts/ContactRowList.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
-#include "fakes/FakeHttpServer.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
 #include "platform/defaults/UserDefaults.h"

@@ -1,8 +1,8 @@
 // The cost of one exchange through http::exchange against a loopback fake: a new network session each
 // time (as every caller gets), plain and over TLS with a fresh handshake.
-#include "fakes/CertificateFactory.h"
-#include "fakes/FakeHttpServer.h"
-#include "fakes/TrustedTestAuthority.h"
+#include "fakes/net/CertificateFactory.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "platform/net/Http.h"
 
 #include <QCoreApplication>

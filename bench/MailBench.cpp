@@ -7,9 +7,9 @@
 //   text (its own BODY[TEXT]; the peek form differs only in the flag it leaves), and resident memory added
 //   during the read under 10 times the message's size.
 #include "RatioReporter.h"
-#include "fakes/DovecotServer.h"
-#include "fakes/TrustedTestAuthority.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/mail/DovecotServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "mailbox/IMAPClient.h"
 #include "platform/async/ContinuousClock.h"
 

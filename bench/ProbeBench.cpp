@@ -7,9 +7,9 @@
 // (VARNETHOLM_EXTRA_CA), which Qt then loads into every new connection. libcurl runs twice: with the same
 // authorities (Debian's bundle plus the test authority, as a fresh Debian handle loads its bundle), and
 // with the test authority alone, its cheapest setup. Both ratios are printed.
-#include "fakes/CertificateFactory.h"
-#include "fakes/FakeHttpServer.h"
-#include "fakes/TrustedTestAuthority.h"
+#include "fakes/net/CertificateFactory.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "monitor/probe/Prober.h"
 #include "platform/async/ContinuousClock.h"
 

@@ -5,8 +5,8 @@
 // and the memory a write and a read add. The ratios are printed at the end.
 #include "RatioReporter.h"
 #include "fakes/MemoryStore.h"
-#include "model/Credential.h"
 #include "model/Keychain.h"
+#include "model/vault/Credential.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"

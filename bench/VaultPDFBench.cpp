@@ -3,12 +3,12 @@
 // by side in one run; and the memory the listing adds at its peak. The ratio is printed at the end.
 #include "RatioReporter.h"
 #include "fakes/MemoryStore.h"
-#include "model/Credential.h"
 #include "model/Keychain.h"
+#include "model/vault/Credential.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/PrintFonts.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/typography/PrintFonts.h"
 #include "vault/Vault.h"
 #include "vault/pdf/VaultPDF.h"
 

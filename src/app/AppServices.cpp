@@ -4,7 +4,7 @@
 #include "analytics/GoogleAuth.h"
 #include "app/help/HelpView.h"
 #include "app/help/LiensView.h"
-#include "app/navigation/SiteDetailPage.h"
+#include "app/navigation/pages/SiteDetailPage.h"
 #include "app/onboarding/OnboardingView.h"
 #include "app/sidebar/SidebarPane.h"
 #include "app/startup/SiteMonitor.h"

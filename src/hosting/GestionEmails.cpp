@@ -1,7 +1,7 @@
 #include "hosting/GestionEmails.h"
 
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Text.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "kit/StatusDot.h"
 
-#include "platform/ui/Shapes.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QPainter>
 

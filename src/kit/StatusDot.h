@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/SiteStatus.h"
-#include "platform/ui/ThemeColor.h"
+#include "model/sites/SiteStatus.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QWidget>
 

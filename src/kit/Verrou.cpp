@@ -1,9 +1,9 @@
 #include "kit/Verrou.h"
 
 #include "platform/async/Detach.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 #include "vault/VaultSession.h"
 
 #include <QLabel>

@@ -3,14 +3,14 @@
 #include "hosting/GestionEmails.h"
 #include "mailbox/IMAPClient.h"
 #include "model/AppSettings.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/async/AppClock.h"
 #include "platform/async/Detach.h"
 #include "platform/async/EventLoopTurn.h"
 #include "platform/files/Files.h"
 #include "platform/net/Endpoints.h"
 #include "platform/text/Text.h"
-#include "platform/ui/AppBadge.h"
+#include "platform/ui/controls/AppBadge.h"
 #include "vault/Vault.h"
 
 #include <QDir>

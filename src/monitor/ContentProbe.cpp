@@ -1,8 +1,8 @@
 #include "monitor/ContentProbe.h"
 
-#include "model/ContentKind.h"
-#include "model/RecentItem.h"
-#include "model/Site.h"
+#include "model/sites/ContentKind.h"
+#include "model/sites/RecentItem.h"
+#include "model/sites/Site.h"
 #include "platform/Result.h"
 #include "platform/async/Clock.h"
 #include "platform/net/Http.h"

@@ -1,10 +1,10 @@
 #include "monitor/Monitor.h"
 
 #include "model/AppSettings.h"
-#include "model/CheckSample.h"
 #include "model/Enregistrer.h"
 #include "model/Notifier.h"
-#include "model/Site.h"
+#include "model/sites/CheckSample.h"
+#include "model/sites/Site.h"
 #include "monitor/MonitorLog.h"
 #include "monitor/probe/Prober.h"
 #include "platform/async/Clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CheckSample.h"
-#include "model/SiteStatus.h"
+#include "model/sites/CheckSample.h"
+#include "model/sites/SiteStatus.h"
 #include "monitor/MonitorPasses.h"
 #include "monitor/probe/ProbeResult.h"
 #include "platform/store/ModelContext.h"

@@ -4,7 +4,7 @@
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "model/Notifier.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "monitor/MonitorLog.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCentre.h"

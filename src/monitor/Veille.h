@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SiteStatus.h"
+#include "model/sites/SiteStatus.h"
 #include "monitor/versions/MiseAJourEnAttente.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "settings/EnteteSection.h"
 
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

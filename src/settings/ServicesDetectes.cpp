@@ -1,12 +1,12 @@
 #include "settings/ServicesDetectes.h"
 
 #include "console/records/ServiceDomaine.h"
-#include "model/Site.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TagBadge.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "model/sites/Site.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/store/LiveQuery.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "model/Credential.h"
 #include "model/Enregistrer.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Dates.h"
 #include "platform/text/JsonReader.h"

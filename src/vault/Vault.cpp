@@ -1,7 +1,7 @@
 #include "vault/Vault.h"
 
-#include "model/Credential.h"
 #include "model/Keychain.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Utf8.h"
 
 namespace Vault

@@ -1,9 +1,9 @@
 #include "vault/VaultContent.h"
 
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Text.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 #include "vault/social/MesureSociale.h"
 
 namespace vaultContent

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/AIProvider.h"
-#include "model/CredentialKind.h"
-#include "model/DBEntryType.h"
-#include "model/GoogleKeyType.h"
 #include "model/Language.h"
-#include "model/SocialNetwork.h"
+#include "model/vault/AIProvider.h"
+#include "model/vault/CredentialKind.h"
+#include "model/vault/DBEntryType.h"
+#include "model/vault/GoogleKeyType.h"
+#include "model/vault/SocialNetwork.h"
 #include "platform/store/Query.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "kit/Verrou.h"
 #include "model/AppSettings.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/async/Detach.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/TitreDePage.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TitreDePage.h"
 #include "sites/domains/SiteAccessDomainContent.h"
 #include "vault/VaultSession.h"
 #include "vault/liste/LigneCoffre.h"

@@ -1,7 +1,7 @@
 #include "wordpress/WordPress.h"
 
 #include "model/Keychain.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/async/AppClock.h"
 #include "platform/text/HtmlEntities.h"
 #include "platform/text/Json.h"

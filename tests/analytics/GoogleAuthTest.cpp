@@ -1,10 +1,10 @@
 #include "analytics/GoogleAuth.h"
 
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
-#include "fakes/FakeWebSignInSession.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/FakeWebSignInSession.h"
 #include "model/AppSettings.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/net/Endpoints.h"

@@ -5,8 +5,8 @@
 #include "hosting/catalogue/CatalogueFournisseurs.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "fakes/PrivateSessionBus.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/ui/DesktopColorScheme.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/DesktopColorScheme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QDBusMessage>

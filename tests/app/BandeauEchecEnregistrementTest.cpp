@@ -5,7 +5,7 @@
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
 #include "model/EtatBase.h"
-#include "model/SiteGroup.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 

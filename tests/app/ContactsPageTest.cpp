@@ -7,7 +7,7 @@
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
 #include "platform/store/Store.h"
-#include "platform/ui/TitrePastille.h"
+#include "platform/ui/typography/TitrePastille.h"
 
 #include <QApplication>
 #include <QLabel>

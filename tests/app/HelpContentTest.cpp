@@ -1,9 +1,9 @@
 #include "app/help/HelpContent.h"
 
 #include "app/help/HelpView.h"
-#include "fakes/RecordingWebHandler.h"
+#include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

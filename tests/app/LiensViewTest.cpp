@@ -1,7 +1,7 @@
 #include "app/help/LiensView.h"
 
 #include "app/help/LienUtile.h"
-#include "fakes/RecordingWebHandler.h"
+#include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "platform/text/Url.h"
 

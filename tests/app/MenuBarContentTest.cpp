@@ -1,6 +1,6 @@
 #include "app/menubar/MenuBarContent.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -6,9 +6,9 @@
 #include "app/window/OuvrirApp.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/RecordingMonitor.h"
-#include "fakes/RecordingWebHandler.h"
+#include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/ModelContext.h"
 

@@ -8,8 +8,8 @@
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
-#include "model/Credential.h"
-#include "model/CredentialKind.h"
+#include "model/vault/Credential.h"
+#include "model/vault/CredentialKind.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 

@@ -1,7 +1,7 @@
 #include "app/navigation/Router.h"
 
-#include "app/navigation/DestinationPage.h"
-#include "app/navigation/UnavailablePage.h"
+#include "app/navigation/pages/DestinationPage.h"
+#include "app/navigation/pages/UnavailablePage.h"
 #include "console/Console.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/MemoryStore.h"

@@ -1,12 +1,12 @@
 // Every symbol the app shell draws has a glyph of the icon font: none of them shows the missing-symbol
 // placeholder.
-#include "app/sidebar/BoutonApparenceContent.h"
-#include "model/AIProvider.h"
-#include "model/CredentialKind.h"
-#include "model/DBEntryType.h"
-#include "model/GoogleKeyType.h"
-#include "model/SocialNetwork.h"
-#include "platform/ui/SymbolIcons.h"
+#include "app/sidebar/footer/BoutonApparenceContent.h"
+#include "model/vault/AIProvider.h"
+#include "model/vault/CredentialKind.h"
+#include "model/vault/DBEntryType.h"
+#include "model/vault/GoogleKeyType.h"
+#include "model/vault/SocialNetwork.h"
+#include "platform/ui/controls/SymbolIcons.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 #include "app/startup/SiteMonitor.h"
 
 #include "app/AppServices.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/MemoryStore.h"
-#include "fakes/PublicVersionsFake.h"
-#include "model/Site.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/PublicVersionsFake.h"
+#include "model/sites/Site.h"
 #include "platform/store/ModelContext.h"
 
 #include <QSignalSpy>

@@ -8,11 +8,11 @@
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "mailbox/MailboxStore.h"
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/AppBadge.h"
+#include "platform/ui/controls/AppBadge.h"
 
 #include <QSignalSpy>
 

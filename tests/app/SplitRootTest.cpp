@@ -1,7 +1,7 @@
 #include "app/navigation/SplitRoot.h"
 
 #include "app/navigation/DetailStack.h"
-#include "app/navigation/FeuilleIndisponible.h"
+#include "app/navigation/pages/FeuilleIndisponible.h"
 #include "app/sidebar/SimpleSidebar.h"
 #include "console/Console.h"
 #include "fakes/AppPrinters.h"
@@ -11,7 +11,7 @@
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
 #include "platform/store/Store.h"
-#include "platform/ui/AppBadge.h"
+#include "platform/ui/controls/AppBadge.h"
 
 #include <QLabel>
 #include <QTest>

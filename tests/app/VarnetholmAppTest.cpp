@@ -1,7 +1,7 @@
 #include "app/startup/VarnetholmApp.h"
 
 #include "app/menubar/MenuBarExtra.h"
-#include "app/navigation/UnavailablePage.h"
+#include "app/navigation/pages/UnavailablePage.h"
 #include "app/window/ErreurOuvertureBaseView.h"
 #include "app/window/MainContent.h"
 #include "app/window/MainWindow.h"
@@ -15,7 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "app/startup/AppSchema.h"
 #include "fakes/KeychainGuard.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/secrets/MemoryKeychain.h"

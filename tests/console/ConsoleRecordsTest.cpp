@@ -2,9 +2,9 @@
 #include "console/records/Personne.h"
 #include "console/records/ServiceDomaine.h"
 #include "fakes/QtPrinters.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/text/Json.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 #include <memory>

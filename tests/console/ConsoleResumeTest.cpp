@@ -1,7 +1,7 @@
 #include "console/Console.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "model/AppSettings.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"

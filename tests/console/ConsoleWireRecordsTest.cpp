@@ -5,7 +5,7 @@
 #include "console/records/Ticket.h"
 #include "fakes/QtPrinters.h"
 #include "platform/text/Json.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "console/kit/ConsoleAbsente.h"
 #include "console/kit/RienAMontrer.h"
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/WidgetImage.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/async/VirtualClock.h"
@@ -18,7 +18,7 @@
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/text/Json.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

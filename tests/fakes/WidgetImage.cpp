@@ -1,7 +1,7 @@
 #include "fakes/WidgetImage.h"
 
-#include "platform/ui/Theme.h"
-#include "platform/ui/WindowAppearance.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/WindowAppearance.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "hosting/cpanel/CarteSauvegardeCpanel.h"
 
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
-#include "fakes/TrustedTestAuthority.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
@@ -16,8 +16,8 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/SymbolButton.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolButton.h"
+#include "platform/ui/theme/Themed.h"
 #include "vault/VaultSession.h"
 
 #include <QCoreApplication>

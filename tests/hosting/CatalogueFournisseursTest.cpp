@@ -5,7 +5,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
 #include "platform/text/Url.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/theme/Color.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -9,12 +9,12 @@
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "model/Notifier.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/notify/RecordingNotificationCentre.h"
 #include "platform/notify/RecordingPendingNotices.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 #include <memory>

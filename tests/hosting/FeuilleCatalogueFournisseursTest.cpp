@@ -14,7 +14,7 @@
 #include "model/EtatBase.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/notify/RecordingNotificationCentre.h"
 #include "platform/notify/RecordingPendingNotices.h"
 #include "platform/secrets/MemoryKeychain.h"

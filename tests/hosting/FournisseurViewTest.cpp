@@ -4,7 +4,7 @@
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
-#include "fakes/RecordingWebHandler.h"
+#include "fakes/net/RecordingWebHandler.h"
 #include "hosting/cpanel/CarteSauvegardeCpanel.h"
 #include "hosting/deadlines/Echeances.h"
 #include "hosting/deadlines/WidgetsEcheance.h"
@@ -21,7 +21,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/SymbolButton.h"
+#include "platform/ui/controls/SymbolButton.h"
 #include "vault/VaultSession.h"
 
 #include <QCheckBox>

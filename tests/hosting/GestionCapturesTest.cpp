@@ -1,12 +1,12 @@
 // The provider page, its cards and rows and the add-domain sheet, drawn in both appearances as a new user
 // would first see them. With VARNETHOLM_SCREENSHOTS set to a folder, each drawing is also saved there.
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
-#include "fakes/TrustedTestAuthority.h"
 #include "fakes/WidgetImage.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "hosting/cpanel/CarteSauvegardeCpanel.h"
 #include "hosting/deadlines/Echeances.h"
 #include "hosting/domains/DomaineGere.h"
@@ -22,7 +22,7 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 #include "vault/VaultSession.h"
 
 #include <QCoreApplication>

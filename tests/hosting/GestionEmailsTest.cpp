@@ -1,8 +1,8 @@
 #include "hosting/GestionEmails.h"
 
 #include "fakes/QtPrinters.h"
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // glyph of the icon font: none shows the missing-symbol placeholder.
 #include "hosting/catalogue/CatalogueFournisseurs.h"
 #include "hosting/providers/Fournisseur.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
 
 #include <QImage>
 #include <QSet>

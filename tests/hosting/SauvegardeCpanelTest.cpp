@@ -1,10 +1,10 @@
 #include "hosting/cpanel/SauvegardeCpanel.h"
 
-#include "fakes/FakeHttpServer.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
-#include "fakes/TrustedTestAuthority.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"

@@ -1,7 +1,7 @@
 #include "kit/StatusDot.h"
 
 #include "fakes/WidgetImage.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

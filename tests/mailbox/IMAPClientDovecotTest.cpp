@@ -1,7 +1,7 @@
-#include "fakes/DovecotServer.h"
 #include "fakes/QtPrinters.h"
-#include "fakes/TrustedTestAuthority.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/mail/DovecotServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "mailbox/IMAPClient.h"
 #include "platform/async/VirtualClock.h"
 

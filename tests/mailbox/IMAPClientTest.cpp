@@ -1,10 +1,10 @@
 #include "mailbox/IMAPClient.h"
 
 #include "fakes/EventLoop.h"
-#include "fakes/FakeImapServer.h"
 #include "fakes/QtPrinters.h"
-#include "fakes/TrustedTestAuthority.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/mail/FakeImapServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/net/TlsConnection.h"
 

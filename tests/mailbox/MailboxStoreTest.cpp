@@ -1,17 +1,17 @@
 #include "mailbox/MailboxStore.h"
 
-#include "fakes/BoiteImapScriptee.h"
 #include "fakes/EventLoop.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/PrivateSessionBus.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/mail/BoiteImapScriptee.h"
 #include "model/AppSettings.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/files/Files.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/ui/AppBadge.h"
+#include "platform/ui/controls/AppBadge.h"
 #include "vault/Vault.h"
 
 #include <QDBusArgument>

@@ -1,7 +1,7 @@
 #include "fakes/QtPrinters.h"
-#include "fakes/SmtpSink.h"
-#include "fakes/TrustedTestAuthority.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/mail/SmtpSink.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "mailbox/SMTPClient.h"
 #include "platform/async/VirtualClock.h"
 

@@ -1,9 +1,9 @@
 #include "mailbox/SMTPClient.h"
 
-#include "fakes/FakeSmtpServer.h"
 #include "fakes/QtPrinters.h"
-#include "fakes/TrustedTestAuthority.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/mail/FakeSmtpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "platform/async/VirtualClock.h"
 
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 
 #include "app/startup/AppSchema.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
-#include "model/OAuthClientType.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/OAuthClientType.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QRegularExpression>
 

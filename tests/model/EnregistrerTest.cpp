@@ -5,7 +5,7 @@
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/EtatBase.h"
-#include "model/SiteGroup.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 

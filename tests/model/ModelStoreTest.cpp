@@ -1,9 +1,9 @@
 #include "app/startup/AppSchema.h"
 #include "fakes/QtPrinters.h"
-#include "model/CheckSample.h"
-#include "model/Credential.h"
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/CheckSample.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 

@@ -1,17 +1,17 @@
-#include "model/Site.h"
+#include "model/sites/Site.h"
 
 #include "app/startup/AppSchema.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
-#include "model/CheckSample.h"
-#include "model/ContentKind.h"
-#include "model/SiteGroup.h"
-#include "model/SocialNetwork.h"
+#include "model/sites/CheckSample.h"
+#include "model/sites/ContentKind.h"
+#include "model/sites/SiteGroup.h"
+#include "model/vault/SocialNetwork.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/text/Json.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QJsonObject>
 

@@ -1,10 +1,10 @@
 #include "monitor/ContentProbe.h"
 
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
 #include "fakes/QtPrinters.h"
-#include "model/RecentItem.h"
-#include "model/Site.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "model/sites/RecentItem.h"
+#include "model/sites/Site.h"
 #include "platform/async/Detach.h"
 #include "platform/async/VirtualClock.h"
 

@@ -1,7 +1,7 @@
 #include "monitor/versions/DernieresVersions.h"
 
-#include "fakes/PublicVersionsFake.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/net/PublicVersionsFake.h"
 #include "platform/async/VirtualClock.h"
 
 #include <QSignalSpy>

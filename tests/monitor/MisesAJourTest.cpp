@@ -1,7 +1,7 @@
 #include "monitor/versions/MisesAJour.h"
 
-#include "fakes/PublicVersionsFake.h"
-#include "model/Site.h"
+#include "fakes/net/PublicVersionsFake.h"
+#include "model/sites/Site.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/async/VirtualClock.h"
 

@@ -1,6 +1,6 @@
 // The monitor with the real prober against loopback servers: what the sites actually receive.
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "monitor/Monitor.h"
 #include "monitor/MonitorFixture.h"
 #include "monitor/probe/Prober.h"

@@ -2,8 +2,8 @@
 
 #include "app/startup/AppSchema.h"
 #include "model/AppSettings.h"
-#include "model/CheckSample.h"
 #include "model/Notifier.h"
+#include "model/sites/CheckSample.h"
 #include "platform/store/ModelContext.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "monitor/Monitor.h"
 #include "monitor/MonitorPasses.h"
 #include "monitor/probe/ProbeResult.h"

@@ -1,7 +1,7 @@
 #include "app/startup/AppSchema.h"
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
-#include "model/CheckSample.h"
+#include "model/sites/CheckSample.h"
 #include "monitor/Monitor.h"
 #include "monitor/MonitorFixture.h"
 #include "platform/async/Detach.h"

@@ -2,7 +2,7 @@
 
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
-#include "model/CheckSample.h"
+#include "model/sites/CheckSample.h"
 #include "monitor/MonitorFixture.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"

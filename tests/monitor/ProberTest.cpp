@@ -1,9 +1,9 @@
 #include "monitor/probe/Prober.h"
 
-#include "fakes/CertificateFactory.h"
 #include "fakes/EventLoop.h"
-#include "fakes/FakeHttpServer.h"
-#include "fakes/TrustedTestAuthority.h"
+#include "fakes/net/CertificateFactory.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "monitor/probe/ProbeDelegate.h"
 #include "platform/async/VirtualClock.h"
 

@@ -1,7 +1,7 @@
-#include "fakes/FakeHttpServer.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "monitor/Monitor.h"
 #include "platform/async/VirtualClock.h"
 

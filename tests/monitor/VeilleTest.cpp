@@ -4,7 +4,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/async/Detach.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/RecordingNotificationCentre.h"

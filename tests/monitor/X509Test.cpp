@@ -1,6 +1,6 @@
 #include "monitor/probe/X509.h"
 
-#include "fakes/CertificateFactory.h"
+#include "fakes/net/CertificateFactory.h"
 #include "monitor/probe/ASN1Reader.h"
 
 #include <QRandomGenerator>

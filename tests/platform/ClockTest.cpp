@@ -1,4 +1,4 @@
-#include "TestHelpers.h"
+#include "platform/TestHelpers.h"
 #include "platform/async/ContinuousClock.h"
 #include "platform/async/Detach.h"
 #include "platform/async/VirtualClock.h"

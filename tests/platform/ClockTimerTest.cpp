@@ -1,6 +1,6 @@
 #include "platform/async/ClockTimer.h"
 
-#include "TestHelpers.h"
+#include "platform/TestHelpers.h"
 #include "platform/async/VirtualClock.h"
 
 #include <QCoreApplication>

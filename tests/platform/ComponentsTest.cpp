@@ -1,12 +1,12 @@
 // The painted components of the UI kit, read back as pixels in both appearances: what each one fills, where
 // its border lies, and the sizes it keeps.
 #include "fakes/WidgetImage.h"
-#include "platform/ui/BoutonBarre.h"
-#include "platform/ui/CardBackground.h"
-#include "platform/ui/TagBadge.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/TitrePastille.h"
+#include "platform/ui/controls/BoutonBarre.h"
+#include "platform/ui/controls/CardBackground.h"
+#include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
+#include "platform/ui/typography/TitrePastille.h"
 
 #include <QFontMetrics>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "platform/async/TaskGroup.h"
 
-#include "TestHelpers.h"
 #include "fakes/OwnedCoroutine.h"
+#include "platform/TestHelpers.h"
 #include "platform/async/Detach.h"
 #include "platform/async/EventLoopTurn.h"
 #include "platform/async/VirtualClock.h"

@@ -1,6 +1,6 @@
 #include "platform/workspace/WebOpener.h"
 
-#include "fakes/RecordingWebHandler.h"
+#include "fakes/net/RecordingWebHandler.h"
 
 #include <QDesktopServices>
 

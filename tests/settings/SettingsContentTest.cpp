@@ -1,7 +1,7 @@
 #include "settings/SettingsContent.h"
 
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QStringList>
 

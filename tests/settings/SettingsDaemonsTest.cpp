@@ -1,10 +1,10 @@
 // The settings page once against the real services of the test command's session: the keys come from the
 // gnome-keyring of the private bus, and the test notice reaches python3-dbusmock's notification daemon.
 #include "analytics/GoogleAuth.h"
-#include "fakes/FakeWebSignInSession.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/PrivateSessionBus.h"
+#include "fakes/net/FakeWebSignInSession.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "platform/notify/DBusNotificationCentre.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analytics/GoogleAuth.h"
-#include "fakes/FakeWebSignInSession.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/net/FakeWebSignInSession.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
 #include "platform/notify/RecordingNotificationCentre.h"

@@ -2,8 +2,8 @@
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"
-#include "model/RecentItem.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/RecentItem.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

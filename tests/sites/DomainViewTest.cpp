@@ -2,12 +2,12 @@
 
 #include "SitesFixture.h"
 #include "app/startup/AppMonitor.h"
-#include "fakes/RecordingWebHandler.h"
+#include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/BoutonBarre.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/BoutonBarre.h"
+#include "platform/ui/theme/Theme.h"
 #include "sites/list/SiteRowList.h"
 
 #include <QAction>

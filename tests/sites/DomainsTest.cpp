@@ -1,7 +1,7 @@
 #include "sites/domains/Domains.h"
 
 #include "fakes/QtPrinters.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 
 #include <gtest/gtest.h>
 #include <memory>

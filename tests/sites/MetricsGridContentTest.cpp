@@ -2,7 +2,7 @@
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "SitesFixture.h"
 #include "analytics/GAReport.h"
 #include "fakes/QtPrinters.h"
-#include "model/CheckSample.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/CheckSample.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

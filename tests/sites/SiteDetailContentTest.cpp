@@ -2,10 +2,10 @@
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
 #include "sites/detail/MetricsGridContent.h"
 
 #include <gtest/gtest.h>

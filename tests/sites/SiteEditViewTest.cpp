@@ -5,7 +5,7 @@
 #include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
-#include "model/SiteGroup.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Presenter.h"

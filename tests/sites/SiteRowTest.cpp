@@ -2,8 +2,8 @@
 
 #include "SitesFixture.h"
 #include "fakes/QtPrinters.h"
-#include "fakes/RecordingWebHandler.h"
-#include "platform/ui/Theme.h"
+#include "fakes/net/RecordingWebHandler.h"
+#include "platform/ui/theme/Theme.h"
 #include "sites/list/SiteRowContent.h"
 
 #include <QTest>

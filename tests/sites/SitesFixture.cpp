@@ -1,7 +1,7 @@
 #include "SitesFixture.h"
 
 #include "fakes/MemoryStore.h"
-#include "model/CheckSample.h"
+#include "model/sites/CheckSample.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,9 +1,9 @@
 #include "vault/liste/CredentialRowContent.h"
 
 #include "fakes/QtPrinters.h"
-#include "model/Credential.h"
-#include "model/Site.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vault/liste/CredentialRow.h"
 
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>

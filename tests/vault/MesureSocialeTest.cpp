@@ -1,7 +1,7 @@
 #include "vault/social/MesureSociale.h"
 
 #include "app/startup/AppSchema.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 

@@ -2,9 +2,9 @@
 
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
-#include "model/Credential.h"
 #include "model/Keychain.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"

@@ -2,10 +2,10 @@
 
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "vault/liste/VaultSections.h"
 
 #include "fakes/MemoryStore.h"
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
 #include "vault/social/MesureSociale.h"
 

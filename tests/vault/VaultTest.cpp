@@ -1,8 +1,8 @@
 #include "vault/Vault.h"
 
 #include "fakes/QtPrinters.h"
-#include "model/Credential.h"
 #include "model/Keychain.h"
+#include "model/vault/Credential.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/secrets/SecretServiceKeychain.h"
 

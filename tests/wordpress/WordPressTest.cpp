@@ -1,12 +1,12 @@
 #include "wordpress/WordPress.h"
 
-#include "fakes/FakeWordPress.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/net/FakeWordPress.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/secrets/MemoryKeychain.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "writing/illustration/DrawThings.h"
 
-#include "fakes/FakeHttpServer.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/WaitForTask.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "model/AppSettings.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fakes/FakeHttpServer.h"
-#include "fakes/FakeRequest.h"
-#include "fakes/FakeResponse.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/FakeRequest.h"
+#include "fakes/net/FakeResponse.h"
 #include "platform/net/Endpoints.h"
 #include "writing/WriterResult.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakes/FakeHttpServer.h"
+#include "fakes/net/FakeHttpServer.h"
 
 // The App Store lookup service on a loopback server: the endpoint table points at it while it lives.
 class LookupFake

@@ -1,6 +1,6 @@
 #include "app/help/Aide.h"
 
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 namespace Aide
 {

@@ -2,11 +2,11 @@
 
 #include "app/help/LienUtile.h"
 #include "model/AppSettings.h"
-#include "platform/ui/CardBackground.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
-#include "platform/ui/TitreDePage.h"
+#include "platform/ui/controls/CardBackground.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TitreDePage.h"
 #include "platform/workspace/WebOpener.h"
 
 #include <QHBoxLayout>

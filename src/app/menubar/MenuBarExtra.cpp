@@ -6,10 +6,10 @@
 #include "app/startup/FileMenuContent.h"
 #include "app/window/OuvrirApp.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
 #include "platform/workspace/WebOpener.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/navigation/BoutonTiroir.h"
 
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 SplitRootState::Colonnes colonnesApresTiroir(SplitRootState::Colonnes colonnes)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/navigation/SplitRootState.h"
-#include "platform/ui/BoutonBarre.h"
+#include "platform/ui/controls/BoutonBarre.h"
 
 /// The columns a click on the drawer button gives: every column when only the detail shows, only the detail
 /// otherwise.

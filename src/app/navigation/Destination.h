@@ -2,12 +2,12 @@
 
 #include "app/help/FamilleLiens.h"
 #include "console/records/Helpdesk.h"
-#include "model/AIProvider.h"
-#include "model/CredentialKind.h"
-#include "model/DBEntryType.h"
-#include "model/GoogleKeyType.h"
 #include "model/Language.h"
-#include "model/SocialNetwork.h"
+#include "model/vault/AIProvider.h"
+#include "model/vault/CredentialKind.h"
+#include "model/vault/DBEntryType.h"
+#include "model/vault/GoogleKeyType.h"
+#include "model/vault/SocialNetwork.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "app/navigation/DetailStack.h"
 
-#include "app/navigation/DestinationPage.h"
 #include "app/navigation/PresenterFeuille.h"
 #include "app/navigation/Router.h"
+#include "app/navigation/pages/DestinationPage.h"
 #include "console/Console.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/store/ModelContext.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/CredentialKind.h"
-#include "model/DBEntryType.h"
 #include "model/Language.h"
+#include "model/vault/CredentialKind.h"
+#include "model/vault/DBEntryType.h"
 
 #include <QString>
 

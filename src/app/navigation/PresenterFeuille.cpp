@@ -1,6 +1,6 @@
 #include "app/navigation/PresenterFeuille.h"
 
-#include "app/navigation/FeuilleIndisponible.h"
+#include "app/navigation/pages/FeuilleIndisponible.h"
 #include "model/AppSettings.h"
 
 #include <QDialog>

@@ -2,10 +2,10 @@
 
 #include "app/AppSection.h"
 #include "app/help/FamilleLiens.h"
-#include "model/AIProvider.h"
-#include "model/CredentialKind.h"
-#include "model/DBEntryType.h"
-#include "model/GoogleKeyType.h"
+#include "model/vault/AIProvider.h"
+#include "model/vault/CredentialKind.h"
+#include "model/vault/DBEntryType.h"
+#include "model/vault/GoogleKeyType.h"
 
 #include <QMetaType>
 #include <QString>

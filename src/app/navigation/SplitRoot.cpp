@@ -2,9 +2,9 @@
 
 #include "app/navigation/BoutonTiroir.h"
 #include "app/navigation/DetailStack.h"
-#include "app/navigation/FeuilleIndisponible.h"
-#include "app/sidebar/RetraitAdresse.h"
+#include "app/navigation/pages/FeuilleIndisponible.h"
 #include "app/sidebar/SimpleSidebar.h"
+#include "app/sidebar/sections/RetraitAdresse.h"
 #include "app/startup/TachesDeLancement.h"
 #include "hosting/cpanel/EmailCpanel.h"
 #include "hosting/providers/Fournisseur.h"
@@ -13,7 +13,7 @@
 #include "platform/async/Detach.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QPainter>
 #include <QSplitter>

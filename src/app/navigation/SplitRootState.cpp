@@ -4,9 +4,9 @@
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
-#include "model/Credential.h"
-#include "model/CredentialKind.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
+#include "model/vault/CredentialKind.h"
 #include "platform/text/Text.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/store/LiveQuery.h"
 
 #include <QObject>

@@ -2,9 +2,9 @@
 
 #include "app/onboarding/Accueil.h"
 #include "model/AppSettings.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,15 +1,15 @@
 #include "app/sidebar/BarreLaterale.h"
 
-#include "app/sidebar/SidebarConsoleSections.h"
-#include "app/sidebar/SidebarDevSections.h"
-#include "app/sidebar/SidebarMailSections.h"
-#include "app/sidebar/SidebarSocial.h"
-#include "app/sidebar/SidebarVaultSections.h"
+#include "app/sidebar/sections/SidebarConsoleSections.h"
+#include "app/sidebar/sections/SidebarDevSections.h"
+#include "app/sidebar/sections/SidebarMailSections.h"
+#include "app/sidebar/sections/SidebarSocial.h"
+#include "app/sidebar/sections/SidebarVaultSections.h"
 #include "console/records/ServiceDomaine.h"
 #include "hosting/providers/Fournisseur.h"
-#include "model/Credential.h"
-#include "model/Site.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
+#include "platform/ui/theme/Theme.h"
 #include "sites/domains/Domains.h"
 
 namespace

@@ -2,11 +2,11 @@
 
 #include "app/sidebar/SidebarModel.h"
 #include "kit/StatusDot.h"
-#include "platform/ui/Appearance.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Appearance.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QFontMetrics>
 #include <QPainter>

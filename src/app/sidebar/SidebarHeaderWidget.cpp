@@ -1,9 +1,9 @@
 #include "app/sidebar/SidebarHeaderWidget.h"
 
-#include "platform/ui/SymbolButton.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolButton.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -2,12 +2,12 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "app/sidebar/BarreLaterale.h"
-#include "app/sidebar/SidebarFooter.h"
 #include "app/sidebar/SidebarSourceWatch.h"
 #include "app/sidebar/SidebarView.h"
+#include "app/sidebar/footer/SidebarFooter.h"
 #include "console/Console.h"
 #include "model/AppSettings.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/navigation/SidebarItem.h"
-#include "model/SiteStatus.h"
-#include "platform/ui/ThemeColor.h"
+#include "model/sites/SiteStatus.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QString>

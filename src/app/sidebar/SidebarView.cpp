@@ -3,9 +3,9 @@
 #include "app/sidebar/SidebarDelegate.h"
 #include "app/sidebar/SidebarHeaderWidget.h"
 #include "app/sidebar/SidebarModel.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -4,10 +4,10 @@
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
-#include "model/CheckSample.h"
-#include "model/Credential.h"
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/CheckSample.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
+#include "model/vault/Credential.h"
 #include "vault/social/MesureSociale.h"
 
 store::Schema appSchema()

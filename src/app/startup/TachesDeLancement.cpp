@@ -2,9 +2,9 @@
 
 #include "app/AppLog.h"
 #include "hosting/providers/Fournisseur.h"
-#include "model/Credential.h"
-#include "model/CredentialKind.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
+#include "model/vault/CredentialKind.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
 

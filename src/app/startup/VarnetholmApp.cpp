@@ -3,7 +3,7 @@
 #include "app/AppLog.h"
 #include "app/menubar/MenuBarExtra.h"
 #include "app/navigation/SplitRoot.h"
-#include "app/navigation/UnavailablePage.h"
+#include "app/navigation/pages/UnavailablePage.h"
 #include "app/startup/AppMonitor.h"
 #include "app/startup/AppSchema.h"
 #include "app/window/AppAppearance.h"
@@ -24,8 +24,8 @@
 #include "platform/notify/DBusNotificationCentre.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/ui/DesktopColorScheme.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/theme/DesktopColorScheme.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/window/AppAppearance.h"
 
-#include "platform/ui/DesktopColorScheme.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/WindowAppearance.h"
+#include "platform/ui/theme/DesktopColorScheme.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/WindowAppearance.h"
 
 #include <QApplication>
 #include <QWidget>

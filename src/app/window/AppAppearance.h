@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/AppSettings.h"
-#include "platform/ui/Appearance.h"
+#include "platform/ui/theme/Appearance.h"
 
 #include <QList>
 #include <QObject>

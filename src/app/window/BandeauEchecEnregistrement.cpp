@@ -4,7 +4,7 @@
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
 #include "model/EtatBase.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/window/ErreurOuvertureBaseContent.h"
 #include "model/AppSettings.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
 #include "platform/workspace/Workspace.h"
 
 #include <QApplication>

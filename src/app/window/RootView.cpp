@@ -2,7 +2,7 @@
 
 #include "app/navigation/SplitRoot.h"
 #include "model/AppSettings.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

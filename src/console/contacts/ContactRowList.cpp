@@ -1,11 +1,11 @@
 #include "console/contacts/ContactRowList.h"
 
 #include "platform/pasteboard/Pasteboard.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TagBadge.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QFontDatabase>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/contacts/ContactsContent.h"
-#include "platform/ui/Appearance.h"
+#include "platform/ui/theme/Appearance.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -2,7 +2,7 @@
 
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,8 +2,8 @@
 
 #include "console/records/Personne.h"
 #include "model/Language.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "model/AppSettings.h"
 #include "platform/text/JsonReader.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 EtatAffiche Commande::etat(Language language) const
 {

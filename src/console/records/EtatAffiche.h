@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "platform/text/Dates.h"
 #include "platform/text/JsonReader.h"
 #include "platform/text/RelativeDateFormat.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 EvenementHelpdesk::Libelle EvenementHelpdesk::libelle(Language language) const
 {

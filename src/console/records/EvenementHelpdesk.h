@@ -2,7 +2,7 @@
 
 #include "model/Language.h"
 #include "platform/Result.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QDateTime>
 #include <QJsonValue>

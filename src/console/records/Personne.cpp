@@ -2,7 +2,7 @@
 
 #include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 QString Personne::id() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QJsonValue>
 #include <QString>

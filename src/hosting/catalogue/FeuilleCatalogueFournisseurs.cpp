@@ -4,13 +4,13 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/AdaptiveGridLayout.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
-#include "platform/ui/WindowAppearance.h"
+#include "platform/ui/controls/AdaptiveGridLayout.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/theme/WindowAppearance.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -5,11 +5,11 @@
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/text/Text.h"
-#include "platform/ui/SymbolButton.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolButton.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/VaultSession.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosting/cpanel/CarteSauvegardeCpanelContent.h"
-#include "platform/ui/CardBackground.h"
+#include "platform/ui/controls/CardBackground.h"
 
 #include <QDateTime>
 #include <QPointer>

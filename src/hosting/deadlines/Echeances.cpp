@@ -6,10 +6,10 @@
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "model/Notifier.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/notify/PendingNotices.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QPointer>
 

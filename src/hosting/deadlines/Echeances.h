@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/navigation/SidebarItem.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QDateTime>
 #include <QList>

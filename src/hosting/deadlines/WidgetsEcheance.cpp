@@ -2,11 +2,11 @@
 
 #include "hosting/deadlines/EditionEcheance.h"
 #include "model/AppSettings.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QDateEdit>
 #include <QFontMetrics>

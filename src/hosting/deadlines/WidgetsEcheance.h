@@ -1,8 +1,8 @@
 #pragma once
 
 #include "hosting/deadlines/Echeances.h"
-#include "platform/ui/SymbolButton.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolButton.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -5,10 +5,10 @@
 #include "hosting/providers/FournisseurContent.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
-#include "platform/ui/WindowAppearance.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/theme/WindowAppearance.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,10 +6,10 @@
 #include "hosting/domains/LigneDomaineGereContent.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/editor/ChampExtensible.h"
 
 #include <QCheckBox>

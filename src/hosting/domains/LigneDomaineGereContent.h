@@ -2,7 +2,7 @@
 
 #include "hosting/deadlines/Echeances.h"
 #include "model/Language.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "model/Keychain.h"
 #include "platform/text/Text.h"
 #include "platform/text/Utf8.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "platform/store/Entity.h"
 #include "platform/store/Model.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QDateTime>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/Enregistrer.h"
 #include "model/Keychain.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
 #include "sites/domains/Domains.h"

@@ -10,15 +10,15 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/BoutonBarre.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
-#include "platform/ui/TitreDePage.h"
+#include "platform/ui/controls/BoutonBarre.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
+#include "platform/ui/typography/TitreDePage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "monitor/versions/MiseAJourEnAttente.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 
 QString MiseAJourEnAttente::id() const
 {

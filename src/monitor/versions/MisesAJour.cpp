@@ -1,6 +1,6 @@
 #include "monitor/versions/MisesAJour.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/text/Text.h"
 

@@ -1,7 +1,7 @@
 #include "sites/detail/ContentCardContent.h"
 
-#include "model/Site.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/Site.h"
+#include "platform/ui/theme/Theme.h"
 
 ContentStat contentStat(const QString& label, qint64 value, qint64 delta)
 {

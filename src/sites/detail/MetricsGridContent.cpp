@@ -1,7 +1,7 @@
 #include "sites/detail/MetricsGridContent.h"
 
-#include "model/Site.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/Site.h"
+#include "platform/ui/theme/Theme.h"
 
 namespace
 {

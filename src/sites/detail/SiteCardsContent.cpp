@@ -1,9 +1,9 @@
 #include "sites/detail/SiteCardsContent.h"
 
 #include "analytics/GAReport.h"
-#include "model/CheckSample.h"
-#include "model/Site.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/CheckSample.h"
+#include "model/sites/Site.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <algorithm>
 

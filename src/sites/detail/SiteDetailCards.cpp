@@ -1,14 +1,14 @@
 #include "sites/detail/SiteDetailCards.h"
 
 #include "kit/StatusDot.h"
-#include "platform/ui/AdaptiveGridLayout.h"
-#include "platform/ui/CardBackground.h"
-#include "platform/ui/KPITile.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TagBadge.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/AdaptiveGridLayout.h"
+#include "platform/ui/controls/CardBackground.h"
+#include "platform/ui/controls/KPITile.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 
 #include <QChart>
 #include <QChartView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "sites/detail/ContentCardContent.h"
 #include "sites/detail/MetricsGridContent.h"
 #include "sites/detail/SiteCardsContent.h"

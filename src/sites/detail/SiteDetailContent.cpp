@@ -1,6 +1,6 @@
 #include "sites/detail/SiteDetailContent.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 
 QList<SiteCard> siteDetailCards(Site& site, bool googleConnected)
 {

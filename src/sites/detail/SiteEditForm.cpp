@@ -2,8 +2,8 @@
 
 #include "model/Enregistrer.h"
 #include "model/Keychain.h"
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
 #include "platform/text/Url.h"

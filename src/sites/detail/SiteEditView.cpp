@@ -2,12 +2,12 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

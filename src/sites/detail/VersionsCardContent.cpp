@@ -1,10 +1,10 @@
 #include "sites/detail/VersionsCardContent.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/text/Text.h"
 #include "platform/text/Url.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <algorithm>
 

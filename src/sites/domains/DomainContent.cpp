@@ -1,6 +1,6 @@
 #include "sites/domains/DomainContent.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "sites/domains/Domains.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/text/Text.h"
 
 #include <QSet>

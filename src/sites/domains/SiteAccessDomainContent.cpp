@@ -1,9 +1,9 @@
 #include "sites/domains/SiteAccessDomainContent.h"
 
-#include "model/AccessRole.h"
-#include "model/AccessScope.h"
-#include "model/Credential.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/AccessRole.h"
+#include "model/vault/AccessScope.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>

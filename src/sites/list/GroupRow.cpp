@@ -1,11 +1,11 @@
 #include "sites/list/GroupRow.h"
 
 #include "model/AppSettings.h"
-#include "model/SiteGroup.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "model/sites/SiteGroup.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Color.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 #include "sites/list/GroupsManage.h"
 
 #include <QHBoxLayout>

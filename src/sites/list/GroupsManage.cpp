@@ -2,10 +2,10 @@
 
 #include "model/Enregistrer.h"
 #include "model/Keychain.h"
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 #include "wordpress/WordPress.h"
 
 #include <algorithm>

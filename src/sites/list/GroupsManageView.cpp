@@ -2,13 +2,13 @@
 
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
-#include "model/SiteGroup.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Query.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 #include "sites/list/GroupRow.h"
 #include "sites/list/GroupsManage.h"
 

@@ -1,10 +1,10 @@
 #include "sites/list/SiteRow.h"
 
 #include "kit/StatusDot.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TagBadge.h"
-#include "platform/ui/TextStyle.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "platform/workspace/WebOpener.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Appearance.h"
+#include "platform/ui/theme/Appearance.h"
 #include "sites/list/SiteRowContent.h"
 
 #include <QWidget>

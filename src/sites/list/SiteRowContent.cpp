@@ -1,8 +1,8 @@
 #include "sites/list/SiteRowContent.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "monitor/versions/DernieresVersions.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 namespace
 {

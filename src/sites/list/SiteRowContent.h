@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Language.h"
-#include "model/SiteStatus.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/SiteStatus.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QList>
 #include <QString>

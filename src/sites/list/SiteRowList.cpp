@@ -1,8 +1,8 @@
 #include "sites/list/SiteRowList.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Color.h"
+#include "platform/ui/theme/Theme.h"
 #include "sites/list/SiteRow.h"
 
 #include <QContextMenuEvent>

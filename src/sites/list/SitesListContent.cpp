@@ -1,7 +1,7 @@
 #include "sites/list/SitesListContent.h"
 
-#include "model/Site.h"
-#include "model/SiteGroup.h"
+#include "model/sites/Site.h"
+#include "model/sites/SiteGroup.h"
 #include "platform/text/LocalizedText.h"
 #include "platform/text/Text.h"
 #include "platform/workspace/WebOpener.h"

@@ -1,8 +1,8 @@
 #include "vault/backup/FeuilleCoffreCadre.h"
 
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

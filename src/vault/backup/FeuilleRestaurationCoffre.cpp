@@ -3,9 +3,9 @@
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/backup/FeuillesCoffreContent.h"
 #include "vault/backup/VaultBackup.h"
 

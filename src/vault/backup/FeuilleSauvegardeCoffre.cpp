@@ -2,7 +2,7 @@
 
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 #include "vault/backup/FeuillesCoffreContent.h"
 #include "vault/backup/VaultBackup.h"
 

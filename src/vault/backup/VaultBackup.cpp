@@ -1,9 +1,9 @@
 #include "vault/backup/VaultBackup.h"
 
 #include "model/AppSettings.h"
-#include "model/Credential.h"
 #include "model/Enregistrer.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Json.h"

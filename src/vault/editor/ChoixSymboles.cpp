@@ -1,7 +1,7 @@
 #include "vault/editor/ChoixSymboles.h"
 
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Themed.h"
 
 #include <QSignalBlocker>
 

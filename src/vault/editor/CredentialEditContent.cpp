@@ -1,6 +1,6 @@
 #include "vault/editor/CredentialEditContent.h"
 
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/text/Text.h"
 #include "platform/workspace/WebOpener.h"
 #include "sites/domains/Domains.h"

@@ -1,8 +1,8 @@
 #include "vault/editor/CredentialEditState.h"
 
-#include "model/Credential.h"
 #include "model/Enregistrer.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Characters.h"
 #include "platform/text/Numbers.h"

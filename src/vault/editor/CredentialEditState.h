@@ -1,14 +1,14 @@
 #pragma once
 
-#include "model/AIProvider.h"
-#include "model/AccessRole.h"
-#include "model/Credential.h"
-#include "model/CredentialKind.h"
-#include "model/DBEntryType.h"
-#include "model/GoogleKeyType.h"
-#include "model/OAuthClientType.h"
-#include "model/Site.h"
-#include "model/SocialNetwork.h"
+#include "model/sites/Site.h"
+#include "model/vault/AIProvider.h"
+#include "model/vault/AccessRole.h"
+#include "model/vault/Credential.h"
+#include "model/vault/CredentialKind.h"
+#include "model/vault/DBEntryType.h"
+#include "model/vault/GoogleKeyType.h"
+#include "model/vault/OAuthClientType.h"
+#include "model/vault/SocialNetwork.h"
 #include "platform/store/LiveQuery.h"
 
 #include <QDateTime>

@@ -3,9 +3,9 @@
 // the notice of the last copy.
 
 #include "model/AppSettings.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/editor/ChoixSymboles.h"
 #include "vault/editor/CredentialEditContent.h"
 #include "vault/editor/CredentialEditView.h"

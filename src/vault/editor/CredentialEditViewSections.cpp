@@ -3,8 +3,8 @@
 // social account and the type of a database entry.
 
 #include "model/AppSettings.h"
-#include "model/Site.h"
-#include "platform/ui/Theme.h"
+#include "model/sites/Site.h"
+#include "platform/ui/theme/Theme.h"
 #include "vault/editor/ChoixSymboles.h"
 #include "vault/editor/CredentialEditContent.h"
 #include "vault/editor/CredentialEditView.h"

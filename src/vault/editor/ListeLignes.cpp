@@ -1,9 +1,9 @@
 #include "vault/editor/ListeLignes.h"
 
-#include "platform/ui/SymbolButton.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolButton.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 #include "vault/editor/CredentialEditView.h"
 
 #include <QHBoxLayout>

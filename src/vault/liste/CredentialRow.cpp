@@ -1,8 +1,8 @@
 #include "vault/liste/CredentialRow.h"
 
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

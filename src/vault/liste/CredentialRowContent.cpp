@@ -1,13 +1,13 @@
 #include "vault/liste/CredentialRowContent.h"
 
-#include "model/AIProvider.h"
-#include "model/Credential.h"
-#include "model/GoogleKeyType.h"
-#include "model/OAuthClientType.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/AIProvider.h"
+#include "model/vault/Credential.h"
+#include "model/vault/GoogleKeyType.h"
+#include "model/vault/OAuthClientType.h"
 #include "platform/text/Text.h"
 #include "platform/text/Url.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Language.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QString>
 #include <QStringList>

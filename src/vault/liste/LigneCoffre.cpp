@@ -1,10 +1,10 @@
 #include "vault/liste/LigneCoffre.h"
 
-#include "platform/ui/SymbolButton.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolButton.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/liste/BoutonLigne.h"
 #include "vault/liste/CredentialRow.h"
 

@@ -1,6 +1,6 @@
 #include "vault/liste/VaultSections.h"
 
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Text.h"
 #include "platform/workspace/WebOpener.h"
 #include "sites/domains/SiteAccessDomainContent.h"

@@ -1,10 +1,10 @@
 #include "vault/pdf/ApercuPDF.h"
 
 #include "model/AppSettings.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/pdf/PDFExport.h"
 
 #include <QBuffer>

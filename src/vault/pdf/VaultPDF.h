@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/CredentialKind.h"
 #include "model/Language.h"
-#include "platform/ui/ThemeColor.h"
+#include "model/vault/CredentialKind.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // The drawing of the vault's listing: one A4 page of 595 × 842 points per page of the pagination.
 #include "platform/text/Numbers.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/PrintFonts.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Color.h"
+#include "platform/ui/typography/PrintFonts.h"
 #include "vault/pdf/VaultPDF.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "vault/social/Presence.h"
 
 #include "model/AppSettings.h"
-#include "model/Credential.h"
 #include "model/Enregistrer.h"
 #include "model/Language.h"
+#include "model/vault/Credential.h"
 #include "platform/async/AppClock.h"
 #include "platform/async/Clock.h"
 #include "platform/net/Http.h"

@@ -1,0 +1,111 @@
+#include "app/sidebar/sections/SidebarMailSections.h"
+
+#include "hosting/GestionEmails.h"
+#include "mailbox/MailboxStore.h"
+#include "model/vault/Credential.h"
+#include "platform/text/Text.h"
+#include "platform/ui/theme/Theme.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+qint64 nonLus(const SidebarSource& source, const QString& adresse)
+{
+    return source.boites ? source.boites->nonLus(adresse) : 0;
+}
+
+SidebarRowAction suppression(Credential* entree, Language lang)
+{
+    return {
+        pick(lang, u"Supprimer l'adresse"_s, u"Delete the address"_s, u"Eliminar la dirección"_s, u"Adresse löschen"_s),
+        u"trash"_s,
+        true,
+        entree};
+}
+} // namespace
+
+namespace sidebarsections
+{
+SidebarTrailing pastilleNonLus(qint64 nombre)
+{
+    if (nombre < 1) {
+        return {};
+    }
+    return {SidebarTrailing::Style::badge, QString::number(nombre), std::nullopt};
+}
+
+QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
+{
+    const QString mailbox = u"Mailbox"_s; // the same word in every language
+    QList<Credential*> adresses;
+    for (Credential* fiche : source.fichesEmail) {
+        if (fiche->username.contains(u'@')) {
+            adresses.append(fiche);
+        }
+    }
+    SidebarNode rubrique =
+        SidebarNode::leaf(sidebarRow(SidebarItem::mailbox(), mailbox, u"tray.full.fill"_s, Theme::horizon()));
+    if (adresses.isEmpty()) {
+        return {rubrique};
+    }
+    rubrique.flag = SidebarFlag::mailboxOuvert;
+    rubrique.row.trailing = pastilleNonLus(source.boites ? source.boites->totalNonLus() : 0);
+
+    for (const QString& domaine : GestionEmails::domaines(adresses)) {
+        if (domaine.isEmpty()) {
+            continue; // an address without a domain belongs under no domain
+        }
+        SidebarNode groupe = SidebarNode::leaf(
+            sidebarRow(SidebarItem::mailboxDomaine(domaine), domaine, u"tray.fill"_s, Theme::horizon()));
+        groupe.ownKey = u"mailbox:"_s + domaine;
+        qint64 total = 0;
+        for (Credential* adresse : std::as_const(adresses)) {
+            if (!text::equal(GestionEmails::domaine(*adresse), domaine)) {
+                continue;
+            }
+            const qint64 n = nonLus(source, adresse->username);
+            total += n;
+            SidebarNode ligne = SidebarNode::leaf(sidebarRow(SidebarItem::mailboxAdresse(adresse->username),
+                                                             adresse->username,
+                                                             u"envelope.fill"_s,
+                                                             Theme::horizon()));
+            ligne.row.trailing = pastilleNonLus(n);
+            ligne.row.actions = {suppression(adresse, source.language)};
+            groupe.children.append(ligne);
+        }
+        groupe.row.trailing = pastilleNonLus(total);
+        rubrique.children.append(groupe);
+    }
+    return {rubrique};
+}
+
+QList<SidebarNode> emailsParDomaine(const SidebarSource& source)
+{
+    const Language lang = source.language;
+    const QStringList domaines = GestionEmails::domaines(source.fichesEmail);
+    SidebarNode bloc = SidebarNode::leaf(sidebarRow(SidebarItem::gestionEmails(),
+                                                    pick(lang, u"E-mails"_s, u"E-mails"_s, u"Correos"_s, u"E-Mails"_s),
+                                                    u"envelope.fill"_s,
+                                                    Theme::ok()));
+    if (domaines.size() < 2) {
+        return {bloc};
+    }
+    bloc.flag = SidebarFlag::emailsOuvert;
+    bloc.row.trailing = sidebarCount(source.fichesEmail.size());
+    for (const QString& domaine : domaines) {
+        qint64 nombre = 0;
+        for (const Credential* fiche : source.fichesEmail) {
+            nombre += text::equal(GestionEmails::domaine(*fiche), domaine) ? 1 : 0;
+        }
+        const QString titre = domaine.isEmpty()
+                                  ? pick(lang, u"Sans domaine"_s, u"No domain"_s, u"Sin dominio"_s, u"Ohne Domain"_s)
+                                  : domaine;
+        SidebarNode ligne = SidebarNode::leaf(
+            sidebarRow(SidebarItem::gestionEmailsDomaine(domaine), titre, u"envelope.fill"_s, Theme::ok()));
+        ligne.row.trailing = sidebarCount(nombre);
+        bloc.children.append(ligne);
+    }
+    return {bloc};
+}
+} // namespace sidebarsections

@@ -1,0 +1,93 @@
+#include "app/sidebar/sections/SidebarSocial.h"
+
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
+#include "model/vault/SocialNetwork.h"
+#include "platform/text/Text.h"
+#include "platform/ui/theme/Theme.h"
+#include "sites/domains/Domains.h"
+#include "vault/VaultContent.h"
+
+namespace
+{
+const QString brandSymbol = QStringLiteral("bubble.left.fill");
+const QString socialTint = QStringLiteral("3fb1a8");
+
+QString groupTitle(Language language)
+{
+    return pick(language,
+                QStringLiteral("Réseaux sociaux"),
+                QStringLiteral("Social networks"),
+                QStringLiteral("Redes sociales"),
+                QStringLiteral("Soziale Netzwerke"));
+}
+
+SidebarNode brandNode(const QString& domain, const QList<const Credential*>& accounts, Language language)
+{
+    SidebarNode node;
+    if (accounts.isEmpty()) {
+        node.row = sidebarRow(SidebarItem::socialDomaine(domain), domain, brandSymbol, Theme::secondaryText());
+        return node;
+    }
+    node.row = sidebarRow(SidebarItem::socialDomaine(domain), domain, brandSymbol, ThemeColor::fixed(socialTint));
+    node.row.trailing = sidebarCount(accounts.size());
+    node.ownKey = QStringLiteral("social:") + domain;
+    for (const SocialNetwork network : socialNetwork::allCases) {
+        const bool held = std::any_of(accounts.begin(), accounts.end(), [network](const Credential* account) {
+            return account->social() == network;
+        });
+        if (held) {
+            SidebarNode child;
+            child.row = sidebarRow(SidebarItem::socialReseau(domain, qint64(network)),
+                                   socialNetwork::nom(network, language),
+                                   socialNetwork::symbol(network),
+                                   socialNetwork::teinte(network));
+            node.children.append(child);
+        }
+    }
+    return node;
+}
+} // namespace
+
+namespace sidebarsections
+{
+QString marque(const Credential& entry)
+{
+    return vaultContent::marqueDe(entry).value_or(QString());
+}
+
+QList<SidebarNode> reseauxParMarque(const SidebarSource& source)
+{
+    SidebarNode group;
+    group.row = sidebarRow(SidebarItem::vaultKind(CredentialKind::social),
+                           groupTitle(source.language),
+                           QStringLiteral("bubble.left.and.bubble.right.fill"),
+                           ThemeColor::fixed(socialTint));
+    group.flag = SidebarFlag::socialOuvert;
+
+    // One pass gives each entry its brand; each domain then takes the entries of its brand, in query order.
+    QList<std::pair<QString, const Credential*>> branded;
+    branded.reserve(source.comptesSociaux.size());
+    for (const Credential* entry : source.comptesSociaux) {
+        branded.append({marque(*entry), entry});
+    }
+    for (const QString& domain : Domains::list(source.sites)) {
+        QList<const Credential*> accounts;
+        for (const auto& [brand, entry] : branded) {
+            if (text::equal(brand, domain)) {
+                accounts.append(entry);
+            }
+        }
+        group.children.append(brandNode(domain, accounts, source.language));
+    }
+    return {group};
+}
+
+SidebarRow etiquette(CredentialKind kind, Language language)
+{
+    return sidebarRow(SidebarItem::vaultKind(kind),
+                      credentialKind::label(kind).in(language),
+                      credentialKind::symbol(kind),
+                      credentialKind::tint(kind));
+}
+} // namespace sidebarsections
