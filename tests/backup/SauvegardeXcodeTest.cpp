@@ -305,6 +305,21 @@ TEST_F(SauvegardeXcodeRun, RepositoryWithFilesButNoCommitIsSavedAndLeftUnborn)
     EXPECT_GT(AppSettings::shared().lastXcodeBackupAt(), 1234.0);
 }
 
+TEST_F(SauvegardeXcodeRun, RefusedTemporaryCommitLeavesNothingStaged)
+{
+    makeRepository(QStringLiteral("Hook"));
+    const QString hook = QDir(repo(QStringLiteral("Hook"))).filePath(QStringLiteral(".git/hooks/pre-commit"));
+    backupTest::writeFile(hook, "#!/bin/sh\nexit 1\n");
+    ASSERT_TRUE(QFile::setPermissions(hook, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    backupTest::writeFile(QDir(repo(QStringLiteral("Hook"))).filePath(QStringLiteral("new.txt")), "new\n");
+    const QString headBefore = head(QStringLiteral("Hook"));
+
+    // Saved without its work in progress, which stays untracked rather than staged.
+    EXPECT_EQ(run(m_keys.recipient), QStringLiteral("1 dépôts sauvegardés (bundles chiffrés)"));
+    EXPECT_EQ(head(QStringLiteral("Hook")), headBefore);
+    EXPECT_EQ(status(QStringLiteral("Hook")), QStringList{QStringLiteral("?? new.txt")});
+}
+
 TEST_F(SauvegardeXcodeRun, KeyIsTrimmedOfWhiteSpaceAndLineBreaks)
 {
     makeRepository(QStringLiteral("Atlas"));

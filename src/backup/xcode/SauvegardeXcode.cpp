@@ -85,11 +85,16 @@ public:
                 {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD")})
                 .code
             == 0;
-        xcodeGit(m_depot, {QStringLiteral("add"), QStringLiteral("-A")});
+        const bool indexe = xcodeGit(m_depot, {QStringLiteral("add"), QStringLiteral("-A")}).code == 0;
         m_fait =
             xcodeGit(m_depot, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), xcodeMessageWIP})
                 .code
             == 0;
+        if (indexe && !m_fait) {
+            // A refused commit (a hook, a signing key) would leave the whole work staged: the index goes back
+            // to HEAD, as after a temporary commit undone.
+            xcodeGit(m_depot, {QStringLiteral("reset"), QStringLiteral("-q")});
+        }
     }
 
     // A mixed reset: the branch and HEAD as they were, the work back in the working files, none of it staged.
