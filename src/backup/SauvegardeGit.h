@@ -179,6 +179,16 @@ Bilan commit(const QString& depot);
 /// system's time zone.
 QString messageCommit(const QDateTime& date);
 
+/// The folder as the user wrote it, with a leading "~" (the home folder) or "~name" (that user's) expanded;
+/// anything else stays as written.
+QString developperTilde(const QString& chemin);
+
+/// Creates the folder and its missing parents; the folder and the system's words when it cannot.
+std::optional<QString> creerDossier(const QString& dossier);
+
+/// "2025-03-07_0915": the name of a dated backup folder, in the system's time zone.
+QString horodatage(const QDateTime& date);
+
 /// Whether the destination must be refused because it lies in a pCloud Drive that is not mounted: its path
 /// names pCloud (any case) and its nearest existing folder is on the home folder's device (or a device
 /// cannot be read).

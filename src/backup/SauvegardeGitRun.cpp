@@ -2,6 +2,7 @@
 // writing, the encryption and the commit on one worker, one run at a time.
 #include "backup/SauvegardeComplete.h"
 #include "backup/SauvegardeGit.h"
+#include "backup/TourDeSauvegarde.h"
 #include "model/AppSettings.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Dates.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
-#include <QPromise>
 #include <QTimeZone>
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -32,71 +32,6 @@ const QString nomDepot = QStringLiteral("Coffre");
 // or hold git's lock at the same time. GUI thread only.
 QFuture<void> s_finDerniereExecution;
 
-// Ends a run's turn however the run ends.
-class TourDeSauvegarde
-{
-    Q_DISABLE_COPY_MOVE(TourDeSauvegarde)
-
-public:
-    TourDeSauvegarde() = default;
-    ~TourDeSauvegarde()
-    {
-        finir();
-    }
-    QFuture<void> future()
-    {
-        return m_fin.future();
-    }
-    void start()
-    {
-        m_fin.start();
-    }
-    // Lets the next run go; also done when the run's frame goes, should it never end.
-    void finir()
-    {
-        if (!m_fini) {
-            m_fini = true;
-            m_fin.finish();
-        }
-    }
-
-private:
-    QPromise<void> m_fin;
-    bool m_fini = false;
-};
-
-// "~" and "~/…" lead to the home folder, "~name/…" to that user's; anything else stays as written.
-QString sauvegardeDevelopperTilde(const QString& chemin)
-{
-    if (!chemin.startsWith(QLatin1Char('~'))) {
-        return chemin;
-    }
-    const qsizetype barre = chemin.indexOf(QLatin1Char('/'));
-    const QString nom = chemin.mid(1, barre < 0 ? -1 : barre - 1);
-    QString maison;
-    if (nom.isEmpty()) {
-        maison = QDir::homePath();
-    } else {
-        const passwd* utilisateur = ::getpwnam(QFile::encodeName(nom).constData());
-        if (!utilisateur || !utilisateur->pw_dir) {
-            return chemin;
-        }
-        maison = QFile::decodeName(utilisateur->pw_dir);
-    }
-    return barre < 0 ? maison : maison + chemin.mid(barre);
-}
-
-// Creates the folder and its parents; the system's words when it cannot.
-std::optional<QString> sauvegardeCreerDossier(const QString& dossier)
-{
-    std::error_code erreur;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dossier).toStdString()), erreur);
-    if (erreur) {
-        return QStringLiteral("%1 : %2").arg(dossier, QString::fromLocal8Bit(erreur.message()));
-    }
-    return std::nullopt;
-}
-
 // On the worker: the six contents, then the files and the commit.
 Bilan sauvegardeTravail(const Releve& releve, const QString& dossier, const QString& depot, const QString& cle)
 {
@@ -114,15 +49,13 @@ QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
     if (text::trimmingWhiteSpace(reglage).isEmpty()) {
         co_return messageSansDestination();
     }
-    const QString destination = sauvegardeDevelopperTilde(reglage);
+    const QString destination = developperTilde(reglage);
     if (pcloudNonMonte(destination)) {
         co_return messagePCloud();
     }
     const QString depot = QDir(destination).filePath(nomDepot);
-    const QString horodatage = DateFormat::fixed(QStringLiteral("yyyy-MM-dd_HHmm"), QTimeZone::systemTimeZone())
-                                   .format(QDateTime::currentDateTime());
-    const QString dossier = QDir(depot).filePath(horodatage);
-    if (const std::optional<QString> echec = sauvegardeCreerDossier(dossier)) {
+    const QString dossier = QDir(depot).filePath(horodatage(QDateTime::currentDateTime()));
+    if (const std::optional<QString> echec = creerDossier(dossier)) {
         co_return *echec;
     }
 
@@ -142,6 +75,41 @@ QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
     co_return bilan.message;
 }
 } // namespace
+
+QString developperTilde(const QString& chemin)
+{
+    if (!chemin.startsWith(QLatin1Char('~'))) {
+        return chemin;
+    }
+    const qsizetype barre = chemin.indexOf(QLatin1Char('/'));
+    const QString nom = chemin.mid(1, barre < 0 ? -1 : barre - 1);
+    QString maison;
+    if (nom.isEmpty()) {
+        maison = QDir::homePath();
+    } else {
+        const passwd* utilisateur = ::getpwnam(QFile::encodeName(nom).constData());
+        if (!utilisateur || !utilisateur->pw_dir) {
+            return chemin;
+        }
+        maison = QFile::decodeName(utilisateur->pw_dir);
+    }
+    return barre < 0 ? maison : maison + chemin.mid(barre);
+}
+
+std::optional<QString> creerDossier(const QString& dossier)
+{
+    std::error_code erreur;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(dossier).toStdString()), erreur);
+    if (erreur) {
+        return QStringLiteral("%1 : %2").arg(dossier, QString::fromLocal8Bit(erreur.message()));
+    }
+    return std::nullopt;
+}
+
+QString horodatage(const QDateTime& date)
+{
+    return DateFormat::fixed(QStringLiteral("yyyy-MM-dd_HHmm"), QTimeZone::systemTimeZone()).format(date);
+}
 
 Bilan ecrireEtCommiter(const Paquet& paquet, const QString& dossier, const QString& depot, const QString& clePublique)
 {
@@ -239,12 +207,8 @@ bool pcloudNonMonte(const QString& destination)
 
 QCoro::Task<QString> executer(store::ModelContext& context)
 {
-    TourDeSauvegarde tour;
-    tour.start();
-    const QFuture<void> precedente = std::exchange(s_finDerniereExecution, tour.future());
-    if (!precedente.isFinished()) {
-        co_await precedente;
-    }
+    TourDeSauvegarde tour(s_finDerniereExecution);
+    co_await tour.attendre();
     const QString message = co_await sauvegardeExecuterSeul(context);
     tour.finir();
     co_return message;
