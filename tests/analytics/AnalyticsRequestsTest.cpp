@@ -751,7 +751,7 @@ TEST_F(AnalyticsRequests, ThePropertyFactsAreReadOnceAndOnlyOnSuccess)
     admin.on("GET", u"/v1beta/properties/6"_s, FakeResponse::ok(R"({"name":"properties/6","parent":null})"));
     admin.on("GET", u"/v1beta/properties/7"_s, FakeResponse::withStatus(503, "busy"));
     admin.on("GET", u"/v1beta/properties/8"_s, FakeResponse::ok(R"({"parent":42})"));
-    QSignalSpy changed(store.get(), &AnalyticsStore::changed);
+    QSignalSpy changed(store.get(), &AnalyticsStore::infosChanged);
 
     access->loadPropertyInfo(u"properties/5"_s);
     access->loadPropertyInfo(u"properties/5"_s);

@@ -192,6 +192,23 @@ void FakeHttpConnection::handle(FakeRequest request)
         return; // busy until the client goes away
     }
     const bool closeAfter = response.closeConnection || clientCloses;
+    if (response.gate && !response.gate->isOpen()) {
+        FakeResponse opened = response;
+        opened.gate = nullptr;
+        // Queued when the gate lives in another thread; forgotten if this connection goes first.
+        connect(
+            response.gate.data(),
+            &FakeGate::opened,
+            this,
+            [this, opened, headOnly, closeAfter] { answerAfterDelay(opened, headOnly, closeAfter); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    answerAfterDelay(response, headOnly, closeAfter);
+}
+
+void FakeHttpConnection::answerAfterDelay(const FakeResponse& response, bool headOnly, bool closeAfter)
+{
     if (response.delay.count() > 0) {
         QTimer::singleShot(response.delay, this, [this, response, headOnly, closeAfter] {
             answer(response, headOnly, closeAfter);
