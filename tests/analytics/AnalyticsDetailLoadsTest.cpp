@@ -1,4 +1,4 @@
-#include "analytics/AnalyticsLoadsFixture.h"
+#include "AnalyticsLoadsFixture.h"
 #include "fakes/QtPrinters.h"
 
 #include <QSignalSpy>

@@ -1,70 +1,30 @@
 #pragma once
 
-#include "analytics/AnalyticsStore.h"
-#include "analytics/GoogleAuth.h"
+#include "AnalyticsGoogleFakes.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeGate.h"
-#include "fakes/FakeHttpServer.h"
-#include "fakes/FakeWebSignInSession.h"
-#include "fakes/KeychainGuard.h"
-#include "model/AppSettings.h"
-#include "platform/async/VirtualClock.h"
-#include "platform/secrets/MemoryKeychain.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
-#include <gtest/gtest.h>
-#include <memory>
 #include <optional>
 
-// The store's loads against loopback fakes of the Admin API, the Data API and Google's token endpoint, signed
-// in with a fresh token kept in a memory keychain, on a virtual clock and an injected wall clock.
-class AnalyticsLoads : public testing::Test
+// The store's loads against the fakes: every answer a load gave up on has arrived before the store goes.
+class AnalyticsLoads : public AnalyticsGoogleFakes
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(admin.listen());
-        ASSERT_TRUE(data.listen());
-        ASSERT_TRUE(tokens.listen());
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_ADMIN", admin.baseUrl().toString().toUtf8());
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_DATA", data.baseUrl().toString().toUtf8());
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_TOKEN", tokens.baseUrl().toString().toUtf8());
-        AppSettings::shared().setGoogleClientID(QStringLiteral("123-abc.apps.googleusercontent.com"));
-        signIn(GoogleTokens{QStringLiteral("A1"), QStringLiteral("R1"), now.addSecs(3600)});
-    }
     void TearDown() override
     {
         settle();
-        AppSettings::shared().setGoogleClientID(QString());
+        AnalyticsGoogleFakes::TearDown();
     }
 
-    /// Answers given up by a failed load still arrive: lets them, before the store goes.
+    /// Lets the answers given up by a failed load arrive.
     void settle()
     {
         EXPECT_TRUE(processEventsUntil([this] { return data.inFlight() == 0 && admin.inFlight() == 0; }));
         QCoreApplication::processEvents();
-    }
-
-    /// A new sign-in and store, reading `stored` from the keychain.
-    void signIn(const GoogleTokens& stored)
-    {
-        store.reset();
-        ASSERT_TRUE(keychain.save(QStringLiteral("google.tokens"), stored.toJson()).ok());
-        GoogleAuth::Environment environment;
-        environment.session = std::make_unique<FakeWebSignInSession>(std::make_shared<FakeWebSignInSession::Script>());
-        environment.now = [this] {
-            return now;
-        };
-        environment.clock = &clock;
-        auth = std::make_unique<GoogleAuth>(std::move(environment));
-        store = std::make_unique<AnalyticsStore>(AnalyticsStore::Environment{auth.get(), &clock, [this] {
-                                                                                 return now;
-                                                                             }});
     }
 
     /// The Data API address of `method` of properties/`number`.
@@ -97,26 +57,6 @@ protected:
         return count;
     }
 
-    /// A report answer of rows carrying these dimension values (none when empty) and metric values.
-    static QByteArray answer(const QList<std::pair<QStringList, QStringList>>& rows)
-    {
-        QJsonArray list;
-        for (const auto& [dimensions, metrics] : rows) {
-            const auto values = [](const QStringList& texts) {
-                QJsonArray array;
-                for (const QString& text : texts) {
-                    array.append(QJsonObject{{QStringLiteral("value"), text}});
-                }
-                return array;
-            };
-            QJsonObject row{{QStringLiteral("metricValues"), values(metrics)}};
-            if (!dimensions.isEmpty()) {
-                row.insert(QStringLiteral("dimensionValues"), values(dimensions));
-            }
-            list.append(row);
-        }
-        return QJsonDocument(QJsonObject{{QStringLiteral("rows"), list}}).toJson(QJsonDocument::Compact);
-    }
     /// Totals whose users are `users` (the other figures follow from it).
     static QByteArray totalsAnswer(qint64 users)
     {
@@ -201,14 +141,4 @@ protected:
         report.loadedAt = now.addMSecs(-static_cast<qint64>(age * 1000));
         return report;
     }
-
-    MemoryKeychain keychain;
-    KeychainGuard guard{&keychain};
-    FakeHttpServer admin;
-    FakeHttpServer data;
-    FakeHttpServer tokens;
-    VirtualClock clock;
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc());
-    std::unique_ptr<GoogleAuth> auth;
-    std::unique_ptr<AnalyticsStore> store;
 };
