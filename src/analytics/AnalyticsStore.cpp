@@ -7,6 +7,7 @@
 #include "platform/text/Characters.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -52,6 +53,12 @@ GoogleAuthError analyticsBadAddress()
     return GoogleAuthError::server(QStringLiteral("Adresse de l'API Google Analytics invalide."));
 }
 
+// A request whose store went away while it ran: nobody reads this.
+GoogleAuthError analyticsStoreGone()
+{
+    return GoogleAuthError::cancelled();
+}
+
 HttpRequest analyticsRequest(QByteArray method, QUrl url, Clock* clock)
 {
     HttpRequest request;
@@ -85,12 +92,18 @@ AnalyticsStore& AnalyticsStore::shared()
     return *store;
 }
 
+QString AnalyticsStore::hostKey(const QString& property, const QString& host)
+{
+    return property + QLatin1Char('|') + host;
+}
+
 void AnalyticsStore::setProperties(const QList<GAPropertySummary>& properties)
 {
     if (m_properties == properties) {
         return;
     }
     m_properties = properties;
+    Q_EMIT propertiesChanged();
     Q_EMIT changed();
 }
 
@@ -100,23 +113,93 @@ void AnalyticsStore::setStreams(const QMap<QString, QList<GAStream>>& streams)
         return;
     }
     m_streams = streams;
+    Q_EMIT streamsChanged();
     Q_EMIT changed();
+}
+
+void AnalyticsStore::setStreams(const QString& property, const QList<GAStream>& streams)
+{
+    m_streams.insert(property, streams);
+    Q_EMIT streamsChanged();
+    Q_EMIT changed();
+}
+
+void AnalyticsStore::setReports(const QMap<QString, GAReport>& reports)
+{
+    m_reports = reports; // reports have no equality: a new map is always news
+    Q_EMIT reportsChanged();
 }
 
 void AnalyticsStore::setReport(const QString& property, const GAReport& report)
 {
-    m_reports.insert(property, report); // a report is fresh figures even when they equal the last ones
-    Q_EMIT changed();
+    m_reports.insert(property, report); // fresh figures are news even when they equal the last ones
+    Q_EMIT reportsChanged();
 }
 
-void AnalyticsStore::setRealtime(const QString& property, qint64 users)
+void AnalyticsStore::setRealtime(const QMap<QString, qint64>& realtime)
 {
-    const auto found = m_realtime.constFind(property);
-    if (found != m_realtime.cend() && *found == users) {
+    if (m_realtime == realtime) {
         return;
     }
-    m_realtime.insert(property, users);
-    Q_EMIT changed();
+    m_realtime = realtime;
+    Q_EMIT realtimeChanged();
+}
+
+void AnalyticsStore::setRealtime(const QString& key, qint64 users)
+{
+    m_realtime.insert(key, users);
+    Q_EMIT realtimeChanged();
+}
+
+void AnalyticsStore::setHosts(const QString& property, const QList<GAHostRow>& rows)
+{
+    m_hosts.insert(property, rows);
+    Q_EMIT hostsChanged();
+}
+
+void AnalyticsStore::setHostReport(const QString& key, const GAReport& report)
+{
+    m_hostReports.insert(key, report);
+    Q_EMIT hostReportsChanged();
+}
+
+void AnalyticsStore::setPrevious(const QString& key, const GAReport& report)
+{
+    m_previous.insert(key, report);
+    Q_EMIT previousChanged();
+}
+
+void AnalyticsStore::setRepartitions(const QString& key, const QMap<QString, QList<GABreak>>& breakdowns)
+{
+    m_repartitions.insert(key, breakdowns);
+    Q_EMIT repartitionsChanged();
+}
+
+void AnalyticsStore::setRealtimePages(const QString& key, const QList<GABreak>& pages)
+{
+    m_realtimePages.insert(key, pages);
+    Q_EMIT realtimePagesChanged();
+}
+
+void AnalyticsStore::setRealtimeMinutes(const QString& key, const QList<GAMinute>& minutes)
+{
+    m_realtimeMinutes.insert(key, minutes);
+    Q_EMIT realtimeMinutesChanged();
+}
+
+void AnalyticsStore::setEtats(const QMap<QString, SiteStatus>& etats)
+{
+    if (m_etats == etats) {
+        return;
+    }
+    m_etats = etats;
+    Q_EMIT etatsChanged();
+}
+
+void AnalyticsStore::setEtat(const QString& key, SiteStatus etat)
+{
+    m_etats.insert(key, etat);
+    Q_EMIT etatsChanged();
 }
 
 void AnalyticsStore::setLoading(bool loading)
@@ -125,7 +208,16 @@ void AnalyticsStore::setLoading(bool loading)
         return;
     }
     m_loading = loading;
-    Q_EMIT changed();
+    Q_EMIT isLoadingChanged();
+}
+
+void AnalyticsStore::setLastError(const QString& text)
+{
+    if (text == m_lastError) {
+        return;
+    }
+    m_lastError = text;
+    Q_EMIT lastErrorChanged();
 }
 
 GoogleAuth& AnalyticsStore::auth() const
@@ -136,15 +228,6 @@ GoogleAuth& AnalyticsStore::auth() const
 QDateTime AnalyticsStore::now() const
 {
     return m_environment.now ? m_environment.now() : QDateTime::currentDateTimeUtc();
-}
-
-QCoro::Task<> AnalyticsStore::loadReport(QString property)
-{
-    if (property.isEmpty()) {
-        co_return;
-    }
-    // The store's loads do not use the requests below yet: nothing is loaded.
-    co_return;
 }
 
 QCoro::Task<GoogleResult<QByteArray>> AnalyticsStore::perform(HttpRequest request)
@@ -162,7 +245,11 @@ QCoro::Task<GoogleResult<QByteArray>> AnalyticsStore::perform(HttpRequest reques
 QCoro::Task<GoogleResult<QByteArray>> AnalyticsStore::authedGET(QUrl url)
 {
     HttpRequest request = analyticsRequest("GET", std::move(url), m_environment.clock);
+    const QPointer<AnalyticsStore> self(this);
     const GoogleResult<QString> token = co_await auth().validAccessToken();
+    if (!self) {
+        co_return analyticsStoreGone();
+    }
     if (!token) {
         co_return token.failure();
     }
@@ -173,7 +260,11 @@ QCoro::Task<GoogleResult<QByteArray>> AnalyticsStore::authedGET(QUrl url)
 QCoro::Task<GoogleResult<QByteArray>> AnalyticsStore::authedPOST(QUrl url, QJsonObject json)
 {
     HttpRequest request = analyticsRequest("POST", std::move(url), m_environment.clock);
+    const QPointer<AnalyticsStore> self(this);
     const GoogleResult<QString> token = co_await auth().validAccessToken();
+    if (!self) {
+        co_return analyticsStoreGone();
+    }
     if (!token) {
         co_return token.failure();
     }
@@ -188,12 +279,16 @@ QCoro::Task<GoogleResult<QList<GAPropertySummary>>> AnalyticsStore::listProperti
     QList<GAPropertySummary> collected;
     std::optional<QString> pageToken;
     QSet<QString> followed;
+    const QPointer<AnalyticsStore> self(this);
     for (;;) {
         const std::optional<QUrl> address = analyticsWire::propertyListingAddress(pageToken);
         if (!address) {
             co_return analyticsBadAddress();
         }
         const GoogleResult<QByteArray> body = co_await authedGET(*address);
+        if (!self) {
+            co_return analyticsStoreGone();
+        }
         if (!body) {
             co_return body.failure();
         }
@@ -240,8 +335,9 @@ QCoro::Task<> AnalyticsStore::loadPropertyInfo(QString property)
     if (!address) {
         co_return;
     }
+    const QPointer<AnalyticsStore> self(this);
     const GoogleResult<QByteArray> body = co_await authedGET(*address);
-    if (!body) {
+    if (!self || !body) {
         co_return;
     }
     Result<GAPropertyInfo> info = analyticsWire::decodePropertyInfo(body.value());
@@ -249,7 +345,7 @@ QCoro::Task<> AnalyticsStore::loadPropertyInfo(QString property)
         co_return;
     }
     m_infos.insert(property, std::move(info).value());
-    Q_EMIT changed();
+    Q_EMIT infosChanged();
 }
 
 QCoro::Task<GoogleResult<GAReport>>
@@ -259,8 +355,12 @@ AnalyticsStore::runReport(QString property, bool daily, QString host, QString de
     if (!address) {
         co_return analyticsInvalidProperty(property);
     }
+    const QPointer<AnalyticsStore> self(this);
     const GoogleResult<QByteArray> body =
         co_await authedPOST(*address, analyticsWire::reportBody(daily, host, debut, fin));
+    if (!self) {
+        co_return analyticsStoreGone();
+    }
     if (!body) {
         co_return body.failure();
     }

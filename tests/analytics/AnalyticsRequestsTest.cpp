@@ -1,3 +1,4 @@
+#include "AnalyticsGoogleFakes.h"
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
 #include "fakes/EventLoop.h"
@@ -127,28 +128,6 @@ QJsonObject requestsJson(const QString& text)
     return requestsJson(text.toUtf8());
 }
 
-// A report answer whose rows carry these dimension values (none when the list is empty) and metric values.
-QByteArray requestsAnswer(const QList<std::pair<QStringList, QStringList>>& rows)
-{
-    QJsonArray list;
-    for (const auto& [dimensions, metrics] : rows) {
-        const auto values = [](const QStringList& texts) {
-            QJsonArray array;
-            for (const QString& text : texts) {
-                array.append(QJsonObject{{u"value"_s, text}});
-            }
-            return array;
-        };
-        QJsonObject row{{u"metricValues"_s, values(metrics)}};
-        if (!dimensions.isEmpty()) {
-            row.insert(u"dimensionValues"_s, values(dimensions));
-        }
-        list.append(row);
-    }
-    return QJsonDocument(QJsonObject{{u"rows"_s, list}, {u"kind"_s, u"analyticsData#runReport"_s}})
-        .toJson(QJsonDocument::Compact);
-}
-
 // Every field of a report, to compare two of them (a report has no equality of its own).
 std::string requestsFigures(const GAReport& report)
 {
@@ -168,59 +147,15 @@ QDateTime requestsDay(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc());
 }
 
-// The store against loopback fakes of the Admin API, the Data API and Google's token endpoint, signed in with
-// a fresh token kept in a memory keychain, on a virtual clock and a fixed wall clock.
-class AnalyticsRequests : public testing::Test
+// The store's requests, run one by one through the test access.
+class AnalyticsRequests : public AnalyticsGoogleFakes
 {
 protected:
-    void SetUp() override
+    void storeMade() override
     {
-        ASSERT_TRUE(admin.listen());
-        ASSERT_TRUE(data.listen());
-        ASSERT_TRUE(tokens.listen());
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_ADMIN", admin.baseUrl().toString().toUtf8());
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_DATA", data.baseUrl().toString().toUtf8());
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_TOKEN", tokens.baseUrl().toString().toUtf8());
-        AppSettings::shared().setGoogleClientID(u"123-abc.apps.googleusercontent.com"_s);
-        signIn(GoogleTokens{u"A1"_s, u"R1"_s, now.addSecs(3600)});
-    }
-    void TearDown() override
-    {
-        QCoreApplication::processEvents(); // the requests' stopped timers leave the clock
-        AppSettings::shared().setGoogleClientID(QString());
-    }
-
-    // A new sign-in and store, reading `stored` from the keychain (nothing: signed out).
-    void signIn(const std::optional<GoogleTokens>& stored)
-    {
-        store.reset();
-        if (stored) {
-            ASSERT_TRUE(keychain.save(u"google.tokens"_s, stored->toJson()).ok());
-        } else {
-            ASSERT_TRUE(keychain.delete_(u"google.tokens"_s).ok());
-        }
-        GoogleAuth::Environment environment;
-        environment.session = std::make_unique<FakeWebSignInSession>(std::make_shared<FakeWebSignInSession::Script>());
-        environment.now = [this] {
-            return now;
-        };
-        environment.clock = &clock;
-        auth = std::make_unique<GoogleAuth>(std::move(environment));
-        store = std::make_unique<AnalyticsStore>(AnalyticsStore::Environment{auth.get(), &clock, [this] {
-                                                                                 return now;
-                                                                             }});
         access = std::make_unique<AnalyticsStoreTestAccess>(*store);
     }
 
-    MemoryKeychain keychain;
-    KeychainGuard guard{&keychain};
-    FakeHttpServer admin;
-    FakeHttpServer data;
-    FakeHttpServer tokens;
-    VirtualClock clock;
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc());
-    std::unique_ptr<GoogleAuth> auth;
-    std::unique_ptr<AnalyticsStore> store;
     std::unique_ptr<AnalyticsStoreTestAccess> access;
 };
 } // namespace
@@ -395,7 +330,7 @@ TEST_F(AnalyticsRequests, TotalsReadEachMetricAtItsPosition)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        data.on("POST", requestsReport, FakeResponse::ok(requestsAnswer(row.rows)));
+        data.on("POST", requestsReport, FakeResponse::ok(answer(row.rows)));
         const GoogleResult<GAReport> totals =
             access->runReport(requestsProperty, false, QString(), u"28daysAgo"_s, u"today"_s);
         ASSERT_TRUE(totals) << totals.errorDescription().toStdString();
@@ -409,7 +344,7 @@ TEST_F(AnalyticsRequests, DailyPointsAreUtcDaysInAscendingOrderInEveryTimeZone)
 {
     data.on("POST",
             requestsReport,
-            FakeResponse::ok(requestsAnswer({
+            FakeResponse::ok(answer({
                 {{u"20240303"_s}, {u"30"_s}},
                 {{u"20240301"_s}, {u"10"_s}},
                 {{}, {u"99"_s}}, // no dimension value: not a day
@@ -466,7 +401,7 @@ TEST_F(AnalyticsRequests, HostRowsAndStreamCountsKeepTheAnswersRules)
 {
     data.on("POST",
             requestsReport,
-            FakeResponse::ok(requestsAnswer({
+            FakeResponse::ok(answer({
                 {{u"www.example.org"_s}, {u"50"_s, u"60"_s, u"200"_s}},
                 {{}, {u"7"_s}},
                 {{u"Shop.Example.org"_s}, {u"5"_s}},
@@ -476,7 +411,7 @@ TEST_F(AnalyticsRequests, HostRowsAndStreamCountsKeepTheAnswersRules)
 
     data.on("POST",
             requestsRealtime,
-            FakeResponse::ok(requestsAnswer({
+            FakeResponse::ok(answer({
                 {{u"77"_s}, {u"2"_s}},
                 {{u"78"_s}, {}},
                 {{}, {u"9"_s}},
@@ -493,7 +428,7 @@ TEST_F(AnalyticsRequests, RealtimeDetailGivesPagesAndTheOldestMinuteFirst)
     data.onBodyContaining("POST",
                           requestsRealtime,
                           "unifiedScreenName",
-                          FakeResponse::ok(requestsAnswer({
+                          FakeResponse::ok(answer({
                               {{u"Accueil"_s}, {u"4"_s}},
                               {{}, {u"3"_s}},
                               {{u"Boutique"_s}, {}},
@@ -501,7 +436,7 @@ TEST_F(AnalyticsRequests, RealtimeDetailGivesPagesAndTheOldestMinuteFirst)
     data.onBodyContaining("POST",
                           requestsRealtime,
                           "minutesAgo",
-                          FakeResponse::ok(requestsAnswer({
+                          FakeResponse::ok(answer({
                               {{u"3"_s}, {u"2"_s}},
                               {{u"0"_s}, {u"1"_s}},
                               {{u"12"_s}, {u"6"_s}},
@@ -521,10 +456,7 @@ TEST_F(AnalyticsRequests, RealtimeDetailGivesPagesAndTheOldestMinuteFirst)
 TEST_F(AnalyticsRequests, RealtimeDetailSendsBothRequestsBeforeAwaitingEither)
 {
     data.onBodyContaining("POST", requestsRealtime, "unifiedScreenName", FakeResponse::silent());
-    data.onBodyContaining("POST",
-                          requestsRealtime,
-                          "minutesAgo",
-                          FakeResponse::ok(requestsAnswer({{{u"1"_s}, {u"3"_s}}})));
+    data.onBodyContaining("POST", requestsRealtime, "minutesAgo", FakeResponse::ok(answer({{{u"1"_s}, {u"3"_s}}})));
 
     QCoro::Task<AnalyticsStore::RealtimeDetail> running = access->startRealtimeDetail(requestsProperty, std::nullopt);
     ASSERT_TRUE(processEventsUntil([&] { return data.requestCount() == 2; })) << "the minutes went out too";
@@ -621,7 +553,7 @@ TEST_F(AnalyticsRequests, AStaleTokenIsRefreshedOnceBeforeTheRequest)
     QObject::connect(&tokens, &FakeHttpServer::requestReceived, &tokens, [&] {
         dataRequestsAtRefresh = data.requestCount();
     });
-    data.on("POST", requestsRealtime, FakeResponse::ok(requestsAnswer({{{}, {u"4"_s}}})));
+    data.on("POST", requestsRealtime, FakeResponse::ok(answer({{{}, {u"4"_s}}})));
 
     EXPECT_EQ(access->runRealtime(requestsProperty).valueOr(-1), 4);
     ASSERT_EQ(tokens.requestCount(), 1);
@@ -751,7 +683,7 @@ TEST_F(AnalyticsRequests, ThePropertyFactsAreReadOnceAndOnlyOnSuccess)
     admin.on("GET", u"/v1beta/properties/6"_s, FakeResponse::ok(R"({"name":"properties/6","parent":null})"));
     admin.on("GET", u"/v1beta/properties/7"_s, FakeResponse::withStatus(503, "busy"));
     admin.on("GET", u"/v1beta/properties/8"_s, FakeResponse::ok(R"({"parent":42})"));
-    QSignalSpy changed(store.get(), &AnalyticsStore::changed);
+    QSignalSpy changed(store.get(), &AnalyticsStore::infosChanged);
 
     access->loadPropertyInfo(u"properties/5"_s);
     access->loadPropertyInfo(u"properties/5"_s);

@@ -45,8 +45,16 @@ struct PageFixture
     /// `googleTokens`: a Google account is connected from the start.
     explicit PageFixture(bool googleTokens = false)
         : gauth(googleEnvironment(googleTokens))
+        , analytics(AnalyticsStore::Environment{&gauth, nullptr, {}})
     {
         AppSettings::shared().setLanguageChoice(u"fr"_s);
+        // A page shown while signed in loads its report: the request finds nobody, and never leaves the machine.
+        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_DATA",
+                u"http://127.0.0.1:%1"_s.arg(FakeHttpServer::unusedPort()).toUtf8());
+    }
+    ~PageFixture()
+    {
+        EXPECT_TRUE(processEventsUntil([this] { return !analytics.isLoading(); }));
     }
 
     GoogleAuth::Environment googleEnvironment(bool googleTokens)
@@ -87,8 +95,8 @@ struct PageFixture
     MemoryKeychain keychain;
     KeychainGuard keychainGuard{&keychain};
     SitesFixture fixture;
-    AnalyticsStore analytics;
     GoogleAuth gauth;
+    AnalyticsStore analytics;
     int versionRefreshes = 0;
     QList<Site*> composed;
     QList<Site*> newAccess;

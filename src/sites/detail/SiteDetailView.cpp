@@ -75,7 +75,11 @@ SiteDetailView::SiteDetailView(Site& site, Environment environment, QWidget* par
 
     connect(&m_environment.context, &store::ModelContext::changed, this, &SiteDetailView::refresh);
     connect(&m_environment.monitor, &AppMonitor::isRunningChanged, this, &SiteDetailView::refresh);
-    connect(&m_environment.analytics, &AnalyticsStore::changed, this, &SiteDetailView::refresh);
+    // The card shows the report, the realtime count and the busy flag; the store's other fields are not drawn.
+    for (auto signal :
+         {&AnalyticsStore::reportsChanged, &AnalyticsStore::realtimeChanged, &AnalyticsStore::isLoadingChanged}) {
+        connect(&m_environment.analytics, signal, this, &SiteDetailView::refresh);
+    }
     connect(&m_environment.gauth, &GoogleAuth::isConnectedChanged, this, &SiteDetailView::refresh);
     DernieresVersions& versions = DernieresVersions::shared();
     for (auto signal : {&DernieresVersions::wordpressChanged,

@@ -2,6 +2,9 @@
 
 #include <QSslSocket>
 
+#include <memory>
+#include <utility>
+
 namespace
 {
 constexpr qsizetype s_maxHeadBytes = 64 * 1024;
@@ -192,6 +195,28 @@ void FakeHttpConnection::handle(FakeRequest request)
         return; // busy until the client goes away
     }
     const bool closeAfter = response.closeConnection || clientCloses;
+    if (response.gate && !response.gate->isOpen()) {
+        FakeResponse opened = response;
+        opened.gate = nullptr;
+        // Both paths below run in this connection's thread; the flag keeps them from answering twice.
+        auto sent = std::make_shared<bool>(false);
+        const auto release = [this, opened, headOnly, closeAfter, sent] {
+            if (!std::exchange(*sent, true)) {
+                answerAfterDelay(opened, headOnly, closeAfter);
+            }
+        };
+        // Queued when the gate lives in another thread; forgotten if this connection goes first.
+        connect(response.gate.data(), &FakeGate::opened, this, release, Qt::SingleShotConnection);
+        if (response.gate->isOpen()) {
+            release(); // opened from another thread between the check and the connection
+        }
+        return;
+    }
+    answerAfterDelay(response, headOnly, closeAfter);
+}
+
+void FakeHttpConnection::answerAfterDelay(const FakeResponse& response, bool headOnly, bool closeAfter)
+{
     if (response.delay.count() > 0) {
         QTimer::singleShot(response.delay, this, [this, response, headOnly, closeAfter] {
             answer(response, headOnly, closeAfter);

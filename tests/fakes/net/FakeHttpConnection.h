@@ -38,6 +38,7 @@ private:
     // `contentLength`: announced unless the response names its own; nothing: a chunked body, or none at
     // all for 204 and 304.
     QByteArray head(const FakeResponse& response, bool closeAfter, std::optional<qint64> contentLength) const;
+    void answerAfterDelay(const FakeResponse& response, bool headOnly, bool closeAfter);
     void answer(const FakeResponse& response, bool headOnly, bool closeAfter);
     void sendChunk();
     void pumpEndless();

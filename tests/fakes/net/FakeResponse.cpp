@@ -118,3 +118,9 @@ QByteArray FakeResponse::reasonPhrase() const
         return "Status";
     }
 }
+
+FakeResponse& FakeResponse::heldBy(FakeGate& held)
+{
+    gate = &held;
+    return *this;
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "fakes/FakeGate.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
@@ -28,6 +31,7 @@ struct FakeResponse
     bool closeConnection = false;       // answer with "Connection: close" and close afterwards
     qint64 bodyBytesBeforeClose = 0;
     std::chrono::milliseconds chunkInterval{0}; // 0: as fast as the client reads
+    QPointer<FakeGate> gate;                    // when set and closed, the answer waits for it to open
 
     static FakeResponse ok(QByteArray body = {});
     static FakeResponse withStatus(int status, QByteArray body = {});
@@ -40,6 +44,8 @@ struct FakeResponse
     FakeResponse& header(QByteArray name, QByteArray value);
     FakeResponse& after(std::chrono::milliseconds wait);
     FakeResponse& closing();
+    /// The answer waits until `gate` opens (then after `delay`, if any).
+    FakeResponse& heldBy(FakeGate& gate);
 
     /// The status line's phrase: `reason`, else the usual one for `status`.
     QByteArray reasonPhrase() const;

@@ -3,6 +3,7 @@
 #include "fakes/EventLoop.h"
 #include "fakes/net/CertificateFactory.h"
 #include "fakes/net/TrustedTestAuthority.h"
+#include "fakes/FakeGate.h"
 #include "platform/net/Http.h"
 #include "platform/net/Tls.h"
 
@@ -261,6 +262,25 @@ TEST_F(FakeHttpServerTest, EndlessBodyKeepsComingUntilTheClientLeaves)
         client.disconnect();
         EXPECT_TRUE(processEventsUntil([&] { return m_server.inFlight() == 0; }));
     }
+}
+
+TEST_F(FakeHttpServerTest, AHeldAnswerGoesWhenItsGateOpens)
+{
+    FakeGate gate; // opened from this thread, the server serves from its own
+    m_server.on("GET", QStringLiteral("/held"), FakeResponse::ok("late").heldBy(gate));
+    m_server.on("GET", QStringLiteral("/free"), FakeResponse::ok("now"));
+    RawClient held(m_server);
+    RawClient free(m_server);
+    ASSERT_TRUE(held.connected() && free.connected());
+    held.send("GET /held HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(processEventsUntil([&] { return m_server.requestCount() == 1; }));
+    free.send("GET /free HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(free.readToEnd().endsWith("\r\n\r\nnow"));
+    EXPECT_EQ(m_server.inFlight(), 1) << "the held answer waits";
+
+    gate.open();
+    EXPECT_EQ(held.readToEnd().toStdString(), "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate");
+    EXPECT_TRUE(processEventsUntil([&] { return m_server.inFlight() == 0; }));
 }
 
 TEST(FakeHttpServer, CountsTheRequestsInFlightAtOnce)
