@@ -630,6 +630,8 @@ TEST_F(HelpdeskVue, ASendEndingAfterAnotherConversationOpenedLeavesItsReplyAlone
     EXPECT_EQ(page->etat().reponse, u"Pour B"_s);
     EXPECT_FALSE(page->etat().confirmation.has_value());
     EXPECT_FALSE(page->etat().envoi);
+    ASSERT_TRUE(processEventsUntil([&] { return page->etat().messages.size() == 2; })); // B's thread
+    EXPECT_EQ(page->etat().reponse, u"Pour B"_s);
 }
 
 TEST_F(HelpdeskVue, ADeletionReloadsTheListThenTheEventsAndSaysWhatTheServerDid)
