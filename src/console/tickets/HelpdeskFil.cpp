@@ -1,5 +1,6 @@
 #include "console/tickets/HelpdeskFil.h"
 
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/CardBackground.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolButton.h"
@@ -44,11 +45,8 @@ private:
 
 QWidget* helpdeskFilSpinner(const QString& name)
 {
-    auto* spinner = new QProgressBar;
+    QWidget* spinner = busy::indicator(QSize(36, 6)); // small, beside its button
     spinner->setObjectName(name);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(36, 6);
     return spinner;
 }
 

@@ -1,6 +1,7 @@
 #include "console/tickets/HelpdeskListe.h"
 
 #include "console/kit/RienAMontrer.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -86,14 +86,7 @@ HelpdeskListe::HelpdeskListe(Console& console, bool choixBoite, ChoixBoite::Liai
     entete->addWidget(m_rafraichir);
     column->addLayout(entete);
 
-    auto* spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(60, 8);
-    m_spinner = new QWidget;
-    m_spinner->setObjectName(QStringLiteral("loadingSpinner"));
-    auto* spinnerRow = new QHBoxLayout(m_spinner); // the default margin on every side
-    spinnerRow->addWidget(spinner, 0, Qt::AlignCenter);
+    m_spinner = busy::centredRow(QStringLiteral("loadingSpinner"));
     column->addWidget(m_spinner);
 
     m_erreur = themed::plainLabel(QString(), Theme::down(), 1.0, QFont::Normal);
