@@ -358,6 +358,9 @@ TEST_F(HelpdeskVue, RowsShowTheirTextsAsPlainTextAndSelectingOneOpensIt)
     EXPECT_EQ(textes(1, u"ticketPerson"_s), u"—"_s);
     EXPECT_EQ(textes(1, u"ticketDate"_s), QString());
 
+    // A right click only asks for the menu: the open conversation stays.
+    QTest::mouseClick(liste->viewport(), Qt::RightButton, {}, liste->visualItemRect(liste->item(1)).center());
+    EXPECT_FALSE(page->etat().choisi.has_value());
     QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->item(1)).center());
     ASSERT_TRUE(page->etat().choisi.has_value());
     EXPECT_EQ(page->etat().choisi->id, 2);

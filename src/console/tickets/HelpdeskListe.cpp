@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -110,6 +111,7 @@ HelpdeskListe::HelpdeskListe(Console& console, bool choixBoite, ChoixBoite::Liai
     m_liste->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_liste->setContextMenuPolicy(Qt::CustomContextMenu);
     m_liste->viewport()->setAutoFillBackground(false);
+    m_liste->viewport()->installEventFilter(this);
     m_liste->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     connect(m_liste, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> choisis = m_liste->selectedItems();
@@ -126,9 +128,19 @@ HelpdeskListe::HelpdeskListe(Console& console, bool choixBoite, ChoixBoite::Liai
         menu->exec(m_liste->viewport()->mapToGlobal(position));
     });
     column->addWidget(m_liste, 1);
+}
 
-    // The empty block sits under the list's place; it is built with the first content.
-    setMinimumWidth(0);
+bool HelpdeskListe::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right click only asks for the row's menu: selecting the row would open its conversation and empty
+    // the reply being written to the one open.
+    if (watched == m_liste->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QMenu* HelpdeskListe::menuDeLigne(int row)
@@ -161,6 +173,7 @@ void HelpdeskListe::afficher(const HelpdeskContent& content,
     m_erreur->setText(content.erreur.value_or(QString()));
     m_erreur->parentWidget()->setVisible(content.erreur.has_value());
     if (!m_vide) {
+        // Its text comes with the first content; it stands above the list's place.
         m_vide = new RienAMontrer(QStringLiteral("tray"), content.texteVide);
         m_vide->setObjectName(QStringLiteral("emptyBlock"));
         static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_liste), m_vide);

@@ -56,6 +56,9 @@ public:
     /// The user asked for the deletion of the row of that ticket id.
     std::function<void(qint64)> onSupprimer;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* ligne(const Ticket& ticket, Language language);
 
