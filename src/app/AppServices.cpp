@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
+#include "console/tickets/HelpdeskView.h"
 #include "dev/CanalChantiers.h"
 #include "dev/DevImport.h"
 #include "hosting/catalogue/FeuilleCatalogueFournisseurs.h"
@@ -130,6 +131,21 @@ AppServices appServices()
                                 {Console::shared(),
                                  ReglageContactsService::shared(),
                                  [](const QString& text) { copierPresse(text); },
+                                 [pousser = arguments.pousser] {
+                                     if (pousser) {
+                                         pousser(SidebarItem(SidebarItem::Section{AppSection::settings}));
+                                     }
+                                 }},
+                                parent);
+    };
+    services.pages[Destination::Page::helpdeskView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        HelpdeskEntrees entrees;
+        if (const auto* helpdesk = destination.as<Destination::HelpdeskView>()) {
+            entrees = {helpdesk->boite, helpdesk->numeroAOuvrir, helpdesk->instanceAOuvrir};
+        }
+        return new HelpdeskView(std::move(entrees),
+                                {Console::shared(),
                                  [pousser = arguments.pousser] {
                                      if (pousser) {
                                          pousser(SidebarItem(SidebarItem::Section{AppSection::settings}));

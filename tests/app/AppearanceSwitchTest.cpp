@@ -150,6 +150,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::DomainView{QStringLiteral("example.com")}),
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
         Destination(Destination::ContactsView{}), // not configured: the notice
+        Destination(Destination::HelpdeskView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
         Destination(Destination::SettingsView{}),  // the settings window's page, also the section's

@@ -8,11 +8,12 @@
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/text/Text.h"
-#include "platform/ui/controls/SymbolIcons.h"
-#include "platform/ui/theme/Theme.h"
-#include "platform/ui/theme/Themed.h"
-#include "platform/ui/typography/TextStyle.h"
-#include "platform/ui/typography/TitreDePage.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/TextStyle.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/Themed.h"
+#include "platform/ui/TitreDePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -65,14 +65,7 @@ ContactsView::ContactsView(std::optional<QString> siteFiltre, Environment enviro
     m_erreur->setContentsMargins(margin, 0, margin, contactsErrorGap);
     column->addWidget(m_erreur);
 
-    auto* spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(60, 8);
-    m_spinner = new QWidget;
-    m_spinner->setObjectName(QStringLiteral("loadingSpinner"));
-    auto* spinnerRow = new QHBoxLayout(m_spinner); // the default margin on every side
-    spinnerRow->addWidget(spinner, 0, Qt::AlignCenter);
+    m_spinner = busy::centredRow(QStringLiteral("loadingSpinner"));
     column->addWidget(m_spinner);
 
     m_vide = new RienAMontrer(QStringLiteral("person.crop.circle.badge.questionmark"), contacts::texteVide(language));
