@@ -8,7 +8,7 @@
 #include "analytics/GAReport.h"
 #include "analytics/GAStream.h"
 #include "analytics/GoogleAuthError.h"
-#include "model/SiteStatus.h"
+#include "model/sites/SiteStatus.h"
 
 #include <QByteArray>
 #include <QDateTime>

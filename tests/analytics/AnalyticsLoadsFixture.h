@@ -2,7 +2,7 @@
 
 #include "AnalyticsGoogleFakes.h"
 #include "fakes/EventLoop.h"
-#include "fakes/FakeGate.h"
+#include "fakes/net/FakeGate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,12 +8,12 @@
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/text/Text.h"
-#include "platform/ui/BusyIndicator.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
-#include "platform/ui/TitreDePage.h"
+#include "platform/ui/controls/BusyIndicator.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
+#include "platform/ui/typography/TitreDePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

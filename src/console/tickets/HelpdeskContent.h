@@ -5,8 +5,8 @@
 #include "console/records/MessageTicket.h"
 #include "console/records/Ticket.h"
 #include "model/Language.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QString>

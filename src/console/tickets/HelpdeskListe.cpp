@@ -1,12 +1,12 @@
 #include "console/tickets/HelpdeskListe.h"
 
 #include "console/kit/RienAMontrer.h"
-#include "platform/ui/BusyIndicator.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/BusyIndicator.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
 #include "platform/ui/Presenter.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/TitreDePage.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TitreDePage.h"
 #include "writing/Anthropic.h"
 
 #include <QPainter>

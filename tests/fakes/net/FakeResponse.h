@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakes/FakeGate.h"
+#include "fakes/net/FakeGate.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "fakes/EventLoop.h"
 #include "fakes/net/CertificateFactory.h"
+#include "fakes/net/FakeGate.h"
 #include "fakes/net/TrustedTestAuthority.h"
-#include "fakes/FakeGate.h"
 #include "platform/net/Http.h"
 #include "platform/net/Tls.h"
 

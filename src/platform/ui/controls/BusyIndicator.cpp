@@ -1,4 +1,4 @@
-#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/controls/BusyIndicator.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
