@@ -416,6 +416,9 @@ TEST_F(RestaurationBascule, AnUnreadablePendingFileIsSetAsideAndTheLiveStoreStay
     ASSERT_TRUE(trouve.hasMatch()) << ligne->toStdString();
     EXPECT_EQ(contenu(QDir(archives()).filePath(trouve.captured(1))), tronquee);
     EXPECT_FALSE(QFile::exists(attente()));
+    // Its check made no companions that a later staged file would be read with.
+    EXPECT_EQ(QDir(m_dossier.path()).entryList({QStringLiteral("restauration-en-attente.store*")}, QDir::Files),
+              QStringList());
     EXPECT_EQ(contenu(base()), QByteArray("live"));
     EXPECT_EQ(contenu(base() + QStringLiteral("-shm")), QByteArray("live shm"));
     EXPECT_EQ(contenu(rapport()), (*ligne + QLatin1Char('\n')).toUtf8());

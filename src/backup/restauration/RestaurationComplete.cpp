@@ -56,6 +56,15 @@ outilsRestauration::Deplacement& restaurationDeplacement()
     return deplacement;
 }
 
+// Checking a damaged database in WAL mode, even read-only, leaves "-wal" and "-shm" files beside it. A staged
+// database never has companions of its own, and stale ones would be read with the next file of that name.
+void restaurationRetirerCompagnons(const QString& base)
+{
+    for (const char* suffixe : {"-wal", "-shm", "-journal"}) {
+        QFile::remove(base + QLatin1String(suffixe));
+    }
+}
+
 Error restaurationErreurDeFichier(const QString& nom, const QString& message)
 {
     return Erreur{nom + QStringLiteral(" : ") + message};
@@ -87,7 +96,9 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
     if (!ecrite) {
         return ecrite.error();
     }
-    if (!estBaseVarnetholm(temporaire)) {
+    const bool saine = estBaseVarnetholm(temporaire);
+    restaurationRetirerCompagnons(temporaire);
+    if (!saine) {
         return Erreur{messageBaseIllisible()};
     }
 
@@ -137,6 +148,7 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
     }
 
     QFile::remove(baseEnAttente()); // an older staged database goes; a failure shows at the move
+    restaurationRetirerCompagnons(baseEnAttente());
     QFile temporaireAPlacer(temporaire);
     if (!temporaireAPlacer.rename(baseEnAttente())) {
         return restaurationErreurDeFichier(QFileInfo(baseEnAttente()).fileName(), temporaireAPlacer.errorString());
@@ -195,7 +207,10 @@ std::optional<QString> appliquerRestaurationEnAttente(const QString& base,
     QString ligne;
     bool reussi = false;
 
-    if (estBaseVarnetholm(attente)) {
+    restaurationRetirerCompagnons(attente);
+    const bool saine = estBaseVarnetholm(attente);
+    restaurationRetirerCompagnons(attente);
+    if (saine) {
         const QString dossier = QDir(archives).filePath(QStringLiteral("avant-restauration-") + stamp);
         std::optional<QString> erreur = restaurationCreerDossier(dossier);
         QList<std::pair<QString, QString>> deplaces; // (former place, archived place)
