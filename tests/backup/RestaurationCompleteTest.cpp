@@ -281,6 +281,31 @@ TEST_F(RestaurationPreparation, AFailureLeavesKeychainSettingsAndPendingFileAsTh
     m_trousseau.setRefusesWrites(false);
 }
 
+TEST_F(RestaurationPreparation, ARefusalMidwayKeepsThatSecretAndTheItemsBeforeItHoldTheBackup)
+{
+    ASSERT_TRUE(Keychain::save(QStringLiteral("aaa.premier"), "first backed up"));
+    sauvegarder(m_cles.recipient);
+    changerApresSauvegarde();
+    ASSERT_TRUE(Keychain::save(QStringLiteral("aaa.premier"), "first changed since"));
+    backupTest::writeFile(SauvegardeComplete::baseEnAttente(), "an older staged restore");
+    m_trousseau.setRefusedAccount(QStringLiteral("vault.A.pass"));
+
+    const Result<void> prepare = preparer();
+    ASSERT_FALSE(prepare.ok());
+    // "aaa.premier" and the age key went in before the refusal; "vide" holds no data.
+    EXPECT_EQ(prepare.errorMessage(), SauvegardeComplete::messageTrousseauRefuse(1));
+    EXPECT_EQ(Keychain::load(QStringLiteral("aaa.premier")), QByteArray("first backed up"));
+    EXPECT_EQ(Keychain::load(QStringLiteral("vault.A.pass")), QByteArray("changed since"));
+    EXPECT_EQ(contenu(SauvegardeComplete::baseEnAttente()), QByteArray("an older staged restore"));
+    EXPECT_EQ(AppSettings::shared().refreshMinutes(), 99);
+    EXPECT_EQ(temporairesLaisses(), QStringList());
+
+    m_trousseau.setRefusedAccount(QString());
+    ASSERT_TRUE(preparer().ok()) << "a new attempt restores everything";
+    EXPECT_EQ(Keychain::load(QStringLiteral("vault.A.pass")), QByteArray("backed up"));
+    EXPECT_EQ(AppSettings::shared().refreshMinutes(), 15);
+}
+
 TEST(RestaurationMessages, EachLanguageHasItsOwnWording)
 {
     for (const char* langue : {"fr", "en", "es", "de"}) {
