@@ -8,6 +8,7 @@
 #include "app/onboarding/OnboardingView.h"
 #include "app/sidebar/SidebarPane.h"
 #include "app/startup/SiteMonitor.h"
+#include "backup/restauration/RestaurationComplete.h"
 #include "console/Console.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
@@ -63,6 +64,13 @@ AppServices appServices()
 {
     AppServices services;
     // Each subsystem plugs in here, one line per service, under its fixed place.
+    services.appliquerRestaurationEnAttente = [](const RestaurationEnAttente& fichiers) {
+        // The report file and the log hold the outcome; the start goes on whatever it is.
+        static_cast<void>(SauvegardeComplete::appliquerRestaurationEnAttente(fichiers.base,
+                                                                             fichiers.attente,
+                                                                             fichiers.archives,
+                                                                             fichiers.rapport));
+    };
     services.startupSteps[StartupStep::amorcerFournisseurs] = [](store::ModelContext& context) {
         GestionSeed::amorcerSiBesoin(context);
     };

@@ -39,23 +39,6 @@ std::optional<QString> restaurationCleAge()
     return cle;
 }
 
-// Removes the key file however the decryption ends.
-class FichierCleTemporaire
-{
-    Q_DISABLE_COPY_MOVE(FichierCleTemporaire)
-
-public:
-    explicit FichierCleTemporaire(QString chemin)
-        : m_chemin(std::move(chemin))
-    { }
-    ~FichierCleTemporaire()
-    {
-        QFile::remove(m_chemin);
-    }
-
-private:
-    QString m_chemin;
-};
 } // namespace
 
 QString compteCleAge()
@@ -83,7 +66,7 @@ Result<QByteArray> dechiffrer(const QByteArray& donnees)
     if (!ecrit) {
         return ecrit.error();
     }
-    const FichierCleTemporaire nettoyage(chemin);
+    const files::RemoveOnExit nettoyage(chemin); // the key file goes however the decryption ends
 
     childProcess::Options options;
     options.input = donnees;

@@ -55,23 +55,6 @@ std::optional<QString> completeValeur(sqlite3* base, const char* requete)
     return valeur;
 }
 
-// Removes the snapshot however the export ends.
-class FichierInstantane
-{
-    Q_DISABLE_COPY_MOVE(FichierInstantane)
-
-public:
-    explicit FichierInstantane(QString chemin)
-        : m_chemin(std::move(chemin))
-    { }
-    ~FichierInstantane()
-    {
-        QFile::remove(m_chemin);
-    }
-
-private:
-    QString m_chemin;
-};
 } // namespace
 
 QString dossierApp()
@@ -116,7 +99,7 @@ Result<QByteArray> donneesInstantane(const QString& source)
     const QString temporaire = QDir(QDir::tempPath())
                                    .filePath(QStringLiteral("varnetholm-%1.sqlite")
                                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-    const FichierInstantane nettoyage(temporaire);
+    const files::RemoveOnExit nettoyage(temporaire); // the snapshot goes however the export ends
     const Result<void> copie = instantane(source, temporaire);
     if (!copie) {
         return copie.error();

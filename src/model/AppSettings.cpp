@@ -175,6 +175,25 @@ QVariant AppSettings::value(Setting setting) const
     return m_values.at(static_cast<std::size_t>(setting));
 }
 
+void AppSettings::relire()
+{
+    QList<Setting> changes;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Definition& d : definitions()) {
+            QVariant& current = m_values.at(static_cast<std::size_t>(d.setting));
+            const QVariant next = readStored(m_store.value(QString::fromLatin1(d.key)), d);
+            if (!sameValue(current, next, d.kind)) {
+                changes.append(d.setting);
+            }
+            current = next;
+        }
+    }
+    for (const Setting setting : std::as_const(changes)) {
+        Q_EMIT changed(setting);
+    }
+}
+
 QString AppSettings::text(Setting setting) const
 {
     return value(setting).toString();

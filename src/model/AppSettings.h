@@ -150,6 +150,10 @@ public:
     /// The current value of any setting, typed as its kind (QString, qint64, bool, double).
     QVariant value(Setting setting) const;
 
+    /// Reads every key of the store again, after the whole store was replaced underneath (a full restore),
+    /// and signals each setting whose value changed. Writes nothing. Main thread.
+    void relire();
+
     /// "clair": light, "sombre": dark, anything else: none (follow the system).
     std::optional<ColorScheme> schema() const;
     /// The interface language (language::fromChoice of languageChoice).

@@ -259,6 +259,32 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesButOnlyAChangeSignals)
     EXPECT_EQ(spy.count(), 2);
 }
 
+TEST_F(AppSettingsTest, AReplacedStoreIsReadAgainAndEachChangeSignalled)
+{
+    AppSettings settings(m_store);
+    settings.setRefreshMinutes(20);
+    settings.setBackupDir(QStringLiteral("/backups"));
+    settings.setNotifVeille(false);
+    UserDefaults restored(m_folder.filePath(QStringLiteral("restored.plist")));
+    ASSERT_TRUE(restored.setValue(QStringLiteral("vrn.refreshMinutes"), 5LL).ok());
+    ASSERT_TRUE(restored.setValue(QStringLiteral("vrn.backupDir"), QStringLiteral("/backups")).ok());
+    const Result<QByteArray> document = restored.propertyList();
+    ASSERT_TRUE(document.ok());
+    ASSERT_TRUE(m_store.replaceWith(*document).ok());
+    QSignalSpy spy(&settings, &AppSettings::changed);
+
+    settings.relire();
+    QList<Setting> signalled;
+    for (const QList<QVariant>& signal : std::as_const(spy)) {
+        signalled.append(signal.at(0).value<Setting>());
+    }
+    // The same folder is no change; a key gone from the store reads as its default.
+    EXPECT_EQ(signalled, (QList<Setting>{Setting::refreshMinutes, Setting::notifVeille}));
+    EXPECT_EQ(settings.refreshMinutes(), 5);
+    EXPECT_TRUE(settings.notifVeille());
+    EXPECT_FALSE(m_store.contains(QStringLiteral("vrn.notifVeille"))) << "reading writes nothing";
+}
+
 TEST_F(AppSettingsTest, SchemaFollowsTheAppearanceChoice)
 {
     const std::pair<QString, std::optional<AppSettings::ColorScheme>> cases[] = {

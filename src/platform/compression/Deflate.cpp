@@ -1,5 +1,6 @@
 #include "platform/compression/Deflate.h"
 
+#include <algorithm>
 #include <limits>
 #include <zlib.h>
 
@@ -45,6 +46,51 @@ Result<QByteArray> deflateRaw(const QByteArray& data)
         left -= take;
     } while (left > 0);
     deflateEnd(&stream);
+    return out;
+}
+
+Result<QByteArray> inflateRaw(const QByteArray& data)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, rawWindowBits) != Z_OK) {
+        return Error{QStringLiteral("zlib: %1").arg(QString::fromLatin1(stream.msg ? stream.msg : "init failed"))};
+    }
+    QByteArray out;
+    const auto* next = reinterpret_cast<const Bytef*>(data.constData());
+    qsizetype left = data.size();
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            if (left == 0) {
+                break; // the input ended before the stream did
+            }
+            const uInt take = uInt(std::min<qsizetype>(left, chunkLimit));
+            stream.next_in = const_cast<Bytef*>(next);
+            stream.avail_in = take;
+            next += take;
+            left -= take;
+        }
+        const uInt room = uInt(std::clamp<qsizetype>(out.size(), 64 * 1024, chunkLimit));
+        const qsizetype before = out.size();
+        out.resize(before + room);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        stream.avail_out = room;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.resize(before + (room - stream.avail_out));
+        if (status != Z_OK && status != Z_STREAM_END && !(status == Z_BUF_ERROR && stream.avail_in == 0)) {
+            const QString message = QString::fromLatin1(stream.msg ? stream.msg : "damaged stream");
+            inflateEnd(&stream);
+            return Error{QStringLiteral("zlib: %1").arg(message)};
+        }
+    }
+    const bool trailing = stream.avail_in > 0 || left > 0;
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        return Error{QStringLiteral("zlib: truncated stream")};
+    }
+    if (trailing) {
+        return Error{QStringLiteral("zlib: data after the end of the stream")};
+    }
     return out;
 }
 } // namespace compression

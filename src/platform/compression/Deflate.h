@@ -10,4 +10,7 @@ namespace compression
 {
 /// `data` as one raw DEFLATE stream: no zlib header, no Adler-32 trailer (zlib's window bits -15).
 Result<QByteArray> deflateRaw(const QByteArray& data);
+
+/// The content of one raw DEFLATE stream. Fails on a damaged or truncated stream, and on bytes after its end.
+Result<QByteArray> inflateRaw(const QByteArray& stream);
 } // namespace compression

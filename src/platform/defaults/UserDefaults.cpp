@@ -1,6 +1,7 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/defaults/PropertyList.h"
+#include "platform/defaults/TextPropertyList.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
@@ -105,7 +106,8 @@ Result<QByteArray> UserDefaults::propertyList() const
 
 Result<void> UserDefaults::replaceWith(const QByteArray& propertyList)
 {
-    const Result<QVariant> root = propertylist::read(propertyList);
+    // A restore may bring a document written elsewhere: the binary form a Mac keeps its settings in is read too.
+    const Result<QVariant> root = propertylist::readAny(propertyList);
     if (!root) {
         return root.error();
     }

@@ -43,7 +43,9 @@ public:
     [[nodiscard]] Result<QByteArray> propertyList() const;
 
     /// Replaces the whole store with a property-list document holding a dictionary (what a restore writes
-    /// back) and writes the file. A malformed document changes nothing.
+    /// back), in any of the forms propertylist::readAny reads (XML, binary "bplist00", old text), and writes the
+    /// file. A malformed document, or one without a dictionary at its root, changes nothing. When only the file
+    /// write fails, the memory holds the new values and the next successful write carries them.
     [[nodiscard]] Result<void> replaceWith(const QByteArray& propertyList);
 
     /// Writes the file now. Every change already does; this is for a caller that wants the state on disk

@@ -165,4 +165,13 @@ std::optional<QString> childPath(const QString& folder, const QString& name)
     }
     return QDir(folder).filePath(name);
 }
+
+RemoveOnExit::RemoveOnExit(QString path)
+    : m_path(std::move(path))
+{ }
+
+RemoveOnExit::~RemoveOnExit()
+{
+    QFile::remove(m_path);
+}
 } // namespace files

@@ -54,6 +54,20 @@ Result<void> writeAtomically(const QString& path, const QByteArray& data);
 /// Reads a whole file.
 Result<QByteArray> readAll(const QString& path);
 
+/// Removes a file when it goes out of scope, however the scope is left: a temporary file that must not
+/// outlive the work that made it. A failed removal (nothing there any more) is ignored.
+class RemoveOnExit
+{
+    Q_DISABLE_COPY_MOVE(RemoveOnExit)
+
+public:
+    explicit RemoveOnExit(QString path);
+    ~RemoveOnExit();
+
+private:
+    QString m_path;
+};
+
 /// The path of `name` inside `folder`, or nothing when `name` would leave the folder (an absolute path,
 /// "..", a separator). For names that come from outside.
 std::optional<QString> childPath(const QString& folder, const QString& name);

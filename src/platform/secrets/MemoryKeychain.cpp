@@ -14,7 +14,7 @@ std::optional<QByteArray> MemoryKeychain::load(const QString& account)
 Result<void> MemoryKeychain::save(const QString& account, const QByteArray& data)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_refusesWrites) {
+    if (m_refusesWrites || (!m_refusedAccount.isEmpty() && account == m_refusedAccount)) {
         return Error{QStringLiteral("write refused")};
     }
     m_items.insert(account, data);
@@ -24,7 +24,7 @@ Result<void> MemoryKeychain::save(const QString& account, const QByteArray& data
 Result<void> MemoryKeychain::delete_(const QString& account)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_refusesWrites) {
+    if (m_refusesWrites || (!m_refusedAccount.isEmpty() && account == m_refusedAccount)) {
         return Error{QStringLiteral("write refused")};
     }
     m_items.remove(account);
@@ -41,6 +41,12 @@ void MemoryKeychain::setRefusesWrites(bool refuses)
 {
     QMutexLocker lock(&m_mutex);
     m_refusesWrites = refuses;
+}
+
+void MemoryKeychain::setRefusedAccount(const QString& account)
+{
+    QMutexLocker lock(&m_mutex);
+    m_refusedAccount = account;
 }
 
 int MemoryKeychain::loads() const

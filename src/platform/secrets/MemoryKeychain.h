@@ -20,6 +20,10 @@ public:
     /// From now on every save and delete fails and changes nothing.
     void setRefusesWrites(bool refuses);
 
+    /// From now on every save and delete of that one account fails and changes nothing (the others work);
+    /// an empty name refuses none.
+    void setRefusedAccount(const QString& account);
+
     /// How many times `load` was called, from any thread: the callers that must not read at every turn.
     int loads() const;
 
@@ -27,5 +31,6 @@ private:
     mutable QMutex m_mutex;
     QMap<QString, QByteArray> m_items;
     bool m_refusesWrites = false;
+    QString m_refusedAccount;
     int m_loads = 0;
 };

@@ -121,6 +121,16 @@ TEST_F(UserDefaultsTest, WholeStoreIsExportedAndReplaced)
     EXPECT_FALSE(target.replaceWith("garbage").ok());
     EXPECT_EQ(target.dictionary(), source.dictionary());
     EXPECT_EQ(fileBytes(target.path()), before);
+
+    // A settings file brought from a Mac is often binary: {"vrn.backupFreq": 3, "vrn.lang": "de"}.
+    const QByteArray binary = QByteArray::fromHex(
+        "62706c6973743030d2010203045e76726e2e6261636b7570467265715876726e2e6c616e671003526465080d1c25270000000000"
+        "00010100000000000000050000000000000000000000000000002a");
+    ASSERT_TRUE(target.replaceWith(binary).ok());
+    const QVariantMap expected{{QStringLiteral("vrn.backupFreq"), 3LL},
+                               {QStringLiteral("vrn.lang"), QStringLiteral("de")}};
+    EXPECT_EQ(target.dictionary(), expected);
+    EXPECT_EQ(UserDefaults(target.path()).dictionary(), expected);
 }
 
 TEST_F(UserDefaultsTest, FailedFileWriteIsReportedAndTheValueStaysInMemory)

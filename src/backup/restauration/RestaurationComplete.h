@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+// The full restore, in two steps: the preparation stages the backup's database beside the live one and
+// applies its keychain items and settings at once; the next launch, before the store opens, swaps the staged
+// database in and archives the old one. Nothing of the old database is erased: it goes to "Archives".
+namespace SauvegardeComplete
+{
+/// Prepares the full restore of the backup folder `dossier`. On a worker: reads the database file (its ".age"
+/// form first), inflates it into "restauration-<UUID>.tmp" of the app folder and checks it, then reads and
+/// decodes "trousseau.json" and "reglages.plist" (XML or binary property list). Then writes every keychain
+/// item with data in place, each checked: a refused write stops there with an error naming the accounts not
+/// restored, and nothing is staged. Then stages the database as baseEnAttente() (replacing an older one) and,
+/// back on the GUI thread, replaces the whole settings store, AppSettings signalling each changed value.
+/// Any failure before the keychain step changes nothing; no temporary file outlives the preparation.
+QCoro::Task<Result<void>> preparer(QString dossier);
+
+/// At launch, before the store opens: swaps the staged database `attente` in place of `base` (its "-wal" and
+/// "-shm" going with the old one into `archives`/avant-restauration-<stamp>), or sets a staged database that
+/// fails the check aside as `archives`/restauration-refusee-<stamp>.store. Writes the one-line report (French
+/// only) and a line feed to `rapport` and logs it. Returns the line, or nothing when no restore was pending.
+/// Never fails: a failed move puts everything back and the report says so.
+std::optional<QString> appliquerRestaurationEnAttente(const QString& base,
+                                                      const QString& attente,
+                                                      const QString& archives,
+                                                      const QString& rapport);
+
+/// The local time as "yyyy-MM-dd_HHmmss" (for example 2025-03-01_093012), in the fixed locale en_US_POSIX.
+QString horodatage(const QDateTime& moment = QDateTime::currentDateTime());
+
+/// The relaunch of the app by a shell that waits for this process to end: "/bin/sh", "-c", the script, then
+/// `executable` as "$0" and `pid` as "$1". A command as data, so that a test runs it with a stand-in.
+struct CommandeRelance
+{
+    QString programme;
+    QStringList arguments;
+};
+CommandeRelance commandeRelance(const QString& executable, qint64 pid);
+
+/// Starts the relaunch shell for this very executable and process, detached (a failure to start it is
+/// logged, and the app still quits: the staged database is swapped in at the next start), then asks the
+/// application to quit.
+void redemarrer();
+
+/// The preparation's own messages, in the interface language.
+QString messageSansBase();
+QString messageTrousseauRefuse(qsizetype comptes);
+
+/// The file operations of the swap. The app moves files; a test makes one move fail.
+namespace outilsRestauration
+{
+/// Moves a file; the error's description when it fails.
+using Deplacement = std::function<Result<void>(const QString& depuis, const QString& vers)>;
+Deplacement deplacement();
+void remplacerDeplacement(Deplacement deplacement);
+void retablir();
+} // namespace outilsRestauration
+} // namespace SauvegardeComplete
