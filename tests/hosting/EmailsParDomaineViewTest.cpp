@@ -16,6 +16,7 @@
 #include "model/AppSettings.h"
 #include "model/Credential.h"
 #include "model/Keychain.h"
+#include "model/Site.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
@@ -477,4 +478,26 @@ TEST_F(EmailsParDomaineViewTest, AHostDeletionEndingAfterItsEntryOrItsPageWentTo
     ASSERT_TRUE(processEventsUntil([&] { return revenue->isDeleted(); }));
     EXPECT_TRUE(secretsAbsents(*revenue));
     EXPECT_FALSE(m_boites.messages().contains(emailsAdresse));
+}
+
+TEST_F(EmailsParDomaineViewTest, AnEntryOfASiteMovesWithTheSitesAddress)
+{
+    Site* site = m_context.insert(std::make_unique<Site>(u"Boutique"_s,
+                                                         u"https://www.boutique.org"_s,
+                                                         QString(),
+                                                         QString(),
+                                                         QString(),
+                                                         0,
+                                                         200,
+                                                         nullptr));
+    fiche(u"ventes"_s, u"Ventes"_s, QString())->site = site;
+    m_session.setUnlocked(true);
+    EmailsParDomaineView& vue = ouvrir();
+    ASSERT_EQ(vue.content().sections.size(), 1);
+    EXPECT_EQ(vue.content().sections.constFirst().entete, u"boutique.org"_s);
+
+    site->urlString = u"https://shop.boutique.fr"_s;
+    EXPECT_TRUE(bool(m_context.save()));
+    ASSERT_EQ(vue.content().sections.size(), 1);
+    EXPECT_EQ(vue.content().sections.constFirst().entete, u"boutique.fr"_s);
 }

@@ -4,6 +4,7 @@
 #include "app/sidebar/RetraitAdresse.h"
 #include "hosting/cpanel/EmailCpanel.h"
 #include "hosting/providers/Fournisseur.h"
+#include "kit/FaceListe.h"
 #include "kit/Verrou.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
@@ -31,7 +32,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -74,7 +74,7 @@ EmailsParDomaineView::EmailsParDomaineView(std::optional<QString> domaine, Envir
     , m_environment(std::move(environment))
     , m_fiches(new store::LiveQuery<Credential>(m_environment.context, requeteEmails(), this))
     , m_stack(new QStackedWidget)
-    , m_liste(new QWidget)
+    , m_liste(nullptr)
     , m_progressionRow(new QWidget)
     , m_progression(themed::plainLabel(QString(), Theme::secondaryText(), 1, QFont::Normal))
     , m_vide(themed::plainLabel(QString(), Theme::secondaryText(), 1, QFont::Normal))
@@ -87,29 +87,9 @@ EmailsParDomaineView::EmailsParDomaineView(std::optional<QString> domaine, Envir
         Theme::ok(),
         m_environment.session);
 
-    auto* liste = new QVBoxLayout(m_liste);
-    liste->setContentsMargins(0, 0, 0, 0);
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setContentsMargins(20, 0, 20, 0);
-    toolbar->addStretch(1);
-    auto* nouveau = new QPushButton(siteAccess::nouvelAcces(language));
-    nouveau->setObjectName(QStringLiteral("newAccessButton"));
-    themed::follow(*nouveau, [nouveau] {
-        nouveau->setIcon(symbols::icon(QStringLiteral("plus"), Theme::text().resolved(nouveau), 16));
-    });
-    connect(nouveau, &QPushButton::clicked, this, [this] { ouvrir(nullptr); });
-    toolbar->addWidget(nouveau);
-    liste->addLayout(toolbar);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("emailsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(20, 12, 20, 20);
-    columnLayout->setSpacing(14);
+    auto* liste = new FaceListe(siteAccess::nouvelAcces(language), QStringLiteral("emailsScroll"));
+    m_liste = liste;
+    connect(liste->nouveau(), &QPushButton::clicked, this, [this] { ouvrir(nullptr); });
 
     m_progressionRow->setObjectName(QStringLiteral("progressionRow"));
     auto* progression = new QHBoxLayout(m_progressionRow);
@@ -125,19 +105,15 @@ EmailsParDomaineView::EmailsParDomaineView(std::optional<QString> domaine, Envir
     m_progression->setFont(textstyle::font(TextStyle::caption));
     progression->addWidget(m_progression, 1, Qt::AlignVCenter);
     m_progressionRow->hide();
-    columnLayout->addWidget(m_progressionRow);
+    liste->colonne()->addWidget(m_progressionRow);
 
-    m_sections->setSpacing(14);
-    columnLayout->addLayout(m_sections);
+    m_sections->setSpacing(FaceListe::espacement);
+    liste->colonne()->addLayout(m_sections);
     m_vide->setObjectName(QStringLiteral("emptyLabel"));
     m_vide->setFont(textstyle::font(TextStyle::callout));
     m_vide->setWordWrap(true);
     m_vide->hide();
-    columnLayout->addWidget(m_vide);
-    columnLayout->addStretch(1);
-    scroll->setWidget(column);
-    column->setAutoFillBackground(false); // setWidget turned it on: the page paints the backdrop
-    liste->addWidget(scroll, 1);
+    liste->colonne()->addWidget(m_vide);
 
     m_stack->addWidget(m_verrou);
     m_stack->addWidget(m_liste);
@@ -150,6 +126,12 @@ EmailsParDomaineView::EmailsParDomaineView(std::optional<QString> domaine, Envir
 
     connect(&m_environment.session, &VaultSession::unlockedChanged, this, &EmailsParDomaineView::follow);
     connect(m_fiches, &store::LiveQueryBase::changed, this, &EmailsParDomaineView::refresh);
+    // An entry linked to a site takes the site's domain: a changed address moves it to another section.
+    connect(&m_environment.context, &store::ModelContext::changed, this, [this](const QStringList& types) {
+        if (types.contains(QStringLiteral("Site"))) {
+            refresh();
+        }
+    });
     follow(m_environment.session.unlocked());
     refresh();
 }
@@ -192,14 +174,7 @@ void EmailsParDomaineView::refresh()
     m_progressionRow->setVisible(!m_content.progression.isEmpty());
     m_vide->setText(m_content.vide);
     m_vide->setVisible(!m_content.vide.isEmpty());
-    while (QLayoutItem* item = m_sections->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater(); // one of its buttons may be the one being clicked
-        }
-        delete item;
-    }
+    viderDisposition(*m_sections);
     for (const SectionEmails& each : std::as_const(m_content.sections)) {
         QWidget* bloc = section(each, language);
         m_sections->addWidget(bloc);
