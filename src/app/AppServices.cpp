@@ -19,6 +19,7 @@
 #include "hosting/cpanel/SauvegardeCpanel.h"
 #include "hosting/deadlines/Echeances.h"
 #include "hosting/domains/FeuilleAjoutDomaine.h"
+#include "hosting/emails/EmailsParDomaineView.h"
 #include "hosting/providers/FournisseurView.h"
 #include "hosting/providers/GestionSeed.h"
 #include "mailbox/MailboxStore.h"
@@ -180,6 +181,17 @@ AppServices appServices()
         return new FournisseurView(fournisseur ? fournisseur->nom : QString(),
                                    {arguments.context, VaultSession::shared(), arguments.presenterFeuille, {}},
                                    parent);
+    };
+    services.pages[Destination::Page::emailsParDomaineView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* emails = destination.as<Destination::EmailsParDomaineView>();
+        return new EmailsParDomaineView(emails ? emails->domaine : std::nullopt,
+                                        {arguments.context,
+                                         VaultSession::shared(),
+                                         MailboxStore::shared(),
+                                         [](const QString& text) { copierPresse(text); },
+                                         arguments.presenterFeuille},
+                                        parent);
     };
     services.feuilles[Feuille::Kind::feuilleAjoutDomaine] =
         [](const Feuille& feuille, store::ModelContext& context, QWidget* parent) -> QDialog* {

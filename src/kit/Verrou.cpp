@@ -32,6 +32,8 @@ Verrou::Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget*
     explication->setWordWrap(true);
     explication->setAlignment(Qt::AlignHCenter);
     explication->setFixedWidth(explanationWidth);
+    // Centred in its column, the label gets its one-line size hint: give it the height of its wrapped lines.
+    explication->setMinimumHeight(explication->heightForWidth(explanationWidth));
     layout->addWidget(explication, 0, Qt::AlignHCenter);
 
     m_bouton->setObjectName(QStringLiteral("unlockButton"));

@@ -153,8 +153,9 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::HelpdeskView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
-        Destination(Destination::SettingsView{}),  // the settings window's page, also the section's
-        Destination(Destination::DashboardView{}), // no page registered: the placeholder
+        Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
+        Destination(Destination::SettingsView{}),         // the settings window's page, also the section's
+        Destination(Destination::DashboardView{}),        // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;
     for (const Destination& destination : destinations) {

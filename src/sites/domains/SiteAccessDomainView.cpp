@@ -1,6 +1,7 @@
 #include "sites/domains/SiteAccessDomainView.h"
 
 #include "app/navigation/Feuille.h"
+#include "kit/FaceListe.h"
 #include "kit/StatusDot.h"
 #include "kit/Verrou.h"
 #include "model/AppSettings.h"
@@ -74,7 +75,7 @@ SiteAccessDomainView::SiteAccessDomainView(QString domain, Environment environme
     , m_domain(std::move(domain))
     , m_environment(std::move(environment))
     , m_stack(new QStackedWidget)
-    , m_liste(new QWidget)
+    , m_liste(nullptr)
     , m_cards(nullptr)
 {
     setObjectName(QStringLiteral("siteAccessDomainView"));
@@ -84,41 +85,17 @@ SiteAccessDomainView::SiteAccessDomainView(QString domain, Environment environme
         Theme::sky(),
         m_environment.session);
 
-    auto* liste = new QVBoxLayout(m_liste);
-    liste->setContentsMargins(0, 0, 0, 0);
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setContentsMargins(20, 0, 20, 0);
-    toolbar->addStretch(1);
-    auto* nouveau = new QPushButton(siteAccess::nouvelAcces(language));
-    nouveau->setObjectName(QStringLiteral("newAccessButton"));
-    themed::follow(*nouveau, [nouveau] {
-        nouveau->setIcon(symbols::icon(QStringLiteral("plus"), Theme::text().resolved(nouveau), 16));
-    });
-    connect(nouveau, &QPushButton::clicked, this, [this] { editer(nullptr); });
-    toolbar->addWidget(nouveau);
-    liste->addLayout(toolbar);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("accessScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* column = new QWidget;
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(20, 12, 20, 20);
-    columnLayout->setSpacing(14);
+    auto* liste = new FaceListe(siteAccess::nouvelAcces(language), QStringLiteral("accessScroll"));
+    m_liste = liste;
+    connect(liste->nouveau(), &QPushButton::clicked, this, [this] { editer(nullptr); });
+    liste->defilement()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_confirmation = themed::plainLabel(QString(), Theme::ok(), 0.85, QFont::Normal);
     m_confirmation->setObjectName(QStringLiteral("copyConfirmation"));
     m_confirmation->hide();
-    columnLayout->addWidget(m_confirmation);
+    liste->colonne()->addWidget(m_confirmation);
     m_cards = new QVBoxLayout;
-    m_cards->setSpacing(14);
-    columnLayout->addLayout(m_cards);
-    columnLayout->addStretch(1);
-    scroll->setWidget(column);
-    column->setAutoFillBackground(false); // setWidget turned it on: the page paints the backdrop
-    liste->addWidget(scroll, 1);
+    m_cards->setSpacing(FaceListe::espacement);
+    liste->colonne()->addLayout(m_cards);
 
     m_stack->addWidget(m_verrou);
     m_stack->addWidget(m_liste);
@@ -153,14 +130,7 @@ void SiteAccessDomainView::follow(bool unlocked)
 void SiteAccessDomainView::refresh()
 {
     const Language language = AppSettings::shared().language();
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater(); // one of its buttons may be the one being clicked
-        }
-        delete item;
-    }
+    viderDisposition(*m_cards);
     const QList<Site*> sites = sitesDuDomaine(m_environment.context.fetch<Site>(), m_domain);
     const QList<Credential*> accesses = siteAccessEntries(m_environment.context);
     for (Site* site : sites) {

@@ -66,6 +66,23 @@ bool retirerAdresse(Credential& entree, store::ModelContext& contexte, MailboxSt
     return true;
 }
 
+QCoro::Task<Result<void>> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
+                                                 QPointer<MailboxStore> boites,
+                                                 Credential* entree,
+                                                 QString hote,
+                                                 QString utilisateur,
+                                                 QString jeton)
+{
+    const QString adresse = entree->username;
+    Result<void> supprime = co_await EmailCpanel::supprimer(adresse, hote, utilisateur, jeton);
+    // The context keeps a deleted or detached entry allocated while it lives: check the context first, then
+    // that the entry is still in it (it may have been removed from the app while the host worked).
+    if (supprime && contexte && boites && entree->isAlive()) {
+        retirerAdresse(*entree, *contexte, *boites);
+    }
+    co_return supprime;
+}
+
 QCoro::Task<> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
                                      QPointer<MailboxStore> boites,
                                      QPointer<SplitRootState> etat,
@@ -74,17 +91,13 @@ QCoro::Task<> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
                                      QString utilisateur,
                                      QString jeton)
 {
-    const QString adresse = entree->username;
-    const Result<void> supprime = co_await EmailCpanel::supprimer(adresse, hote, utilisateur, jeton);
-    if (!supprime) {
-        if (etat) {
-            etat->setErreurSuppressionBoite(supprime.errorMessage());
-        }
-        co_return;
+    const Result<void> supprime = co_await supprimerChezHebergeur(std::move(contexte),
+                                                                  std::move(boites),
+                                                                  entree,
+                                                                  std::move(hote),
+                                                                  std::move(utilisateur),
+                                                                  std::move(jeton));
+    if (!supprime && etat) {
+        etat->setErreurSuppressionBoite(supprime.errorMessage());
     }
-    // The context keeps a deleted or detached entry allocated while it lives: check it, not the entry.
-    if (!contexte || !boites) {
-        co_return;
-    }
-    retirerAdresse(*entree, *contexte, *boites);
 }

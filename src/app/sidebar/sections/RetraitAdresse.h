@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Language.h"
+#include "platform/Result.h"
 
 #include <QPointer>
 #include <QString>
@@ -40,9 +41,19 @@ RetraitAdresseContent retraitAdresseContent(const std::optional<QString>& fourni
 /// the save succeeded.
 bool retirerAdresse(Credential& entree, store::ModelContext& contexte, MailboxStore& boites);
 
-/// Deletes the entry's mailbox at the host, then, only on success, removes the entry from the app. A
-/// failure changes nothing and shows its description in `etat`'s alert. It runs to its end even when the
-/// window that started it goes; whatever is gone by then is left alone.
+/// Deletes the entry's mailbox at the host, then, only on success, removes the entry from the app
+/// (retirerAdresse). Returns the host's answer; a failure changes nothing. It runs to its end even when the
+/// screen that started it goes; whatever is gone by then is left alone: a context or mailbox store that no
+/// longer exists, or an entry that left the context meanwhile (removed from the app while the host worked).
+/// The address is read before the request leaves, so the entry must be alive when this starts.
+QCoro::Task<Result<void>> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
+                                                 QPointer<MailboxStore> boites,
+                                                 Credential* entree,
+                                                 QString hote,
+                                                 QString utilisateur,
+                                                 QString jeton);
+
+/// supprimerChezHebergeur for the sidebar's dialog: a failure shows its description in `etat`'s alert.
 QCoro::Task<> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
                                      QPointer<MailboxStore> boites,
                                      QPointer<SplitRootState> etat,

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QLayout;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The open face of a page of vault entries behind the lock: a toolbar with the page's "Nouvel accès" button
+// over a scrolling column, drawn on the page's own backdrop. The page fills the column and connects the
+// button.
+class FaceListe : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int marge = 20;
+    static constexpr int espacement = 14;
+
+    FaceListe(const QString& nouvelAcces, const QString& nomDefilement, QWidget* parent = nullptr);
+
+    QPushButton* nouveau() const
+    {
+        return m_nouveau;
+    }
+    QScrollArea* defilement() const
+    {
+        return m_defilement;
+    }
+    /// Where the page puts its content, from the top; a stretch below keeps it there.
+    QVBoxLayout* colonne() const
+    {
+        return m_colonne;
+    }
+
+private:
+    QPushButton* m_nouveau;
+    QScrollArea* m_defilement;
+    QVBoxLayout* m_colonne;
+};
+
+/// Takes every widget out of `layout`, hidden at once and deleted later: one of its buttons may be the one
+/// being clicked.
+void viderDisposition(QLayout& layout);
