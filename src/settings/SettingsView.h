@@ -47,8 +47,8 @@ public:
         store::ModelContext& context;
         AppSettings& settings;
         GoogleAuth& google;
-        /// The sections built elsewhere, by key ("redaction", "apps", "console", "sauvegarde", "apropos"); a
-        /// section with neither its own content here nor an entry says that it is not available yet.
+        /// The sections built elsewhere, by key ("sauvegarde"); a section with neither its own content here
+        /// nor an entry says that it is not available yet.
         std::map<QString, Rubrique> rubriques;
     };
 

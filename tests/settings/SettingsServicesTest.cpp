@@ -384,3 +384,22 @@ TEST_F(SettingsServicesTest, ScreenshotsOfTheFourSections)
         }
     }
 }
+
+TEST_F(SettingsServicesTest, TheAddressFieldGrowsFromOneLineToTwo)
+{
+    ouvrir();
+    auto* adresse = enfant<QPlainTextEdit>(QStringLiteral("consoleURLField"));
+    const int uneLigne = adresse->height();
+    const QString longue = QStringLiteral("https://console.morvesk.com/") + QString(160, u'a');
+    adresse->setPlainText(longue);
+    QCoreApplication::processEvents();
+    const int deuxLignes = adresse->height();
+    EXPECT_GT(deuxLignes, uneLigne);
+    adresse->setPlainText(longue + QString(600, u'b'));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(adresse->height(), deuxLignes) << "two lines at most";
+    EXPECT_EQ(AppSettings::shared().consoleURL(), longue + QString(600, u'b')) << "stored as typed";
+    adresse->setPlainText(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(adresse->height(), uneLigne);
+}
