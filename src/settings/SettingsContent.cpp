@@ -1,6 +1,7 @@
 #include "settings/SettingsContent.h"
 
-#include "platform/ui/theme/Theme.h"
+#include "platform/ui/Theme.h"
+#include "writing/WriterBackend.h"
 
 namespace reglages
 {
@@ -503,6 +504,182 @@ LString piedGoogle()
             QStringLiteral("„…") + suffixeGoogle + QStringLiteral("“-Kennung eines OAuth-Clients vom Typ iOS (Google Cloud Console).")};
 }
 // clang-format on
+
+QList<ChoixReglage> choixMoteur(Language)
+{
+    QList<ChoixReglage> choix;
+    for (const WriterBackend moteur : writerBackend::allCases) {
+        choix.append({writerBackend::rawValue(moteur), writerBackend::label(moteur)});
+    }
+    return choix;
+}
+
+LString moteur()
+{
+    return {QStringLiteral("Moteur de rédaction"),
+            QStringLiteral("Writing engine"),
+            QStringLiteral("Motor de redacción"),
+            QStringLiteral("Schreib-Engine")};
+}
+
+LString cleAnthropic()
+{
+    return {QStringLiteral("Clé API Anthropic"),
+            QStringLiteral("Anthropic API key"),
+            QStringLiteral("Clave API de Anthropic"),
+            QStringLiteral("Anthropic-API-Schlüssel")};
+}
+
+LString cleDeepInfra()
+{
+    return {QStringLiteral("Clé API DeepInfra (images et traduction)"),
+            QStringLiteral("DeepInfra API key (images and translation)"),
+            QStringLiteral("Clave API de DeepInfra (imágenes y traducción)"),
+            QStringLiteral("DeepInfra-API-Schlüssel (Bilder und Übersetzung)")};
+}
+
+LString cleOpenAI()
+{
+    return {QStringLiteral("Clé API OpenAI"),
+            QStringLiteral("OpenAI API key"),
+            QStringLiteral("Clave API de OpenAI"),
+            QStringLiteral("OpenAI-API-Schlüssel")};
+}
+
+LString modeleOpenAI()
+{
+    return {QStringLiteral("Modèle OpenAI"),
+            QStringLiteral("OpenAI model"),
+            QStringLiteral("Modelo de OpenAI"),
+            QStringLiteral("OpenAI-Modell")};
+}
+
+LString adresseDrawThings()
+{
+    return {QStringLiteral("Adresse DrawThings"),
+            QStringLiteral("DrawThings address"),
+            QStringLiteral("Dirección de DrawThings"),
+            QStringLiteral("DrawThings-Adresse")};
+}
+
+ClesRedaction clesRedaction(const QString& writerBackend)
+{
+    switch (writerBackend::fromSetting(writerBackend)) {
+    case WriterBackend::claudeAPI:
+        return ClesRedaction::anthropic;
+    case WriterBackend::openAI:
+        return ClesRedaction::openAI;
+    case WriterBackend::claudeCLI:
+    case WriterBackend::codexCLI:
+        return ClesRedaction::aucune;
+    }
+    return ClesRedaction::anthropic;
+}
+
+// clang-format off
+QStringList piedRedaction(const QString& writerBackend, Language language)
+{
+    QString premiere;
+    const ClesRedaction cles = clesRedaction(writerBackend);
+    if (cles == ClesRedaction::aucune) {
+        premiere = pick(language,
+                        QStringLiteral("Utilise la commande claude ou codex installée sur ce Mac (abonnement, aucune clé API)."),
+                        QStringLiteral("Uses the claude or codex command installed on this Mac (subscription, no API key)."),
+                        QStringLiteral("Usa el comando claude o codex instalado en este Mac (suscripción, sin clave API)."),
+                        QStringLiteral("Nutzt den auf diesem Mac installierten claude- oder codex-Befehl (Abo, kein API-Schlüssel)."));
+    } else {
+        const QString hote = hoteAnthropic;
+        premiere = pick(language,
+                        QStringLiteral("Créée sur ") + hote + QStringLiteral(" — conservée dans le trousseau, jamais ailleurs."),
+                        QStringLiteral("Created at ") + hote + QStringLiteral(" — stored in the keychain, nowhere else."),
+                        QStringLiteral("Creada en ") + hote + QStringLiteral("; se guarda en el llavero, en ningún otro lugar."),
+                        QStringLiteral("Erstellt auf ") + hote + QStringLiteral(" — nur im Schlüsselbund gespeichert."));
+        if (cles == ClesRedaction::openAI) {
+            premiere.replace(hoteAnthropic, hoteOpenAI);
+        }
+    }
+    const QString seconde = pick(language,
+                                 QStringLiteral("L'app DrawThings doit être ouverte avec son serveur API activé (port 7860)."),
+                                 QStringLiteral("The DrawThings app must be open with its API server enabled (port 7860)."),
+                                 QStringLiteral("La app DrawThings debe estar abierta con su servidor API activado (puerto 7860)."),
+                                 QStringLiteral("Die DrawThings-App muss mit aktiviertem API-Server geöffnet sein (Port 7860)."));
+    return {premiere, seconde};
+}
+// clang-format on
+
+LString dossierXcode()
+{
+    return {QStringLiteral("Dossier des apps Xcode"),
+            QStringLiteral("Xcode apps folder"),
+            QStringLiteral("Carpeta de apps de Xcode"),
+            QStringLiteral("Ordner der Xcode-Apps")};
+}
+
+LString choisir()
+{
+    return {QStringLiteral("Choisir…"),
+            QStringLiteral("Choose…"),
+            QStringLiteral("Elegir…"),
+            QStringLiteral("Auswählen…")};
+}
+
+LString ouvrirFinder()
+{
+    return {QStringLiteral("Ouvrir dans le Finder"),
+            QStringLiteral("Reveal in Finder"),
+            QStringLiteral("Mostrar en el Finder"),
+            QStringLiteral("Im Finder zeigen")};
+}
+
+LString adresseConsole()
+{
+    return {QStringLiteral("Adresse du point d'accès"),
+            QStringLiteral("Endpoint address"),
+            QStringLiteral("Dirección del punto de acceso"),
+            QStringLiteral("Adresse des Endpunkts")};
+}
+
+LString jetonConsole()
+{
+    return {QStringLiteral("Jeton (au trousseau)"),
+            QStringLiteral("Token (in keychain)"),
+            QStringLiteral("Token (en el llavero)"),
+            QStringLiteral("Token (im Schlüsselbund)")};
+}
+
+LString agentConsole()
+{
+    return {QStringLiteral("Agent qui signe les réponses"),
+            QStringLiteral("Agent signing the replies"),
+            QStringLiteral("Agente que firma las respuestas"),
+            QStringLiteral("Agent, der die Antworten signiert")};
+}
+
+LString testerConnexion()
+{
+    return {QStringLiteral("Tester la connexion"),
+            QStringLiteral("Test the connection"),
+            QStringLiteral("Probar la conexión"),
+            QStringLiteral("Verbindung testen")};
+}
+
+LString helpdesk()
+{
+    return {QStringLiteral("Helpdesk"),
+            QStringLiteral("Helpdesk"),
+            QStringLiteral("Soporte"),
+            QStringLiteral("Helpdesk")};
+}
+
+LString boutiques()
+{
+    return {QStringLiteral("Boutiques"), QStringLiteral("Shops"), QStringLiteral("Tiendas"), QStringLiteral("Shops")};
+}
+
+LString version()
+{
+    return {QStringLiteral("Version"), QStringLiteral("Version"), QStringLiteral("Versión"), QStringLiteral("Version")};
+}
 
 LString titreEssai()
 {

@@ -81,6 +81,45 @@ LString googleConnecte();
 LString deconnecter();
 LString piedGoogle();
 
+// The writing section.
+QList<ChoixReglage> choixMoteur(Language language);
+LString moteur();
+LString cleAnthropic();
+LString cleDeepInfra();
+LString cleOpenAI();
+LString modeleOpenAI();
+LString adresseDrawThings();
+/// Where the API keys of each service are created, named in the footer.
+inline constexpr QLatin1StringView hoteAnthropic("console.anthropic.com");
+inline constexpr QLatin1StringView hoteOpenAI("platform.openai.com");
+
+/// The key rows of the writing section for one engine.
+enum class ClesRedaction {
+    anthropic, // the Anthropic key
+    openAI,    // the DeepInfra key, the OpenAI key and the model
+    aucune,    // the command-line tools use their own subscription
+};
+/// The rows of a stored engine text; a text that is no engine counts as the Claude API.
+ClesRedaction clesRedaction(const QString& writerBackend);
+/// The footer's two lines for a stored engine text.
+QStringList piedRedaction(const QString& writerBackend, Language language);
+
+// The Xcode apps section.
+LString dossierXcode();
+LString choisir();
+LString ouvrirFinder();
+
+// The console section.
+LString adresseConsole();
+LString jetonConsole();
+LString agentConsole();
+LString testerConnexion();
+LString helpdesk();
+LString boutiques();
+
+// The About section.
+LString version();
+
 /// The test notice's title and body.
 LString titreEssai();
 LString corpsEssai();

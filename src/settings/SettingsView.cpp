@@ -199,6 +199,18 @@ SettingsView::Rubrique SettingsView::rubrique(const QString& cle)
     if (cle == QLatin1String("google")) {
         return {&SettingsView::rubriqueGoogle, pieds(reglages::piedGoogle())};
     }
+    if (cle == QLatin1String("redaction")) {
+        return {&SettingsView::rubriqueRedaction, &SettingsView::piedRedaction};
+    }
+    if (cle == QLatin1String("apps")) {
+        return {&SettingsView::rubriqueApps, {}};
+    }
+    if (cle == QLatin1String("console")) {
+        return {&SettingsView::rubriqueConsole, pieds(reglages::section(cle).info)};
+    }
+    if (cle == QLatin1String("apropos")) {
+        return {&SettingsView::rubriqueAPropos, {}};
+    }
     const auto found = m_environment.rubriques.find(cle);
     if (found != m_environment.rubriques.end() && found->second.contenu) {
         return found->second;

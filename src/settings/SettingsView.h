@@ -3,6 +3,7 @@
 #include "model/Language.h"
 #include "settings/SettingsState.h"
 
+#include <QDBusConnection>
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -46,8 +47,8 @@ public:
         store::ModelContext& context;
         AppSettings& settings;
         GoogleAuth& google;
-        /// The sections built elsewhere, by key ("redaction", "apps", "console", "sauvegarde", "apropos"); a
-        /// section with neither its own content here nor an entry says that it is not available yet.
+        /// The sections built elsewhere, by key ("sauvegarde"); a section with neither its own content here
+        /// nor an entry says that it is not available yet.
         std::map<QString, Rubrique> rubriques;
     };
 
@@ -101,11 +102,35 @@ public:
     QWidget* rubriqueLangue();
     QWidget* rubriqueSurveillance();
     QWidget* rubriqueGoogle();
+    QWidget* rubriqueRedaction();
+    /// The writing footer: where the engine's key comes from, then what Draw Things needs.
+    QWidget* piedRedaction();
+    QWidget* rubriqueApps();
+    QWidget* rubriqueConsole();
+    QWidget* rubriqueAPropos();
     /// A caption footer in the secondary colour.
     QWidget* pied(const LString& texte);
 
+    /// Asks for the Xcode projects folder and stores its absolute path; a cancel changes nothing.
+    void choisirDossierXcode();
+    /// Shows the Xcode projects folder in the file manager, a leading "~" expanded first.
+    void revelerDossierXcode();
+    /// Tries the saved console address and token; the button waits while it runs.
+    void essayerConsole();
+    /// The version of this build: short version, then the build number in parentheses.
+    static QString appVersion();
+    /// The bus on which the file manager is asked to reveal a folder (a private one in tests).
+    void setBusBureau(const QDBusConnection& bus)
+    {
+        m_busBureau = bus;
+    }
+
     /// Sends the test notice (nothing while site-down notices are off).
     void envoyerEssai();
+
+Q_SIGNALS:
+    /// The console test started or ended.
+    void essaiConsoleChange();
 
 private:
     void retitrer();
@@ -117,4 +142,5 @@ private:
     QList<std::function<void(Language)>> m_textes;
     QHash<QString, EnteteSection*> m_entetes;
     QMultiHash<QString, QWidget*> m_tiroirs;
+    QDBusConnection m_busBureau = QDBusConnection::sessionBus();
 };

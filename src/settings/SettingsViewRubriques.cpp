@@ -10,6 +10,7 @@
 #include "platform/workspace/NotificationSettings.h"
 #include "settings/Demarrage.h"
 #include "settings/Reglage.h"
+#include "settings/RubriqueLignes.h"
 #include "settings/SettingsContent.h"
 #include "settings/SettingsView.h"
 
@@ -25,56 +26,16 @@
 namespace
 {
 using Setting = AppSettings::Setting;
-
-struct RubriqueColonne
-{
-    QWidget* vue;
-    QVBoxLayout* lignes;
-};
-
-RubriqueColonne rubriqueColonne(const QString& nom)
-{
-    auto* vue = new QWidget;
-    vue->setObjectName(nom);
-    auto* lignes = new QVBoxLayout(vue);
-    lignes->setContentsMargins(0, 0, 0, 0);
-    lignes->setSpacing(10);
-    return {vue, lignes};
-}
-
-// A row: the label on the left, the control on the right (a text field takes the rest of the width).
-void rubriqueLigne(QVBoxLayout& lignes, QLabel* label, QWidget* controle, bool etire = false)
-{
-    auto* ligne = new QHBoxLayout;
-    ligne->setSpacing(12);
-    ligne->addWidget(label, 0, Qt::AlignVCenter);
-    if (etire) {
-        ligne->addWidget(controle, 1, Qt::AlignVCenter);
-    } else {
-        ligne->addStretch(1);
-        ligne->addWidget(controle, 0, Qt::AlignVCenter);
-    }
-    lignes.addLayout(ligne);
-}
-
-QLineEdit* rubriqueChamp(const QString& nom)
-{
-    auto* champ = new QLineEdit;
-    champ->setObjectName(nom);
-    // Addresses and identifiers are typed as they are: no completion, no correction.
-    champ->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
-    return champ;
-}
 } // namespace
 
 QWidget* SettingsView::rubriqueGenerale()
 {
-    const auto [vue, lignes] = rubriqueColonne(QStringLiteral("generalRubrique"));
+    const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("generalRubrique"));
 
     auto* apparence = new QComboBox;
     apparence->setObjectName(QStringLiteral("apparenceChoice"));
     reglage::lier(*apparence, settings(), Setting::apparenceChoix, &reglages::choixApparence);
-    rubriqueLigne(*lignes, libelle(reglages::apparence(), Theme::text()), apparence);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::apparence(), Theme::text()), apparence);
 
     // The entry in the autostart folder is the state: read it back after each change, so a write that
     // failed shows as the switch going back.
@@ -100,7 +61,7 @@ QWidget* SettingsView::rubriqueGenerale()
 
 QWidget* SettingsView::rubriqueNotifications()
 {
-    const auto [vue, lignes] = rubriqueColonne(QStringLiteral("notificationsRubrique"));
+    const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("notificationsRubrique"));
 
     const struct
     {
@@ -122,9 +83,9 @@ QWidget* SettingsView::rubriqueNotifications()
     }
 
     // Each keystroke stores the whole text and plans the reminders again; the text becomes days only there.
-    QLineEdit* relances = rubriqueChamp(QStringLiteral("relancesField"));
+    QLineEdit* relances = rubriqueLignes::champ(QStringLiteral("relancesField"));
     reglage::lier(*relances, settings(), Setting::relancesJours, [this] { Echeances::replanifier(context()); });
-    rubriqueLigne(*lignes, libelle(reglages::relancesJours(), Theme::text()), relances, true);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::relancesJours(), Theme::text()), relances, true);
 
     const struct
     {
@@ -145,7 +106,7 @@ QWidget* SettingsView::rubriqueNotifications()
         auto* picker = new QComboBox;
         picker->setObjectName(QLatin1String(nom));
         reglage::lier(*picker, settings(), setting, choixPour);
-        rubriqueLigne(*lignes, libelle(texte, Theme::text()), picker);
+        rubriqueLignes::ligne(*lignes, libelle(texte, Theme::text()), picker);
     }
 
     auto* actions = new QHBoxLayout;
@@ -187,39 +148,39 @@ void SettingsView::envoyerEssai()
 
 QWidget* SettingsView::rubriqueLangue()
 {
-    const auto [vue, lignes] = rubriqueColonne(QStringLiteral("langueRubrique"));
+    const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("langueRubrique"));
     auto* langue = new QComboBox;
     langue->setObjectName(QStringLiteral("langueChoice"));
     reglage::lier(*langue, settings(), Setting::languageChoice, &reglages::choixLangue);
-    rubriqueLigne(*lignes, libelle(reglages::langue(), Theme::text()), langue);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::langue(), Theme::text()), langue);
     return vue;
 }
 
 QWidget* SettingsView::rubriqueSurveillance()
 {
-    const auto [vue, lignes] = rubriqueColonne(QStringLiteral("surveillanceRubrique"));
+    const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("surveillanceRubrique"));
     auto* intervalle = new QComboBox;
     intervalle->setObjectName(QStringLiteral("intervalleChoice"));
     reglage::lier(*intervalle, settings(), Setting::refreshMinutes, &reglages::choixIntervalle);
-    rubriqueLigne(*lignes, libelle(reglages::intervalle(), Theme::text()), intervalle);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::intervalle(), Theme::text()), intervalle);
 
-    QLineEdit* versions = rubriqueChamp(QStringLiteral("versionsField"));
+    QLineEdit* versions = rubriqueLignes::champ(QStringLiteral("versionsField"));
     reglage::lier(*versions, settings(), Setting::versionsEndpoint);
-    rubriqueLigne(*lignes, libelle(reglages::versionsEndpoint(), Theme::text()), versions, true);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::versionsEndpoint(), Theme::text()), versions, true);
 
     auto* verrouillage = new QComboBox;
     verrouillage->setObjectName(QStringLiteral("verrouillageChoice"));
     reglage::lier(*verrouillage, settings(), Setting::vaultAutoLockMinutes, &reglages::choixVerrouillage);
-    rubriqueLigne(*lignes, libelle(reglages::verrouillage(), Theme::text()), verrouillage);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::verrouillage(), Theme::text()), verrouillage);
     return vue;
 }
 
 QWidget* SettingsView::rubriqueGoogle()
 {
-    const auto [vue, lignes] = rubriqueColonne(QStringLiteral("googleRubrique"));
-    QLineEdit* client = rubriqueChamp(QStringLiteral("clientIDField"));
+    const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("googleRubrique"));
+    QLineEdit* client = rubriqueLignes::champ(QStringLiteral("clientIDField"));
     reglage::lier(*client, settings(), Setting::googleClientID);
-    rubriqueLigne(*lignes, libelle(reglages::clientID(), Theme::text()), client, true);
+    rubriqueLignes::ligne(*lignes, libelle(reglages::clientID(), Theme::text()), client, true);
 
     GoogleAuth& google = m_environment.google;
     auto* connecte = new QWidget;

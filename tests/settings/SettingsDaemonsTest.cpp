@@ -12,10 +12,14 @@
 #include "platform/store/Store.h"
 #include "settings/SettingsView.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -84,4 +88,62 @@ TEST(SettingsDaemons, TheTestNoticeReachesTheNotificationDaemon)
     const QVariantMap hints = qdbus_cast<QVariantMap>(call.arguments.at(6).value<QDBusArgument>());
     EXPECT_EQ(hints.value(QStringLiteral("x-varnetholm-id")).toString(), QStringLiteral("essai.notification"));
     Notifier::setCentre(nullptr);
+}
+
+TEST(SettingsDaemons, AKeyTypedInTheWritingSectionReachesTheKeyring)
+{
+    SecretServiceKeychain keyring(
+        QStringLiteral("com.morvesk.varnetholm.test-%1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(keyring.available().ok()) << "the Secret Service is missing (run the tests with scripts/test)";
+    KeychainGuard guard(&keyring);
+    AppSettings::shared().setWriterBackend(QStringLiteral("claudeAPI"));
+    const std::unique_ptr<store::Store> store = fakes::openMemoryStore();
+    const std::unique_ptr<GoogleAuth> google = settingsDaemonsGoogle();
+    SettingsView vue({store->mainContext(), AppSettings::shared(), *google, {}});
+    vue.show();
+    auto* champ = vue.findChild<QLineEdit*>(QStringLiteral("anthropicKeyField"));
+    ASSERT_NE(champ, nullptr);
+    QTest::keyClicks(champ, QStringLiteral("  sk-ant-123 "));
+    EXPECT_EQ(keyring.load(QStringLiteral("anthropic.apikey")), QByteArray("sk-ant-123"));
+    champ->selectAll();
+    QTest::keyClick(champ, Qt::Key_Backspace);
+    EXPECT_FALSE(keyring.load(QStringLiteral("anthropic.apikey")).has_value());
+    for (const QString& account : keyring.tousLesComptes().valueOr({})) {
+        (void)keyring.delete_(account);
+    }
+}
+
+TEST(SettingsDaemons, TheXcodeFolderIsRevealedWithItsTildeExpanded)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
+    const QString name = QStringLiteral("org.freedesktop.FileManager1");
+    const QString path = QStringLiteral("/org/freedesktop/FileManager1");
+    ASSERT_TRUE(bus.startObject(name, path, name)) << bus.error().toStdString();
+    ASSERT_TRUE(bus.addMethod(name, path, name, QStringLiteral("ShowItems"), QStringLiteral("ass"), QString()))
+        << bus.error().toStdString();
+    const std::unique_ptr<store::Store> store = fakes::openMemoryStore();
+    const std::unique_ptr<GoogleAuth> google = settingsDaemonsGoogle();
+    SettingsView vue({store->mainContext(), AppSettings::shared(), *google, {}});
+    vue.setBusBureau(bus.connection());
+    vue.show();
+    auto* champ = vue.findChild<QLineEdit*>(QStringLiteral("xcodeDirField"));
+    ASSERT_NE(champ, nullptr);
+    champ->selectAll();
+    QTest::keyClicks(champ, QStringLiteral("~/Sites/xcode"));
+    EXPECT_EQ(AppSettings::shared().xcodeDir(), QStringLiteral("~/Sites/xcode")) << "stored with its tilde";
+
+    QTest::mouseClick(vue.findChild<QAbstractButton*>(QStringLiteral("revelerXcodeButton")), Qt::LeftButton);
+    std::vector<PrivateSessionBus::Call> calls;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            calls = bus.calls(name, path);
+            return !calls.empty();
+        },
+        10000));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.at(0).method, QStringLiteral("ShowItems"));
+    EXPECT_EQ(qdbus_cast<QStringList>(calls.at(0).arguments.at(0)),
+              QStringList{
+                  QUrl::fromLocalFile(QDir::homePath() + QStringLiteral("/Sites/xcode")).toString(QUrl::FullyEncoded)});
 }

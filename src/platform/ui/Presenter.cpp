@@ -14,6 +14,7 @@ struct State
     std::deque<std::optional<int>> choices;
     QList<Presenter::Message> messages;
     QStringList pickerTitles;
+    QStringList acceptLabels;
     QStringList savedNames;
 };
 
@@ -82,13 +83,27 @@ std::optional<int> Presenter::choose(QWidget* parent,
     return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
 }
 
-std::optional<QString> Presenter::chooseFolder(QWidget* parent, const QString& title, const QString& start)
+std::optional<QString>
+Presenter::chooseFolder(QWidget* parent, const QString& title, const QString& start, const QString& accept)
 {
     state().pickerTitles.append(title);
+    state().acceptLabels.append(accept);
     if (auto queued = takePath()) {
         return *queued;
     }
-    const QString chosen = QFileDialog::getExistingDirectory(parent, title, start);
+    if (accept.isEmpty()) {
+        const QString chosen = QFileDialog::getExistingDirectory(parent, title, start);
+        return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    }
+    // The static helper cannot rename its confirm button.
+    QFileDialog dialog(parent, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, accept);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString chosen = dialog.selectedFiles().constFirst();
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
@@ -139,6 +154,11 @@ QList<Presenter::Message> Presenter::messages()
 QStringList Presenter::pickerTitles()
 {
     return state().pickerTitles;
+}
+
+QStringList Presenter::acceptLabels()
+{
+    return state().acceptLabels;
 }
 
 QStringList Presenter::savedNames()

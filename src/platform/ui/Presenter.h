@@ -42,8 +42,10 @@ public:
                                      const QStringList& actions,
                                      const QString& cancel = QString());
 
-    /// Asks for an existing folder; nothing when the user cancels.
-    static std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& start);
+    /// Asks for an existing folder, the confirm button titled `accept` when given; nothing when the user
+    /// cancels.
+    static std::optional<QString>
+    chooseFolder(QWidget* parent, const QString& title, const QString& start, const QString& accept = QString());
 
     /// Asks for an existing file; nothing when the user cancels.
     static std::optional<QString>
@@ -61,6 +63,8 @@ public:
     static void setNextPath(std::optional<QString> path);
     static QList<Message> messages();
     static QStringList pickerTitles();
+    /// The confirm-button titles that the pickers were given, in order (empty text: the platform's own).
+    static QStringList acceptLabels();
     /// The default names that the save pickers offered, in order.
     static QStringList savedNames();
     static void reset();

@@ -143,6 +143,10 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("minus.circle.fill"), 0xF376},                   // minus-circle
         {QStringLiteral("plus.circle.fill"), 0xF417},                    // plus-circle
 
+        // The settings page's console and Xcode sections.
+        {QStringLiteral("folder"), 0xF24B},                 // folder
+        {QStringLiteral("bolt.horizontal.circle"), 0xF241}, // flash
+
         // The server console's screens.
         {QStringLiteral("antenna.radiowaves.left.and.right.slash"), 0xF5AA}, // wifi-off
         {QStringLiteral("person.crop.circle.fill"), 0xF009},                 // account-circle

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+
+// The building blocks of a settings section's content: a column of rows, a labelled row, a text field.
+namespace rubriqueLignes
+{
+struct Colonne
+{
+    QWidget* vue;
+    QVBoxLayout* lignes;
+};
+
+/// An empty column named `nom`, its rows 10 points apart.
+Colonne colonne(const QString& nom);
+
+/// A row: the label on the left, the control on the right (a text field takes the rest of the width when
+/// `etire`).
+void ligne(QVBoxLayout& lignes, QLabel* label, QWidget* controle, bool etire = false);
+
+/// A text field for an address or an identifier, typed as it is: no completion, no correction.
+QLineEdit* champ(const QString& nom);
+} // namespace rubriqueLignes
