@@ -32,6 +32,8 @@ Verrou::Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget*
     explication->setWordWrap(true);
     explication->setAlignment(Qt::AlignHCenter);
     explication->setFixedWidth(explanationWidth);
+    // A centred widget gets its size hint, not its height for its width: reserve every wrapped line.
+    explication->setMinimumHeight(explication->heightForWidth(explanationWidth));
     layout->addWidget(explication, 0, Qt::AlignHCenter);
 
     m_bouton->setObjectName(QStringLiteral("unlockButton"));

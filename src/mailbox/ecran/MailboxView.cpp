@@ -201,6 +201,14 @@ MailboxView::MailboxView(mailboxecran::Portee portee, MailboxEcran::Environment 
     m_liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_liste->viewport()->setAutoFillBackground(false);
     m_liste->setAutoFillBackground(false);
+    // A faint tint for the selected rows, so that their texts keep their own colours legible.
+    themed::follow(*m_liste, [this] {
+        QColor teinte = Theme::sky().resolved(m_liste);
+        teinte.setAlphaF(0.22);
+        m_liste->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } "
+                                              "QListWidget::item:selected { background: %1; }")
+                                   .arg(teinte.name(QColor::HexArgb)));
+    });
     colonne->addWidget(m_liste, 1);
     split->addWidget(gauche);
     m_panneau->setMinimumWidth(paneMinimumWidth);
