@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -25,6 +26,24 @@ constexpr int feuilleReponseEspace = 12;
 constexpr int feuilleReponseLargeurMin = 520;
 constexpr int feuilleReponseLargeur = 620;
 constexpr int feuilleReponseHauteurTexte = 180;
+constexpr qreal feuilleReponseRayon = 10;
+
+// The text editor's ground: a panel-coloured rounded rectangle with a hairline, painted in the current
+// appearance's colours.
+class FeuilleReponseCadre : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::panelStroke().resolved(this), 1));
+        painter.setBrush(Theme::panel().resolved(this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                feuilleReponseRayon,
+                                feuilleReponseRayon);
+    }
+};
 } // namespace
 
 FeuilleReponse::FeuilleReponse(Credential& credential,
@@ -83,14 +102,13 @@ FeuilleReponse::FeuilleReponse(Credential& credential,
     m_texte->setMinimumHeight(feuilleReponseHauteurTexte);
     m_texte->setTabChangesFocus(true);
     m_texte->document()->setDocumentMargin(6);
-    themed::follow(*m_texte, [this] {
-        m_texte->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                                              "border-radius: 10px; }")
-                                   .arg(Theme::panel().resolved(m_texte).name(QColor::HexArgb),
-                                        Theme::text().resolved(m_texte).name(QColor::HexArgb),
-                                        Theme::panelStroke().resolved(m_texte).name(QColor::HexArgb)));
-    });
-    layout->addWidget(m_texte, 1);
+    m_texte->setFrameShape(QFrame::NoFrame);
+    m_texte->viewport()->setAutoFillBackground(false);
+    auto* cadre = new FeuilleReponseCadre;
+    auto* dansLeCadre = new QVBoxLayout(cadre);
+    dansLeCadre->setContentsMargins(1, 1, 1, 1);
+    dansLeCadre->addWidget(m_texte);
+    layout->addWidget(cadre, 1);
 
     m_erreurLigne->setObjectName(QStringLiteral("replyError"));
     m_erreurLigne->setWordWrap(true);

@@ -59,6 +59,23 @@ private:
     bool m_nonLu;
 };
 
+// The pane's divider, in the panels' stroke colour.
+class MailboxTrait : public QWidget
+{
+public:
+    MailboxTrait()
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::panelStroke().resolved(this));
+    }
+};
+
 QWidget* mailboxLigneMessage(const mailboxecran::LigneMessage& ligne)
 {
     auto* widget = new QWidget;
@@ -201,13 +218,14 @@ MailboxView::MailboxView(mailboxecran::Portee portee, MailboxEcran::Environment 
     m_liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_liste->viewport()->setAutoFillBackground(false);
     m_liste->setAutoFillBackground(false);
-    // A faint tint for the selected rows, so that their texts keep their own colours legible.
+    // A faint tint for the selected rows, so that their texts keep their own colours legible. Only the
+    // highlight role changes: the field roles that tell the appearance stay the window's.
     themed::follow(*m_liste, [this] {
         QColor teinte = Theme::sky().resolved(m_liste);
         teinte.setAlphaF(0.22);
-        m_liste->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } "
-                                              "QListWidget::item:selected { background: %1; }")
-                                   .arg(teinte.name(QColor::HexArgb)));
+        QPalette palette = m_liste->palette();
+        palette.setColor(QPalette::Highlight, teinte);
+        m_liste->setPalette(palette);
     });
     colonne->addWidget(m_liste, 1);
     split->addWidget(gauche);
@@ -482,11 +500,7 @@ PanneauMessage::PanneauMessage(QWidget* parent)
     connect(m_repondre, &QPushButton::clicked, this, &PanneauMessage::repondreDemande);
     entete->addWidget(m_repondre, 0, Qt::AlignTop);
     colonne->addLayout(entete);
-    auto* trait = new QFrame;
-    trait->setFrameShape(QFrame::HLine);
-    themed::follow(*trait, [trait] {
-        trait->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::panelStroke().resolved(trait).name()));
-    });
+    auto* trait = new MailboxTrait;
     colonne->addWidget(trait);
 
     auto* chargement = new QHBoxLayout(m_chargement);
