@@ -113,37 +113,6 @@ QString information(Language language)
                                "Nichts wird kopiert: das Postfach bleibt die Referenz."));
 }
 
-QString verrou(Language language)
-{
-    return pick(language,
-                QStringLiteral("Les accès sont protégés par Touch ID ou le mot de passe de session. Les secrets "
-                               "vivent dans le trousseau, jamais dans la base."),
-                QStringLiteral("Credentials are protected by Touch ID or your session password. Secrets live in the "
-                               "keychain, never in the database."),
-                QStringLiteral("Los accesos están protegidos por Touch ID o la contraseña de sesión. Los secretos "
-                               "viven en el llavero, nunca en la base de datos."),
-                QStringLiteral("Zugänge sind durch Touch ID oder das Anmeldepasswort geschützt. Geheimnisse liegen "
-                               "im Schlüsselbund, nie in der Datenbank."));
-}
-
-QString deverrouiller(Language language)
-{
-    return pick(language,
-                QStringLiteral("Déverrouiller"),
-                QStringLiteral("Unlock"),
-                QStringLiteral("Desbloquear"),
-                QStringLiteral("Entsperren"));
-}
-
-QString refus(Language language)
-{
-    return pick(language,
-                QStringLiteral("Authentification refusée."),
-                QStringLiteral("Authentication failed."),
-                QStringLiteral("Autenticación rechazada."),
-                QStringLiteral("Authentifizierung fehlgeschlagen."));
-}
-
 QString vide(Language language)
 {
     return pick(language,

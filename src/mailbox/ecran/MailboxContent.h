@@ -46,9 +46,6 @@ QString compte(qsizetype nombre, Language language);
 namespace textes
 {
 QString information(Language language);
-QString verrou(Language language);
-QString deverrouiller(Language language);
-QString refus(Language language);
 QString vide(Language language);
 QString plusAnciens(Language language);
 QString indesirable(Language language);

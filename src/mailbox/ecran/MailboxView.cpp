@@ -11,6 +11,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/Themed.h"
 #include "platform/ui/TitreDePage.h"
+#include "sites/domains/SiteAccessDomainContent.h"
 #include "vault/VaultSession.h"
 
 #include <QAction>
@@ -158,9 +159,11 @@ MailboxView::MailboxView(mailboxecran::Portee portee, MailboxEcran::Environment 
     setObjectName(QStringLiteral("mailboxView"));
     const Language language = AppSettings::shared().language();
     using namespace mailboxecran;
-    m_verrou = new Verrou({textes::verrou(language), textes::deverrouiller(language), textes::refus(language)},
-                          Theme::horizon(),
-                          m_ecran->session());
+    // The vault's lock screen, with the texts of the domain credentials page.
+    m_verrou = new Verrou(
+        {siteAccess::explication(language), siteAccess::deverrouiller(language), siteAccess::refus(language)},
+        Theme::horizon(),
+        m_ecran->session());
 
     auto* contenu = new QVBoxLayout(m_contenu);
     contenu->setContentsMargins(0, 6, 0, 0);
