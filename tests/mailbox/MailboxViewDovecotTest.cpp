@@ -259,6 +259,16 @@ TEST_F(MailboxVue, TheScreensDrawInBothAppearances)
     for (const Appearance apparence : {Appearance::light, Appearance::dark}) {
         verifier(vue, "mailbox-list-and-pane", apparence);
     }
+    // Texts from outside are never read as markup.
+    int textesExternes = 0;
+    for (const QLabel* label : vue.findChildren<QLabel*>()) {
+        if (QStringList{u"senderLabel"_s, u"subjectLabel"_s, u"bodyLabel"_s, u"errorLabel"_s}.contains(
+                label->objectName())) {
+            ++textesExternes;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+    EXPECT_GT(textesExternes, 20);
 
     Credential sansMotDePasse(CredentialKind::email, u"Carol"_s, nullptr);
     sansMotDePasse.username = u"carol@example.test"_s;
