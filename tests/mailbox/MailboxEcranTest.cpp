@@ -7,14 +7,20 @@
 #include "fakes/QtPrinters.h"
 #include "fakes/WaitForTask.h"
 #include "mailbox/ecran/MailboxContent.h"
+#include "mailbox/ecran/MailboxView.h"
 #include "model/AppSettings.h"
 #include "model/Credential.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/ui/AppBadge.h"
+#include "platform/ui/Presenter.h"
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
 #include <QTimeZone>
 #include <qcoro/qcorotask.h>
 
@@ -371,4 +377,44 @@ TEST_F(EcranFactice, AFailedReadIsShownButNeverQuotedInAReply)
     QCoro::waitFor(ecran.lireCorps(message));
     EXPECT_EQ(ecran.panneau(Language::en).texte, u"NO [UNAVAILABLE] connection lost"_s);
     EXPECT_TRUE(ecran.citation(message).isEmpty());
+}
+
+TEST_F(EcranFactice, ClicksSelectRowsAndAShiftClickTakesTheRangeBetween)
+{
+    ASSERT_TRUE(QCoro::waitFor(session.unlock()));
+    MailboxView vue({}, {[this] { return QList<Credential*>{&a, &b}; }, store, session});
+    vue.resize(1000, 600);
+    vue.show();
+    QCoreApplication::processEvents();
+    QListWidget& liste = vue.liste();
+    const auto cliquer = [&liste](int ligne, Qt::KeyboardModifiers touches) {
+        const QRect zone = liste.visualItemRect(liste.item(ligne));
+        QTest::mouseClick(liste.viewport(), Qt::LeftButton, touches, zone.center());
+    };
+    ASSERT_GE(liste.count(), 5);
+    cliquer(0, Qt::NoModifier);
+    EXPECT_EQ(vue.ecran().selection().size(), 1);
+    EXPECT_FALSE(vue.panneau().content().placeholder);
+    cliquer(3, Qt::ShiftModifier);
+    EXPECT_EQ(vue.ecran().selection().size(), 4) << "the anchor survives the first click";
+    EXPECT_TRUE(vue.panneau().content().placeholder) << "several selected";
+    EXPECT_TRUE(vue.findChild<QLabel*>(u"selectionCount"_s)->isVisible());
+    EXPECT_EQ(vue.findChild<QLabel*>(u"selectionCount"_s)->text(), u"4 selected"_s);
+
+    // A row's menu entry on an unselected row leaves that row alone selected, in the list too.
+    ASSERT_TRUE(processEventsUntil([&] { return !vue.ecran().chargementCorps(); })) << "the first click's read";
+    // Two refusals: the pane reads the one row now selected while the move runs.
+    boite.serveur().script("LOGIN", {FakeImapServer::refus("NO refused"), FakeImapServer::refus("NO refused")});
+    const QString derniere = liste.item(4)->data(Qt::UserRole + 1).toString();
+    QObject menu;
+    vue.menuPour(derniere, &menu).at(0)->trigger();
+    EXPECT_EQ(liste.selectedItems().size(), 1);
+    EXPECT_TRUE(liste.item(4)->isSelected());
+    Presenter::setNextAnswer(QMessageBox::Ok);
+    ASSERT_TRUE(processEventsUntil([&] { return !vue.ecran().actionEnCours(); }, std::chrono::milliseconds(20000)));
+    EXPECT_TRUE(liste.selectedItems().isEmpty()) << "a move ends with an empty selection";
+    ASSERT_TRUE(processEventsUntil([&] { return !Presenter::messages().isEmpty(); }));
+    EXPECT_EQ(Presenter::messages().first().title, u"Mailbox"_s);
+    EXPECT_EQ(Presenter::messages().first().text, derniere.section(u'#', 0, 0) + u" — NO refused"_s);
+    EXPECT_FALSE(vue.ecran().erreurAction().has_value()) << "cleared once dismissed";
 }

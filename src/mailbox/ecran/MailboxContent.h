@@ -62,6 +62,8 @@ struct LigneErreur
 {
     QString uid;   // the entry's identity
     QString texte; // "<address> — <error>", shown as plain text
+
+    bool operator==(const LigneErreur&) const = default;
 };
 
 /// A message row.
@@ -73,6 +75,8 @@ struct LigneMessage
     QString sujet;   // plain text
     QString date;    // empty when the message has none
     QString adresse; // the mailbox address; empty under an address filter
+
+    bool operator==(const LigneMessage&) const = default;
 };
 
 /// What the store holds, as the screen reads it.

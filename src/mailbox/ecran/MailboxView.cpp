@@ -385,9 +385,28 @@ void MailboxView::render()
 
 void MailboxView::renderList(const mailboxecran::MailboxContent& content)
 {
+    const auto memesLignes = [](const mailboxecran::MailboxContent& a, const mailboxecran::MailboxContent& b) {
+        return a.erreurs == b.erreurs && a.lignes == b.lignes && a.videVisible == b.videVisible
+               && a.plusAnciensVisible == b.plusAnciensVisible && a.rafraichirActif == b.rafraichirActif;
+    };
+    if (m_lignesDessinees && memesLignes(*m_lignesDessinees, content)) {
+        // Only the selection may differ (a row's menu replaced it, a move cleared it).
+        const QSignalBlocker bloque(m_liste);
+        const QSet<QString>& selection = m_ecran->selection();
+        for (int i = 0; i < m_liste->count(); ++i) {
+            QListWidgetItem* item = m_liste->item(i);
+            const bool choisi = selection.contains(item->data(mailboxRoleId).toString());
+            if (item->isSelected() != choisi) {
+                item->setSelected(choisi);
+            }
+        }
+        return;
+    }
+    m_lignesDessinees = content;
     const Language language = AppSettings::shared().language();
     const QSignalBlocker bloque(m_liste);
-    const int defilement = m_liste->verticalScrollBar() ? m_liste->verticalScrollBar()->value() : 0;
+    const int defilement = m_liste->verticalScrollBar()->value();
+    const QString courant = m_liste->currentItem() ? m_liste->currentItem()->data(mailboxRoleId).toString() : QString();
     m_liste->clear();
     for (const mailboxecran::LigneErreur& erreur : content.erreurs) {
         mailboxItemFixe(*m_liste, mailboxLigneErreur(erreur));
@@ -401,6 +420,9 @@ void MailboxView::renderList(const mailboxecran::MailboxContent& content)
         item->setSizeHint(widget->sizeHint());
         m_liste->setItemWidget(item, widget);
         item->setSelected(selection.contains(ligne.id));
+        if (!courant.isEmpty() && ligne.id == courant) {
+            m_liste->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+        }
     }
     if (content.videVisible) {
         QLabel* vide =

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class PanneauMessage;
 class QLabel;
 class QListWidget;
@@ -87,6 +89,8 @@ private:
     QProgressBar* m_action;
     QPointer<FeuilleReponse> m_feuille;
     QString m_lu; // the identity whose text the pane last asked for
+    // The rows last drawn: a change of selection alone keeps them, with the view's anchor for Shift-clicks.
+    std::optional<mailboxecran::MailboxContent> m_lignesDessinees;
     bool m_erreurEnAttente = false;
 };
 
