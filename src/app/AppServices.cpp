@@ -23,10 +23,14 @@
 #include "hosting/providers/FournisseurView.h"
 #include "hosting/providers/GestionSeed.h"
 #include "mailbox/MailboxStore.h"
+#include "mailbox/ecran/MailboxView.h"
 #include "model/AppSettings.h"
+#include "model/Credential.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "monitor/versions/MisesAJour.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "platform/store/LiveQuery.h"
+#include "platform/text/Text.h"
 #include "settings/SettingsView.h"
 #include "sites/domains/DomainView.h"
 #include "sites/domains/SiteAccessDomainView.h"
@@ -161,6 +165,26 @@ AppServices appServices()
                                      }
                                  }},
                                 parent);
+    };
+    services.pages[Destination::Page::mailboxView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        mailboxecran::Portee portee;
+        if (const auto* mailbox = destination.as<Destination::MailboxView>()) {
+            portee = {mailbox->domaine, mailbox->adresse};
+        }
+        // The e-mail entries, user names in code-point order, fetched again whenever an entry changes.
+        auto* fiches = new store::LiveQuery<Credential>(
+            arguments.context,
+            store::Query<Credential>()
+                .where(&Credential::kindRaw, store::Op::equal, qint64(CredentialKind::email))
+                .sortBy(&Credential::username, text::lessThan));
+        auto* view =
+            new MailboxView(portee,
+                            {[fiches] { return fiches->results(); }, MailboxStore::shared(), VaultSession::shared()},
+                            parent);
+        fiches->setParent(view);
+        QObject::connect(fiches, &store::LiveQueryBase::changed, &view->ecran(), &MailboxEcran::changed);
+        return view;
     };
     services.pages[Destination::Page::vaultView] =
         [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {

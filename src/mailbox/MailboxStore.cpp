@@ -2,6 +2,7 @@
 
 #include "hosting/GestionEmails.h"
 #include "mailbox/IMAPClient.h"
+#include "mailbox/SMTPClient.h"
 #include "model/AppSettings.h"
 #include "model/vault/Credential.h"
 #include "platform/async/AppClock.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
@@ -104,6 +106,12 @@ QCoro::Task<> boitesPasseEnFond(QPointer<MailboxStore> store, QList<Credential*>
 QCoro::Task<> boiteFermerPlusTard(std::unique_ptr<IMAPClient> session)
 {
     session->fermer();
+    co_return;
+}
+
+QCoro::Task<> boiteFermerEnvoiPlusTard(std::unique_ptr<SMTPClient> client)
+{
+    client->fermer();
     co_return;
 }
 } // namespace
@@ -481,4 +489,52 @@ QString MailboxStore::formeDiagnostic(const ErreurMail& erreur)
     const auto& connexion = std::get<ErreurConnexionMail>(erreur);
     return boiteNomDuCas(connexion.cas) + QStringLiteral("(hote: ") + boiteCitation(connexion.hote)
            + QStringLiteral(", detail: ") + boiteCitation(connexion.detail) + u')';
+}
+
+QCoro::Task<ResultatMail<>> MailboxStore::repondre(const Credential& entree, QString a, QString sujet, QString corps)
+{
+    const Boite boite = boiteDe(entree);
+    if (boite.hote.isEmpty() || boite.motDePasse.isEmpty()) {
+        co_return ErreurIMAP{boiteMotDePasseAbsent()};
+    }
+    auto client = std::make_unique<SMTPClient>(boite.hote, SMTPClient::port(), m_clock, m_maintenant);
+    ResultatMail<> resultat = co_await client->connecter();
+    if (resultat) {
+        resultat = co_await client->expedier(boite.adresse,
+                                             std::move(a),
+                                             std::move(sujet),
+                                             std::move(corps),
+                                             boite.motDePasse);
+    }
+    async::detach(boiteFermerEnvoiPlusTard(std::move(client)));
+    co_return resultat;
+}
+
+QString MailboxStore::adresseDans(const QString& de)
+{
+    static const QRegularExpression entreChevrons(QStringLiteral("<([^>]+@[^>]+)>"));
+    const QRegularExpressionMatch trouve = entreChevrons.match(de);
+    if (trouve.hasMatch()) {
+        const QString entier = trouve.captured(0);
+        return entier.mid(1, entier.size() - 2);
+    }
+    const QStringList morceaux = de.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& morceau : morceaux) {
+        if (!morceau.contains(u'@')) {
+            continue;
+        }
+        const auto aRetirer = [](QChar c) {
+            return c == u'<' || c == u'>' || c == u',' || c == u'"';
+        };
+        qsizetype debut = 0;
+        qsizetype fin = morceau.size();
+        while (debut < fin && aRetirer(morceau[debut])) {
+            ++debut;
+        }
+        while (fin > debut && aRetirer(morceau[fin - 1])) {
+            --fin;
+        }
+        return morceau.mid(debut, fin - debut);
+    }
+    return de;
 }

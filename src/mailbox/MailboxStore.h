@@ -108,6 +108,16 @@ public:
     /// Moves the messages to the Trash or Junk folder, drops them from the cache, then reads the inbox again.
     QCoro::Task<ResultatMail<>> traiter(const Credential& entree, QList<qint64> seqs, ActionCourrier action);
 
+    /// Sends a plain-text reply from the entry's address through its outgoing server (the host it is read
+    /// from), logged in with its vault password. Fails with the missing-password refusal, sending nothing,
+    /// when the host or the password is missing; any other failure is the SMTP session's, unchanged. Changes
+    /// nothing in the store.
+    QCoro::Task<ResultatMail<>> repondre(const Credential& entree, QString a, QString sujet, QString corps);
+    /// The address to answer in a From value as listed: the first "<…@…>" without its brackets, else the
+    /// first space-separated piece holding "@" without the quotes, brackets and commas at its ends, else the
+    /// value unchanged.
+    static QString adresseDans(const QString& de);
+
     /// Drops the address from every cache, then shows the new unread total on the badge (cleared below 1).
     void oublier(const QString& adresse);
 

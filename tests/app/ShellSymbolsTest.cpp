@@ -106,6 +106,21 @@ const char* const vaultPageSymbols[] = {
     "touchid",
 };
 
+// The symbols of the mailbox page, its message pane and its reply sheet.
+const char* const mailboxSymbols[] = {
+    "tray.full.fill",
+    "lock.circle.fill",
+    "touchid",
+    "exclamationmark.triangle.fill",
+    "arrow.down.circle",
+    "hand.thumbsdown",
+    "trash",
+    "arrow.clockwise",
+    "envelope.open",
+    "arrowshape.turn.up.left.fill",
+    "paperplane.fill",
+};
+
 QSet<QString> modelSymbols()
 {
     QSet<QString> names;
@@ -141,6 +156,9 @@ TEST(ShellSymbols, EverySymbolOfTheShellIsAGlyphNotThePlaceholder)
         names.insert(QString::fromLatin1(name));
     }
     for (const char* name : vaultPageSymbols) {
+        names.insert(QString::fromLatin1(name));
+    }
+    for (const char* name : mailboxSymbols) {
         names.insert(QString::fromLatin1(name));
     }
     QStringList missing;

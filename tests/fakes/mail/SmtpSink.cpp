@@ -57,9 +57,13 @@ bool smtpSinkEcrire(const QString& chemin, const QByteArray& contenu)
 }
 } // namespace
 
-SmtpSink::SmtpSink()
+SmtpSink::SmtpSink(QString adresse, QString motDePasse)
+    : m_adresse(std::move(adresse))
+    , m_motDePasse(motDePasse.isEmpty() ? QStringLiteral("s3cret p\u00e4ss") : std::move(motDePasse))
 {
-    m_adresse = QStringLiteral("127.0.0.%1").arg(QRandomGenerator::global()->bounded(2, 254));
+    if (m_adresse.isEmpty()) {
+        m_adresse = QStringLiteral("127.0.0.%1").arg(QRandomGenerator::global()->bounded(2, 254));
+    }
     CertificateOptions options;
     options.dnsNames = {};
     options.ipAddresses = {m_adresse};

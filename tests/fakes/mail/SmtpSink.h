@@ -23,7 +23,9 @@ public:
         QByteArray donnees; // the data as received, line ends kept, the transparency dots taken off
     };
 
-    SmtpSink();
+    /// On a 127.0.0.x address of its own, with its own password, unless given (the address of another
+    /// server, so that one host text reaches both).
+    explicit SmtpSink(QString adresse = {}, QString motDePasse = {});
     ~SmtpSink();
     SmtpSink(const SmtpSink&) = delete;
     SmtpSink& operator=(const SmtpSink&) = delete;
@@ -45,7 +47,7 @@ public:
     }
     QString motDePasse() const
     {
-        return QStringLiteral("s3cret p\u00e4ss");
+        return m_motDePasse;
     }
 
     /// The messages accepted so far, in order.
@@ -56,6 +58,7 @@ public:
 private:
     QTemporaryDir m_dossier;
     QString m_adresse;
+    QString m_motDePasse;
     quint16 m_port = 0;
     TestCertificate m_certificat;
     QProcess m_processus;

@@ -198,6 +198,11 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("chevron.forward.circle"), 0xF05A},                  // arrow-right-drop-circle-outline
         {QStringLiteral("arrow.turn.down.right"), 0xF60D},                   // subdirectory-arrow-right
         {QStringLiteral("xmark.octagon.fill"), 0xF15C},                      // close-octagon
+        // The mailbox screen's.
+        {QStringLiteral("envelope.open"), 0xF5EF},                // email-open-outline
+        {QStringLiteral("hand.thumbsdown"), 0xF512},              // thumb-down-outline
+        {QStringLiteral("arrow.down.circle"), 0xF048},            // arrow-down-bold-circle-outline
+        {QStringLiteral("arrowshape.turn.up.left.fill"), 0xF45A}, // reply
     };
     return map;
 }
