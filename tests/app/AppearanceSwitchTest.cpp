@@ -151,6 +151,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
         Destination(Destination::ContactsView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
+        Destination(Destination::MaquettesView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
         Destination(Destination::SettingsView{}),  // the settings window's page, also the section's
         Destination(Destination::DashboardView{}), // no page registered: the placeholder

@@ -10,6 +10,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "sites/detail/SiteDetailView.h"
+#include "vault/acces/AccesCard.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -79,12 +80,26 @@ TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsD
     EXPECT_EQ(unavailable.first()->windowTitle(), u"Rédiger un article"_s);
     unavailable.first()->reject();
 
-    // An entry linked to the site: the vault card slot is empty, so it says the feature is not there yet.
-    context.insert(std::make_unique<Credential>(CredentialKind::siteAccess, u"admin"_s, site));
+    // An entry linked to the site: the vault card takes the place of the card for a site without accesses,
+    // and stays the same card while the page redraws; the last entry gone, the page's own card is back.
+    Credential* admin = context.insert(std::make_unique<Credential>(CredentialKind::siteAccess, u"admin"_s, site));
     ASSERT_TRUE(context.save().ok());
-    ASSERT_NE(page->findChild<QWidget*>(u"accesCard"_s), nullptr);
-    EXPECT_EQ(page->findChild<QWidget*>(u"accesCard"_s)->findChild<QLabel*>()->text(),
-              u"Cette fonction n'est pas encore disponible."_s);
+    settleSitePage();
+    auto* acces = page->findChild<AccesCard*>(u"accesCard"_s);
+    ASSERT_NE(acces, nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>(u"missingAccessCard"_s), nullptr);
+    EXPECT_EQ(acces->lignes(), QList<Credential*>{admin});
+    acces->copierIdentifiant(*admin);
+    site->notes = u"redrawn"_s;
+    ASSERT_TRUE(context.save().ok());
+    settleSitePage();
+    EXPECT_EQ(page->findChild<AccesCard*>(u"accesCard"_s), acces);
+    EXPECT_FALSE(acces->copie().isEmpty()) << "the notice lives as long as the card";
+    context.remove(*admin);
+    ASSERT_TRUE(context.save().ok());
+    settleSitePage();
+    EXPECT_EQ(page->findChild<AccesCard*>(u"accesCard"_s), nullptr);
+    EXPECT_NE(page->findChild<QWidget*>(u"missingAccessCard"_s), nullptr);
 
     context.remove(*site);
     ASSERT_TRUE(context.save().ok());
