@@ -72,6 +72,11 @@ AccesCard::AccesCard(Site& site, Environment environment, QWidget* parent)
     refresh();
 }
 
+CredentialEditView* AccesCard::editeur() const
+{
+    return m_editeur.data();
+}
+
 void AccesCard::refresh()
 {
     while (QLayoutItem* item = m_lignesLayout->takeAt(0)) {

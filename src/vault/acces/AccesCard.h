@@ -53,10 +53,7 @@ public:
         return m_editing;
     }
     /// The open editor sheet; null when none is.
-    CredentialEditView* editeur() const
-    {
-        return m_editeur.data();
-    }
+    CredentialEditView* editeur() const;
     const CopieCarte& copie() const
     {
         return m_copie;

@@ -177,6 +177,16 @@ MaquetteCard::MaquetteCard(Credential& fiche, Environment environment, QWidget* 
     redessiner();
 }
 
+bool MaquetteCard::edition() const
+{
+    return !m_editeur.isNull();
+}
+
+CredentialEditView* MaquetteCard::editeur() const
+{
+    return m_editeur.data();
+}
+
 SymbolButton* MaquetteCard::boutonCopie(std::function<QString(Language)> champ, std::function<QString()> valeur)
 {
     auto* bouton = new SymbolButton(QStringLiteral("doc.on.doc"), Theme::sky(), maquetteBoite());

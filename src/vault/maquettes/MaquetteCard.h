@@ -45,14 +45,8 @@ public:
         return m_fiche;
     }
     /// Whether the edit sheet is open.
-    bool edition() const
-    {
-        return bool(m_editeur);
-    }
-    CredentialEditView* editeur() const
-    {
-        return m_editeur.data();
-    }
+    bool edition() const;
+    CredentialEditView* editeur() const;
     /// The password as read at the last reveal.
     const QString& passe() const
     {

@@ -201,6 +201,11 @@ void MaquettesView::refresh()
     }
 }
 
+CredentialEditView* MaquettesView::ajout() const
+{
+    return m_ajout.data();
+}
+
 void MaquettesView::ajouter()
 {
     if (m_ajout) {

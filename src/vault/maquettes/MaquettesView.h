@@ -51,10 +51,7 @@ public:
     /// The cards shown, in order.
     QList<MaquetteCard*> cartes() const;
     /// The sheet creating a new mock-up while it is open; null otherwise.
-    CredentialEditView* ajout() const
-    {
-        return m_ajout.data();
-    }
+    CredentialEditView* ajout() const;
     /// Opens the editor on a new mock-up entry, with no site (nothing while it is open).
     void ajouter();
 
