@@ -19,16 +19,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace
-{
-QLabel* accesCardLabel(const QString& text, TextStyle style, const ThemeColor& colour)
-{
-    QLabel* label = themed::plainLabel(text, colour, 1.0, QFont::Normal);
-    label->setFont(textstyle::font(style));
-    return label;
-}
-} // namespace
-
 AccesCard::AccesCard(Site& site, Environment environment, QWidget* parent)
     : CardBackground(nullptr, parent)
     , m_site(site)
@@ -51,7 +41,7 @@ AccesCard::AccesCard(Site& site, Environment environment, QWidget* parent)
     key->setObjectName(QStringLiteral("accesCardSymbol"));
     themed::setSymbol(*key, QStringLiteral("key.fill"), Theme::sky(), textstyle::pixelSize(TextStyle::headline));
     header->addWidget(key);
-    QLabel* title = accesCardLabel(accesCarte::titre(language), TextStyle::headline, Theme::text());
+    QLabel* title = carteLibelle(accesCarte::titre(language), TextStyle::headline, Theme::text());
     title->setObjectName(QStringLiteral("accesCardTitle"));
     header->addWidget(title);
     header->addStretch(1);
@@ -116,12 +106,12 @@ QWidget* AccesCard::ligne(const LigneAccesCarte& content, Language language)
     auto* texts = new QVBoxLayout(edit);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    QLabel* label = accesCardLabel(content.label, TextStyle::callout, Theme::text());
+    QLabel* label = carteLibelle(content.label, TextStyle::callout, Theme::text());
     label->setObjectName(QStringLiteral("labelLabel"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(label);
     if (!content.username.isEmpty()) {
-        QLabel* user = accesCardLabel(content.username, TextStyle::caption2, Theme::secondaryText());
+        QLabel* user = carteLibelle(content.username, TextStyle::caption2, Theme::secondaryText());
         user->setObjectName(QStringLiteral("usernameLabel"));
         user->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(user);

@@ -2,21 +2,13 @@
 
 #include "platform/ui/CardBackground.h"
 #include "vault/acces/AccesCardContent.h"
-#include "vault/acces/NoticeCopie.h"
+#include "vault/acces/CarteCoffre.h"
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 class CredentialEditView;
 class QVBoxLayout;
-class VaultSession;
-
-namespace store
-{
-class ModelContext;
-}
 
 // The "Coffre" card of a site's page: every vault entry linked to the site, one line each, ordered by kind
 // then label. A line opens its entry in the editor, copies its user name at once, and copies its password
@@ -27,14 +19,7 @@ class AccesCard : public CardBackground
     Q_OBJECT
 
 public:
-    /// What the card reads and calls outside the site.
-    struct Environment
-    {
-        store::ModelContext& context;
-        VaultSession& session;
-        /// Copies a text and clears the pasteboard again later (copierPresse).
-        std::function<void(const QString&)> copier;
-    };
+    using Environment = EnvironnementCarte;
 
     AccesCard(Site& site, Environment environment, QWidget* parent = nullptr);
 

@@ -54,13 +54,6 @@ protected:
     }
 };
 
-QLabel* maquetteTexte(const QString& texte, TextStyle style, const ThemeColor& couleur)
-{
-    QLabel* label = themed::plainLabel(texte, couleur, 1.0, QFont::Normal);
-    label->setFont(textstyle::font(style));
-    return label;
-}
-
 QLabel* maquetteSymbole(const QString& symbole, const ThemeColor& couleur)
 {
     auto* label = new QLabel;
@@ -91,12 +84,12 @@ MaquetteCard::MaquetteCard(Credential& fiche, Environment environment, QWidget* 
     , m_fiche(fiche)
     , m_environment(std::move(environment))
     , m_notice(new NoticeCopie)
-    , m_titre(maquetteTexte(QString(), TextStyle::headline, Theme::text()))
+    , m_titre(carteLibelle(QString(), TextStyle::headline, Theme::text()))
     , m_rangeeAdresse(new QWidget)
     , m_adresse(nullptr)
     , m_lien(new SymbolButton(QStringLiteral("arrow.up.forward.app"), Theme::sky(), maquetteBoite()))
     , m_rangeeIdentifiant(new QWidget)
-    , m_identifiant(maquetteTexte(QString(), TextStyle::callout, Theme::text()))
+    , m_identifiant(carteLibelle(QString(), TextStyle::callout, Theme::text()))
     , m_motDePasse(new QLabel)
     , m_oeil(new SymbolButton(QStringLiteral("eye"), Theme::secondaryText(), maquetteBoite()))
 {

@@ -1,24 +1,16 @@
 #pragma once
 
 #include "platform/ui/CardBackground.h"
-#include "vault/acces/NoticeCopie.h"
+#include "vault/acces/CarteCoffre.h"
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>
-
-#include <functional>
 
 class Credential;
 class CredentialEditView;
 class QLabel;
 class QVBoxLayout;
 class SymbolButton;
-class VaultSession;
-
-namespace store
-{
-class ModelContext;
-}
 
 // One client mock-up: its name, the address with an open link and a copy button, the login, and the
 // password, masked until a reveal after the owner's authentication. Its state (the password as read at the
@@ -29,14 +21,7 @@ class MaquetteCard : public CardBackground
     Q_OBJECT
 
 public:
-    /// What the card reads and calls outside its entry.
-    struct Environment
-    {
-        store::ModelContext& context;
-        VaultSession& session;
-        /// Copies a text and clears the pasteboard again later (copierPresse).
-        std::function<void(const QString&)> copier;
-    };
+    using Environment = EnvironnementCarte;
 
     MaquetteCard(Credential& fiche, Environment environment, QWidget* parent = nullptr);
 

@@ -1,4 +1,4 @@
-#include "vault/acces/NoticeCopie.h"
+#include "vault/acces/CarteCoffre.h"
 
 #include "model/AppSettings.h"
 #include "platform/ui/TextStyle.h"
@@ -8,6 +8,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+QLabel* carteLibelle(const QString& text, TextStyle style, const ThemeColor& colour)
+{
+    QLabel* label = themed::plainLabel(text, colour, 1.0, QFont::Normal);
+    label->setFont(textstyle::font(style));
+    return label;
+}
 
 QString texteNoticeCopie(const CopieCarte& copie, Language language)
 {

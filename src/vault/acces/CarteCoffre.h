@@ -1,11 +1,36 @@
 #pragma once
 
 #include "model/Language.h"
+#include "platform/ui/TextStyle.h"
+#include "platform/ui/ThemeColor.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class VaultSession;
+
+namespace store
+{
+class ModelContext;
+}
+
+// What the vault's cards (a site's access card, a client mock-up) share: what they read outside their
+// entries, the outcome of their last copy with its notice, and their texts.
+
+/// What a vault card reads and calls outside its entries.
+struct EnvironnementCarte
+{
+    store::ModelContext& context;
+    VaultSession& session;
+    /// Copies a text and clears the pasteboard again later (copierPresse).
+    std::function<void(const QString&)> copier;
+};
+
+/// A new label of plain text in the text style `style` and `colour`.
+QLabel* carteLibelle(const QString& text, TextStyle style, const ThemeColor& colour);
 
 /// The outcome of a card's last copy: the name of the copied field, or the message of a failure, each in
 /// the language of the moment of the action. The marker tells the two apart, so the copied word can follow
