@@ -1,16 +1,20 @@
 #include "app/AppServices.h"
 #include "app/navigation/DetailStack.h"
 #include "app/navigation/FeuilleIndisponible.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
 #include "model/Credential.h"
 #include "model/Site.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Presenter.h"
 #include "sites/detail/SiteDetailView.h"
 #include "vault/acces/AccesCard.h"
+#include "vault/editor/CredentialEditView.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -33,6 +37,8 @@ void settleSitePage()
 TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsDeleted)
 {
     AppSettings::shared().setLanguageChoice(u"fr"_s);
+    MemoryKeychain keychain;
+    KeychainGuard keychainGuard(&keychain);
     auto store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();
     RecordingMonitor monitor;
@@ -95,9 +101,15 @@ TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsD
     settleSitePage();
     EXPECT_EQ(page->findChild<AccesCard*>(u"accesCard"_s), acces);
     EXPECT_FALSE(acces->copie().isEmpty()) << "the notice lives as long as the card";
-    context.remove(*admin);
-    ASSERT_TRUE(context.save().ok());
+    // Deleted from the card's own editor: the card and its sheet go with the last entry.
+    acces->editer(*admin);
+    QPointer<CredentialEditView> sheet = acces->editeur();
+    ASSERT_FALSE(sheet.isNull());
+    Presenter::setNextChoice(0);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(u"deleteButton"_s), Qt::LeftButton);
     settleSitePage();
+    EXPECT_TRUE(admin->isDeleted());
+    EXPECT_TRUE(sheet.isNull());
     EXPECT_EQ(page->findChild<AccesCard*>(u"accesCard"_s), nullptr);
     EXPECT_NE(page->findChild<QWidget*>(u"missingAccessCard"_s), nullptr);
 
