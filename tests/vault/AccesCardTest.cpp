@@ -1,5 +1,6 @@
 #include "vault/acces/AccesCard.h"
 
+#include "fakes/DelayedOwnerAuthenticator.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
@@ -34,31 +35,6 @@ using Answer = OwnerAuthenticator::Answer;
 
 namespace
 {
-// Owner authentication that answers one virtual second after it was asked.
-class AccesCardSlowAuthenticator final : public OwnerAuthenticator
-{
-public:
-    explicit AccesCardSlowAuthenticator(Clock& clock)
-        : m_clock(clock)
-    { }
-
-    int prompts = 0;
-
-    bool canEvaluate() override
-    {
-        return true;
-    }
-    QCoro::Task<Answer> evaluate(QString) override
-    {
-        ++prompts;
-        co_await m_clock.sleepFor(1s);
-        co_return Answer::granted;
-    }
-
-private:
-    Clock& m_clock;
-};
-
 class AccesCardTest : public testing::Test
 {
 protected:
@@ -327,7 +303,7 @@ TEST_F(AccesCardTest, ACopyEndingAfterTheCardIsGoneTouchesNothing)
     Credential& entry = entree(0, u"admin"_s);
     Vault::setPassword(u"s3cret"_s, entry);
     VirtualClock clock;
-    AccesCardSlowAuthenticator lent(clock);
+    DelayedOwnerAuthenticator lent(clock);
     VaultSession session({&lent,
                           &clock,
                           [] { return qint64(15); },

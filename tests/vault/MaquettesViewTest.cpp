@@ -1,5 +1,6 @@
 #include "vault/maquettes/MaquettesView.h"
 
+#include "fakes/DelayedOwnerAuthenticator.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
@@ -38,31 +39,6 @@ using Answer = OwnerAuthenticator::Answer;
 
 namespace
 {
-// Owner authentication that answers one virtual second after it was asked.
-class MaquettesSlowAuthenticator final : public OwnerAuthenticator
-{
-public:
-    explicit MaquettesSlowAuthenticator(Clock& clock)
-        : m_clock(clock)
-    { }
-
-    int prompts = 0;
-
-    bool canEvaluate() override
-    {
-        return true;
-    }
-    QCoro::Task<Answer> evaluate(QString) override
-    {
-        ++prompts;
-        co_await m_clock.sleepFor(1s);
-        co_return Answer::granted;
-    }
-
-private:
-    Clock& m_clock;
-};
-
 class MaquettesViewTest : public testing::Test
 {
 protected:
@@ -419,7 +395,7 @@ TEST_F(MaquettesViewTest, ARevealOrCopyEndingAfterThePageIsGoneTouchesNothing)
     Credential& fiche = maquette(u"m"_s);
     Vault::setPassword(u"p1"_s, fiche);
     VirtualClock clock;
-    MaquettesSlowAuthenticator lent(clock);
+    DelayedOwnerAuthenticator lent(clock);
     VaultSession session({&lent,
                           &clock,
                           [] { return qint64(15); },
