@@ -347,5 +347,12 @@ TEST_F(AccesCardTest, TheCardIsDrawnInBothAppearances)
         for (const ThemeColor& colour : {Theme::panel(), Theme::sky(), Theme::ok(), Theme::amber()}) {
             EXPECT_GT(fakes::pixelsNear(image, colour.resolved(appearance), 6), 10) << colour.dark().toStdString();
         }
+        // The label and the user name of a line, drawn inside its edit button, keep their colours.
+        for (const char* name : {"labelLabel", "usernameLabel"}) {
+            QLabel* label = card->findChild<QLabel*>(QLatin1String(name));
+            const QImage part = image.copy(QRect(label->mapTo(&host, QPoint(0, 0)), label->size()));
+            const ThemeColor& colour = QByteArray(name) == "labelLabel" ? Theme::text() : Theme::secondaryText();
+            EXPECT_GT(fakes::pixelsNear(part, colour.resolved(appearance), 8), 0) << name;
+        }
     }
 }

@@ -109,11 +109,14 @@ QWidget* AccesCard::ligne(const LigneAccesCarte& content, Language language)
     QLabel* label = carteLibelle(content.label, TextStyle::callout, Theme::text());
     label->setObjectName(QStringLiteral("labelLabel"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text role and miss its colour.
+    label->setForegroundRole(QPalette::WindowText);
     texts->addWidget(label);
     if (!content.username.isEmpty()) {
         QLabel* user = carteLibelle(content.username, TextStyle::caption2, Theme::secondaryText());
         user->setObjectName(QStringLiteral("usernameLabel"));
         user->setAttribute(Qt::WA_TransparentForMouseEvents);
+        user->setForegroundRole(QPalette::WindowText);
         texts->addWidget(user);
     }
     Credential* entry = content.entry;
