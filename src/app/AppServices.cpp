@@ -26,6 +26,7 @@
 #include "mailbox/ecran/MailboxView.h"
 #include "model/AppSettings.h"
 #include "model/Credential.h"
+#include "model/Site.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "monitor/versions/MisesAJour.h"
 #include "platform/pasteboard/Pasteboard.h"
@@ -38,7 +39,9 @@
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/VaultView.h"
+#include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
+#include "vault/maquettes/MaquettesView.h"
 
 namespace
 {
@@ -198,6 +201,26 @@ AppServices appServices()
                        vault->reseauFiltre};
         }
         return new VaultView(filtres, {arguments.context, VaultSession::shared()}, parent);
+    };
+    services.pages[Destination::Page::maquettesView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* maquettes = destination.as<Destination::MaquettesView>();
+        return new MaquettesView(maquettes ? maquettes->uidFiltre : std::nullopt,
+                                 {arguments.context, VaultSession::shared()},
+                                 parent);
+    };
+    services.accesCard = [](Site& site, QWidget* parent) -> QWidget* {
+        store::ModelContext* context = site.modelContext();
+        if (!context) {
+            return nullptr; // a site that left its store has no page to show the card on
+        }
+        return new AccesCard(site,
+                             {*context,
+                              VaultSession::shared(),
+                              [](const QString& text) {
+                                  copierPresse(text);
+                              }},
+                             parent);
     };
     services.pages[Destination::Page::fournisseurView] =
         [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {

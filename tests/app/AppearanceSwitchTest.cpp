@@ -152,6 +152,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::ContactsView{}), // not configured: the notice
         Destination(Destination::HelpdeskView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
+        Destination(Destination::MaquettesView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
         Destination(Destination::MailboxView{}),   // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock

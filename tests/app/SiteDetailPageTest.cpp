@@ -1,15 +1,23 @@
 #include "app/AppServices.h"
 #include "app/navigation/DetailStack.h"
 #include "app/navigation/pages/FeuilleIndisponible.h"
+#include "app/navigation/FeuilleIndisponible.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
+#include "model/Credential.h"
+#include "model/Site.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Presenter.h"
 #include "sites/detail/SiteDetailView.h"
+#include "vault/acces/AccesCard.h"
+#include "vault/editor/CredentialEditView.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -32,6 +40,8 @@ void settleSitePage()
 TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsDeleted)
 {
     AppSettings::shared().setLanguageChoice(u"fr"_s);
+    MemoryKeychain keychain;
+    KeychainGuard keychainGuard(&keychain);
     auto store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();
     RecordingMonitor monitor;
@@ -79,12 +89,32 @@ TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsD
     EXPECT_EQ(unavailable.first()->windowTitle(), u"Rédiger un article"_s);
     unavailable.first()->reject();
 
-    // An entry linked to the site: the vault card slot is empty, so it says the feature is not there yet.
-    context.insert(std::make_unique<Credential>(CredentialKind::siteAccess, u"admin"_s, site));
+    // An entry linked to the site: the vault card takes the place of the card for a site without accesses,
+    // and stays the same card while the page redraws; the last entry gone, the page's own card is back.
+    Credential* admin = context.insert(std::make_unique<Credential>(CredentialKind::siteAccess, u"admin"_s, site));
     ASSERT_TRUE(context.save().ok());
-    ASSERT_NE(page->findChild<QWidget*>(u"accesCard"_s), nullptr);
-    EXPECT_EQ(page->findChild<QWidget*>(u"accesCard"_s)->findChild<QLabel*>()->text(),
-              u"Cette fonction n'est pas encore disponible."_s);
+    settleSitePage();
+    auto* acces = page->findChild<AccesCard*>(u"accesCard"_s);
+    ASSERT_NE(acces, nullptr);
+    EXPECT_EQ(page->findChild<QWidget*>(u"missingAccessCard"_s), nullptr);
+    EXPECT_EQ(acces->lignes(), QList<Credential*>{admin});
+    acces->copierIdentifiant(*admin);
+    site->notes = u"redrawn"_s;
+    ASSERT_TRUE(context.save().ok());
+    settleSitePage();
+    EXPECT_EQ(page->findChild<AccesCard*>(u"accesCard"_s), acces);
+    EXPECT_FALSE(acces->copie().isEmpty()) << "the notice lives as long as the card";
+    // Deleted from the card's own editor: the card and its sheet go with the last entry.
+    acces->editer(*admin);
+    QPointer<CredentialEditView> sheet = acces->editeur();
+    ASSERT_FALSE(sheet.isNull());
+    Presenter::setNextChoice(0);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(u"deleteButton"_s), Qt::LeftButton);
+    settleSitePage();
+    EXPECT_TRUE(admin->isDeleted());
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(page->findChild<AccesCard*>(u"accesCard"_s), nullptr);
+    EXPECT_NE(page->findChild<QWidget*>(u"missingAccessCard"_s), nullptr);
 
     context.remove(*site);
     ASSERT_TRUE(context.save().ok());

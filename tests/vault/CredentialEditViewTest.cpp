@@ -1,6 +1,7 @@
 #include "vault/editor/CredentialEditView.h"
 
 #include "app/AppServices.h"
+#include "fakes/DelayedOwnerAuthenticator.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/LogRecorder.h"
@@ -40,31 +41,6 @@ using Answer = OwnerAuthenticator::Answer;
 
 namespace
 {
-// Owner authentication that answers one virtual second after it was asked, granting.
-class SlowOwnerAuthenticator final : public OwnerAuthenticator
-{
-public:
-    explicit SlowOwnerAuthenticator(Clock& clock)
-        : m_clock(clock)
-    { }
-
-    int prompts = 0;
-
-    bool canEvaluate() override
-    {
-        return true;
-    }
-    QCoro::Task<Answer> evaluate(QString) override
-    {
-        ++prompts;
-        co_await m_clock.sleepFor(1s);
-        co_return Answer::granted;
-    }
-
-private:
-    Clock& m_clock;
-};
-
 class CredentialEditViewTest : public testing::Test
 {
 protected:
@@ -267,7 +243,7 @@ TEST_F(CredentialEditViewTest, ARevealEndingAfterTheSheetClosedTouchesNothing)
     Credential* entree = inserer(CredentialKind::email, u"boîte"_s);
     Vault::setPassword(u"p1"_s, *entree);
     VirtualClock clock;
-    SlowOwnerAuthenticator lent(clock);
+    DelayedOwnerAuthenticator lent(clock);
     VaultSession session({&lent,
                           &clock,
                           [] { return qint64(15); },

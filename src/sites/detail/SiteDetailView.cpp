@@ -114,7 +114,8 @@ void SiteDetailView::refresh()
     }
     const Language language = AppSettings::shared().language();
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
+        QWidget* widget = item->widget();
+        if (widget && widget != m_accesCard) {
             // A button of a card may be the one being clicked: the card goes later, but leaves now.
             widget->hide();
             widget->setParent(nullptr);
@@ -153,7 +154,10 @@ void SiteDetailView::refresh()
             widget = m_environment.boutiqueCard ? m_environment.boutiqueCard(m_site, nullptr) : nullptr;
             break;
         case SiteCard::acces:
-            widget = m_environment.accesCard ? m_environment.accesCard(m_site, nullptr) : nullptr;
+            if (!m_accesCard && m_environment.accesCard) {
+                m_accesCard = m_environment.accesCard(m_site, nullptr);
+            }
+            widget = m_accesCard;
             break;
         case SiteCard::missingAccess:
             widget = missingAccessCard();
@@ -178,6 +182,12 @@ void SiteDetailView::refresh()
         if (widget) {
             m_cardsLayout->addWidget(widget);
         }
+    }
+    if (m_accesCard && !m_cards.contains(SiteCard::acces)) {
+        m_accesCard->hide();
+        m_accesCard->setParent(nullptr);
+        m_accesCard->deleteLater();
+        m_accesCard = nullptr;
     }
     m_cardsLayout->addStretch(1);
 }

@@ -96,5 +96,8 @@ private:
     QVBoxLayout* m_cardsLayout;
     QPushButton* m_editButton;
     QPointer<SiteEditView> m_editSheet;
+    // The vault card outlives the page's redrawings, as its copy notice and a copy awaiting the owner's
+    // authentication belong to it; it goes when the site has no entry left.
+    QPointer<QWidget> m_accesCard;
     bool m_versionsRequested = false;
 };

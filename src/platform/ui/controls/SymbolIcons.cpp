@@ -94,6 +94,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("wind"), 0xF59D},                                // weather-windy
         {QStringLiteral("cpu.fill"), 0xF61A},                            // chip
         {QStringLiteral("paintpalette.fill"), 0xF3D8},                   // palette
+        {QStringLiteral("paintpalette"), 0xF3D8},                        // palette
         {QStringLiteral("photo.artframe"), 0xF2F4},                      // image-filter-frames
         {QStringLiteral("list.bullet.rectangle"), 0xF279},               // format-list-bulleted
         {QStringLiteral("bubble.left.fill"), 0xF361},                    // message
@@ -121,6 +122,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("wrench.and.screwdriver"), 0xF5B7},              // wrench
         {QStringLiteral("arrow.clockwise"), 0xF450},                     // refresh
         {QStringLiteral("square.and.pencil"), 0xF3EB},                   // pencil
+        {QStringLiteral("pencil"), 0xF3EB},                              // pencil
         {QStringLiteral("number"), 0xF423},                              // pound
         {QStringLiteral("arrow.triangle.branch"), 0xF62C},               // source-branch
         {QStringLiteral("shield.lefthalf.filled"), 0xF498},              // shield
