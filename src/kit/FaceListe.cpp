@@ -1,8 +1,8 @@
 #include "kit/FaceListe.h"
 
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "settings/SettingsContent.h"
 
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 #include "writing/WriterBackend.h"
 
 namespace reglages

@@ -11,7 +11,7 @@
 #include "fakes/KeychainGuard.h"
 #include "fakes/WaitForTask.h"
 #include "model/AppSettings.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
 #include "platform/compression/Deflate.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"

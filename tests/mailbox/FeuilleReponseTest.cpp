@@ -1,16 +1,16 @@
 #include "mailbox/ecran/FeuilleReponse.h"
 
 #include "fakes/EventLoop.h"
-#include "fakes/FakeSmtpServer.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/QtPrinters.h"
-#include "fakes/TrustedTestAuthority.h"
+#include "fakes/mail/FakeSmtpServer.h"
+#include "fakes/net/TrustedTestAuthority.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/ui/AppBadge.h"
+#include "platform/ui/controls/AppBadge.h"
 #include "vault/Vault.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "hosting/emails/EmailsParDomaineContent.h"
 
 #include "hosting/GestionEmails.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Text.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/theme/Theme.h"
 
 store::Query<Credential> requeteEmails()
 {

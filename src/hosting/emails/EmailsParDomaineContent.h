@@ -2,7 +2,7 @@
 
 #include "model/Language.h"
 #include "platform/store/Query.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QString>

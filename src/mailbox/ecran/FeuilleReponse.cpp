@@ -2,11 +2,11 @@
 
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/async/Detach.h"
-#include "platform/ui/SymbolIcons.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "mailbox/ecran/MailboxContent.h"
 
 #include "hosting/GestionEmails.h"
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 
 #include <algorithm>
 

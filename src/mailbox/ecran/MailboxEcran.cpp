@@ -1,6 +1,6 @@
 #include "mailbox/ecran/MailboxEcran.h"
 
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/async/Detach.h"
 #include "vault/VaultSession.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CardBackground.h"
+#include "platform/ui/controls/CardBackground.h"
 #include "vault/acces/AccesCardContent.h"
 #include "vault/acces/CarteCoffre.h"
 

@@ -1,8 +1,8 @@
 #include "vault/acces/AccesCardContent.h"
 
-#include "model/Credential.h"
-#include "model/CredentialKind.h"
-#include "model/Site.h"
+#include "model/sites/Site.h"
+#include "model/vault/Credential.h"
+#include "model/vault/CredentialKind.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Language.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "vault/acces/CarteCoffre.h"
 
 #include "model/AppSettings.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/Themed.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "platform/ui/typography/TextStyle.h"
 #include "vault/editor/CredentialEditContent.h"
 
 #include <QHBoxLayout>

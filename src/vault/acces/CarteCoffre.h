@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Language.h"
-#include "platform/ui/TextStyle.h"
-#include "platform/ui/ThemeColor.h"
+#include "platform/ui/theme/ThemeColor.h"
+#include "platform/ui/typography/TextStyle.h"
 
 #include <QString>
 #include <QWidget>

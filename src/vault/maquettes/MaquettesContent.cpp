@@ -1,6 +1,6 @@
 #include "vault/maquettes/MaquettesContent.h"
 
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/text/Text.h"
 #include "vault/editor/CredentialEditContent.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/LiveQuery.h"
 
