@@ -15,6 +15,7 @@ struct State
     QList<Presenter::Message> messages;
     QStringList pickerTitles;
     QStringList savedNames;
+    QStringList pickerFilters;
 };
 
 State& state()
@@ -96,6 +97,7 @@ std::optional<QString>
 Presenter::chooseFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
 {
     state().pickerTitles.append(title);
+    state().pickerFilters.append(filter);
     if (auto queued = takePath()) {
         return *queued;
     }
@@ -108,6 +110,7 @@ Presenter::chooseSaveFile(QWidget* parent, const QString& title, const QString& 
 {
     state().pickerTitles.append(title);
     state().savedNames.append(defaultName);
+    state().pickerFilters.append(filters.join(u";;"));
     if (auto queued = takePath()) {
         return *queued;
     }
@@ -144,6 +147,11 @@ QStringList Presenter::pickerTitles()
 QStringList Presenter::savedNames()
 {
     return state().savedNames;
+}
+
+QStringList Presenter::pickerFilters()
+{
+    return state().pickerFilters;
 }
 
 void Presenter::reset()
