@@ -153,10 +153,7 @@ public:
     }
     void setCreatingKind(std::optional<CredentialKind> kind);
     /// The open editor sheet, new or existing entry; null when none is open.
-    CredentialEditView* editeur() const
-    {
-        return m_editeur;
-    }
+    CredentialEditView* editeur() const;
 
     /// The list of the unlocked side, and its toolbar.
     ListeCoffre& listeCoffre() const

@@ -205,6 +205,11 @@ void VaultView::setCreatingKind(std::optional<CredentialKind> kind)
     ouvrirEditeur();
 }
 
+CredentialEditView* VaultView::editeur() const
+{
+    return m_editeur;
+}
+
 void VaultView::ouvrirEditeur()
 {
     if (m_editeur || (!m_editing && !m_creatingKind)) {

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/navigation/Router.h"
 #include "app/startup/AppSchema.h"
+#include "fakes/EventLoop.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
@@ -67,10 +68,8 @@ TEST(VaultSocialPage, TheAccountCheckRunsFromTheBrandsPageAndItsStateLinesShowTh
     ASSERT_TRUE(check->isVisible());
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_FALSE(check->isEnabled());
-    for (int turn = 0; turn < 2000 && Presence::shared().enCours(); ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    ASSERT_FALSE(Presence::shared().enCours());
+    // The app's own clock: the one page read, then its pause of 0.7 s.
+    ASSERT_TRUE(processEventsUntil([] { return !Presence::shared().enCours(); }, std::chrono::seconds(60)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(check->isEnabled());
 
