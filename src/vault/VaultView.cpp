@@ -79,8 +79,8 @@ VaultView::VaultView(VaultFiltres filtres, Environment environment, QWidget* par
         titrePage(m_stack, titre(), titreIcone(), titreCouleur(), vaultContent::info(m_filtres, language)));
 
     connect(&m_environment.session, &VaultSession::unlockedChanged, this, &VaultView::follow);
-    connect(&m_credentials, &store::LiveQueryBase::changed, this, &VaultView::rafraichirListe);
-    connect(&m_mesures, &store::LiveQueryBase::changed, this, &VaultView::rafraichirListe);
+    connect(&m_credentials, &store::LiveQueryBase::changed, this, &VaultView::rafraichirIndex);
+    connect(&m_mesures, &store::LiveQueryBase::changed, this, &VaultView::rafraichirIndex);
     connect(this, &VaultView::depliesChanged, this, &VaultView::rafraichirListe);
     connect(this, &VaultView::editingChanged, this, &VaultView::ouvrirEditeur);
     connect(&presence(), &Presence::enCoursChanged, this, &VaultView::rafraichirBarre);
@@ -220,6 +220,8 @@ void VaultView::follow(bool unlocked)
         // The list goes, and all it had open with it.
         fermerFeuilles();
         m_listeCoffre->setElements({});
+        m_tire = {};
+        m_index.reset();
     }
     // The refusal line stays as the last attempt left it: closing by itself says nothing about the owner.
     m_stack->setCurrentWidget(unlocked ? m_liste : static_cast<QWidget*>(m_verrou));

@@ -195,6 +195,8 @@ private:
     void follow(bool unlocked);
     QWidget* construireBarre();
     void rafraichirListe();
+    /// The vault or its measures changed: the look-ups are made again, then the list.
+    void rafraichirIndex();
     void rafraichirBarre();
     QWidget* fabriquer(const ElementListe& element);
     void ouvrirEditeur();
@@ -221,5 +223,7 @@ private:
     QLineEdit* m_searchField = nullptr;
     ListeCoffre* m_listeCoffre = nullptr;
     QToolButton* m_verifier = nullptr;
-    QProgressBar* m_travail = nullptr; // shown while the PDF is made
+    QProgressBar* m_travail = nullptr;  // shown while the PDF is made
+    std::optional<IndexCoffre> m_index; // over the whole vault, made again when it changes
+    VaultListeSource m_tire;            // what the list shows now; its rows are made from it in sight
 };

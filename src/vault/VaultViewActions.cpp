@@ -157,9 +157,18 @@ void VaultView::rafraichirListe()
     if (!m_environment.session.unlocked()) {
         return;
     }
-    const VaultListeSource tire = source();
-    const bool vide = vaultContent::visibles(tire.filtres, m_filtres).isEmpty();
-    m_listeCoffre->setElements(listeCoffre::elements(tire, vide));
+    if (!m_index) {
+        m_index.emplace(m_credentials.results(), m_mesures.results());
+    }
+    m_tire = {filtres(), m_filtres, m_deplies, *m_index, AppSettings::shared().language()};
+    const bool vide = vaultContent::visibles(m_tire.filtres, m_filtres).isEmpty();
+    m_listeCoffre->setElements(listeCoffre::elements(m_tire, vide));
+}
+
+void VaultView::rafraichirIndex()
+{
+    m_index.reset();
+    rafraichirListe();
 }
 
 QWidget* VaultView::fabriquer(const ElementListe& element)
@@ -173,15 +182,16 @@ QWidget* VaultView::fabriquer(const ElementListe& element)
         return entete;
     }
     case ElementListe::Genre::ligne:
-        return ligne(element.ligne);
+        return ligne(vaultSections::ligne(*element.entry, m_tire));
     case ElementListe::Genre::sociale: {
+        const LigneSocialeContent content = vaultSections::ligneSociale(*element.entry, m_tire.index, m_tire.language);
         auto* compte = new QWidget;
         compte->setObjectName(QStringLiteral("compteSocial"));
         auto* colonne = new QVBoxLayout(compte);
         colonne->setContentsMargins(0, 0, 0, 0);
         colonne->setSpacing(4);
-        colonne->addWidget(ligneSociale(element.sociale));
-        colonne->addWidget(etatDuCompte(element.sociale.etat));
+        colonne->addWidget(ligneSociale(content));
+        colonne->addWidget(etatDuCompte(content.etat));
         return compte;
     }
     case ElementListe::Genre::vide:

@@ -77,9 +77,9 @@ QString ListeCoffre::forme(const ElementListe& element) const
 {
     switch (element.genre) {
     case ElementListe::Genre::ligne:
-        return QStringLiteral("l%1").arg(element.ligne.detailsVisibles() ? element.ligne.details.size() : 0);
+        return QStringLiteral("l%1").arg(element.details);
     case ElementListe::Genre::sociale:
-        return element.sociale.etat.mesure ? QStringLiteral("s1") : QStringLiteral("s0");
+        return element.mesure ? QStringLiteral("s1") : QStringLiteral("s0");
     case ElementListe::Genre::entete:
         return QStringLiteral("e");
     case ElementListe::Genre::vide:

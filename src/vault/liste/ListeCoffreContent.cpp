@@ -3,28 +3,19 @@
 #include "model/Credential.h"
 #include "sites/domains/SiteAccessDomainContent.h"
 
-Credential* ElementListe::credential() const
-{
-    switch (genre) {
-    case Genre::ligne:
-        return ligne.credential;
-    case Genre::sociale:
-        return sociale.credential;
-    case Genre::entete:
-    case Genre::vide:
-        break;
-    }
-    return nullptr;
-}
-
 namespace
 {
-void listeCoffreSections(QList<ElementListe>& elements, const QList<VaultSection>& sections)
+void listeCoffreSections(QList<ElementListe>& elements,
+                         const QList<GroupeCoffre>& groupes,
+                         const VaultListeSource& source)
 {
-    for (const VaultSection& section : sections) {
-        elements.append({ElementListe::Genre::entete, section.titre, {}, {}});
-        for (const LigneCoffreContent& ligne : section.lignes) {
-            elements.append({ElementListe::Genre::ligne, {}, ligne, {}});
+    for (const GroupeCoffre& groupe : groupes) {
+        elements.append({ElementListe::Genre::entete, groupe.titre});
+        for (Credential* entry : groupe.entries) {
+            // Only an unfolded row needs its detail lines now: they set its height.
+            const qsizetype details =
+                source.deplies.contains(entry->uid) ? vaultSections::lignesDetail(*entry, source.index).size() : 0;
+            elements.append({ElementListe::Genre::ligne, {}, entry, details});
         }
     }
 }
@@ -51,24 +42,25 @@ QList<ElementListe> elements(const VaultListeSource& source, bool visiblesVide)
     for (const CredentialKind kind : genres(source.page)) {
         switch (kind) {
         case CredentialKind::google:
-            listeCoffreSections(elements, vaultSections::googleSections(source));
+            listeCoffreSections(elements, vaultSections::googleGroupes(source), source);
             break;
         case CredentialKind::database:
-            listeCoffreSections(elements, vaultSections::dbSections(source));
+            listeCoffreSections(elements, vaultSections::dbGroupes(source), source);
             break;
         case CredentialKind::ai:
-            listeCoffreSections(elements, vaultSections::aiSections(source));
+            listeCoffreSections(elements, vaultSections::aiGroupes(source), source);
             break;
         case CredentialKind::social: {
-            const SocialSectionsContent social = vaultSections::socialSections(source);
-            for (const SectionSociale& section : social.sections) {
-                elements.append({ElementListe::Genre::entete, section.titre, {}, {}});
-                for (const LigneSocialeContent& ligne : section.lignes) {
-                    elements.append({ElementListe::Genre::sociale, {}, {}, ligne});
+            const GroupesSociaux social = vaultSections::socialGroupes(source);
+            for (const GroupeCoffre& section : social.sections) {
+                elements.append({ElementListe::Genre::entete, section.titre});
+                for (Credential* entry : section.entries) {
+                    elements.append(
+                        {ElementListe::Genre::sociale, {}, entry, 0, source.index.derniere(*entry) != nullptr});
                 }
             }
             if (social.messageVide) {
-                elements.append({ElementListe::Genre::vide, *social.messageVide, {}, {}});
+                elements.append({ElementListe::Genre::vide, *social.messageVide});
             }
             break;
         }
@@ -77,23 +69,23 @@ QList<ElementListe> elements(const VaultListeSource& source, bool visiblesVide)
         case CredentialKind::affiliation:
         case CredentialKind::maquette:
         case CredentialKind::other: {
-            VaultSection section{credentialKind::label(kind).in(source.language), {}};
+            GroupeCoffre section{credentialKind::label(kind).in(source.language), {}};
             for (Credential* entry : source.filtres) {
                 // An unknown stored kind reads as other, and is listed there.
                 if (entry->kind() == kind) {
-                    section.lignes.append(vaultSections::ligne(*entry, source));
+                    section.entries.append(entry);
                 }
             }
             // A kind without entries shows nothing, not even its header.
-            if (!section.lignes.isEmpty()) {
-                listeCoffreSections(elements, {section});
+            if (!section.entries.isEmpty()) {
+                listeCoffreSections(elements, {section}, source);
             }
             break;
         }
         }
     }
     if (visiblesVide) {
-        elements.append({ElementListe::Genre::vide, siteAccess::vide(source.language), {}, {}});
+        elements.append({ElementListe::Genre::vide, siteAccess::vide(source.language)});
     }
     return elements;
 }

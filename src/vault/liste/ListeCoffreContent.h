@@ -10,7 +10,8 @@
 class Credential;
 
 /// One line of the vault list: a section header, an entry's row, a social account's row with its state
-/// line, or the empty-vault text.
+/// line, or the empty-vault text. A row holds only what its height depends on: the list makes the row
+/// itself when it comes into sight.
 struct ElementListe
 {
     enum class Genre {
@@ -22,11 +23,15 @@ struct ElementListe
 
     Genre genre = Genre::vide;
     QString texte;               // a header's title or the empty-vault text
-    LigneCoffreContent ligne;    // Genre::ligne
-    LigneSocialeContent sociale; // Genre::sociale
+    Credential* entry = nullptr; // a row's entry; not owned, the context keeps it allocated
+    qsizetype details = 0;       // the detail lines under an unfolded row; 0 while folded
+    bool mesure = false;         // a social account that was measured: its state line says more
 
     /// The entry of a row; null for a header or a text.
-    Credential* credential() const;
+    Credential* credential() const
+    {
+        return entry;
+    }
 };
 
 /// One item of the vault page's toolbar.
