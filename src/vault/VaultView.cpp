@@ -8,12 +8,18 @@
 #include "platform/ui/typography/TitreDePage.h"
 #include "sites/domains/SiteAccessDomainContent.h"
 #include "vault/VaultSession.h"
+#include "vault/editor/CredentialEditView.h"
 #include "vault/liste/LigneCoffre.h"
 #include "vault/liste/LigneSociale.h"
+#include "vault/liste/ListeCoffre.h"
+#include "vault/social/Presence.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -58,6 +64,12 @@ VaultView::VaultView(VaultFiltres filtres, Environment environment, QWidget* par
         Theme::sky(),
         m_environment.session);
     m_liste = new VaultListeZone([this] { async::detach(importer()); });
+    auto* colonne = new QVBoxLayout(m_liste);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    colonne->addWidget(construireBarre());
+    m_listeCoffre = new ListeCoffre([this](const ElementListe& element) { return fabriquer(element); });
+    colonne->addWidget(m_listeCoffre, 1);
     m_stack->addWidget(m_verrou);
     m_stack->addWidget(m_liste);
 
@@ -67,6 +79,11 @@ VaultView::VaultView(VaultFiltres filtres, Environment environment, QWidget* par
         titrePage(m_stack, titre(), titreIcone(), titreCouleur(), vaultContent::info(m_filtres, language)));
 
     connect(&m_environment.session, &VaultSession::unlockedChanged, this, &VaultView::follow);
+    connect(&m_credentials, &store::LiveQueryBase::changed, this, &VaultView::rafraichirIndex);
+    connect(&m_mesures, &store::LiveQueryBase::changed, this, &VaultView::rafraichirIndex);
+    connect(this, &VaultView::depliesChanged, this, &VaultView::rafraichirListe);
+    connect(this, &VaultView::editingChanged, this, &VaultView::ouvrirEditeur);
+    connect(&presence(), &Presence::enCoursChanged, this, &VaultView::rafraichirBarre);
     follow(m_environment.session.unlocked());
 }
 
@@ -87,7 +104,14 @@ ThemeColor VaultView::titreCouleur() const
 
 void VaultView::setSearch(const QString& search)
 {
+    if (search == m_search) {
+        return;
+    }
     m_search = search;
+    if (m_searchField->text() != search) {
+        m_searchField->setText(search);
+    }
+    rafraichirListe();
 }
 
 QList<Credential*> VaultView::filtres() const
@@ -192,8 +216,18 @@ bool VaultView::listeVisible() const
 
 void VaultView::follow(bool unlocked)
 {
+    if (!unlocked) {
+        // The list goes, and all it had open with it.
+        fermerFeuilles();
+        m_listeCoffre->setElements({});
+        m_tire = {};
+        m_index.reset();
+    }
     // The refusal line stays as the last attempt left it: closing by itself says nothing about the owner.
     m_stack->setCurrentWidget(unlocked ? m_liste : static_cast<QWidget*>(m_verrou));
+    if (unlocked) {
+        rafraichirListe();
+    }
 }
 
 void VaultView::showEvent(QShowEvent* event)

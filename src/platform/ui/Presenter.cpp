@@ -16,6 +16,7 @@ struct State
     QStringList pickerTitles;
     QStringList acceptLabels;
     QStringList savedNames;
+    QStringList pickerFilters;
 };
 
 State& state()
@@ -111,6 +112,7 @@ std::optional<QString>
 Presenter::chooseFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
 {
     state().pickerTitles.append(title);
+    state().pickerFilters.append(filter);
     if (auto queued = takePath()) {
         return *queued;
     }
@@ -123,6 +125,7 @@ Presenter::chooseSaveFile(QWidget* parent, const QString& title, const QString& 
 {
     state().pickerTitles.append(title);
     state().savedNames.append(defaultName);
+    state().pickerFilters.append(filters.join(u";;"));
     if (auto queued = takePath()) {
         return *queued;
     }
@@ -164,6 +167,11 @@ QStringList Presenter::acceptLabels()
 QStringList Presenter::savedNames()
 {
     return state().savedNames;
+}
+
+QStringList Presenter::pickerFilters()
+{
+    return state().pickerFilters;
 }
 
 void Presenter::reset()

@@ -67,5 +67,7 @@ public:
     static QStringList acceptLabels();
     /// The default names that the save pickers offered, in order.
     static QStringList savedNames();
+    /// The name filters that the file pickers offered, each picker's joined by ";;", in order.
+    static QStringList pickerFilters();
     static void reset();
 };

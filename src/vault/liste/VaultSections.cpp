@@ -17,28 +17,40 @@ bool vaultSectionsIsLineBreak(char16_t c)
 }
 
 template <typename Key, typename Classer, typename Titrer>
-QList<VaultSection> vaultSectionsGrouped(const VaultListeSource& source,
-                                         const QList<Credential*>& entries,
+QList<GroupeCoffre> vaultSectionsGrouped(const QList<Credential*>& entries,
                                          const auto& order,
                                          std::optional<Key> filtre,
                                          Classer classer,
                                          Titrer titrer)
 {
-    QList<VaultSection> sections;
+    QList<GroupeCoffre> groupes;
     for (const Key key : order) {
         if (filtre && key != *filtre) {
             continue;
         }
-        VaultSection section{titrer(key), {}};
+        GroupeCoffre groupe{titrer(key), {}};
         for (Credential* entry : entries) {
             if (classer(*entry) == key) {
-                section.lignes.append(vaultSections::ligne(*entry, source));
+                groupe.entries.append(entry);
             }
         }
         // A group without entries shows nothing, not even its header.
-        if (!section.lignes.isEmpty()) {
-            sections.append(std::move(section));
+        if (!groupe.entries.isEmpty()) {
+            groupes.append(std::move(groupe));
         }
+    }
+    return groupes;
+}
+
+QList<VaultSection> vaultSectionsRows(const QList<GroupeCoffre>& groupes, const VaultListeSource& source)
+{
+    QList<VaultSection> sections;
+    for (const GroupeCoffre& groupe : groupes) {
+        VaultSection section{groupe.titre, {}};
+        for (Credential* entry : groupe.entries) {
+            section.lignes.append(vaultSections::ligne(*entry, source));
+        }
+        sections.append(std::move(section));
     }
     return sections;
 }
@@ -106,7 +118,7 @@ LigneCoffreContent ligne(Credential& entry, const VaultListeSource& source)
     return content;
 }
 
-QList<VaultSection> aiSections(const VaultListeSource& source)
+QList<GroupeCoffre> aiGroupes(const VaultListeSource& source)
 {
     const Language language = source.language;
     const std::optional<AIProvider> filtre = source.page.aiFiltre;
@@ -116,7 +128,6 @@ QList<VaultSection> aiSections(const VaultListeSource& source)
                                  QStringLiteral("Claves IA"),
                                  QStringLiteral("KI-Schlüssel"));
     return vaultSectionsGrouped<AIProvider>(
-        source,
         vaultSectionsOfKind(source.filtres, CredentialKind::ai),
         aiProvider::allCases,
         filtre,
@@ -127,7 +138,7 @@ QList<VaultSection> aiSections(const VaultListeSource& source)
         });
 }
 
-QList<VaultSection> googleSections(const VaultListeSource& source)
+QList<GroupeCoffre> googleGroupes(const VaultListeSource& source)
 {
     const Language language = source.language;
     const std::optional<GoogleKeyType> filtre = source.page.googleFiltre;
@@ -137,7 +148,6 @@ QList<VaultSection> googleSections(const VaultListeSource& source)
                                  QStringLiteral("Claves Google / API"),
                                  QStringLiteral("Google-/API-Schlüssel"));
     return vaultSectionsGrouped<GoogleKeyType>(
-        source,
         vaultSectionsOfKind(source.filtres, CredentialKind::google),
         googleKeyType::allCases, // reCAPTCHA before the other keys
         filtre,
@@ -148,13 +158,12 @@ QList<VaultSection> googleSections(const VaultListeSource& source)
         });
 }
 
-QList<VaultSection> dbSections(const VaultListeSource& source)
+QList<GroupeCoffre> dbGroupes(const VaultListeSource& source)
 {
     const Language language = source.language;
     // The logins, which carry the passwords, before the databases.
     constexpr std::array<DBEntryType, 2> ordre{DBEntryType::identifiant, DBEntryType::base};
     return vaultSectionsGrouped<DBEntryType>(
-        source,
         vaultSectionsOfKind(source.filtres, CredentialKind::database),
         ordre,
         source.page.dbFiltre,
@@ -162,7 +171,7 @@ QList<VaultSection> dbSections(const VaultListeSource& source)
         [&](DBEntryType type) { return dbEntryType::label(type).in(language); });
 }
 
-SocialSectionsContent socialSections(const VaultListeSource& source)
+GroupesSociaux socialGroupes(const VaultListeSource& source)
 {
     const VaultFiltres& page = source.page;
     QList<Credential*> marque;
@@ -183,15 +192,15 @@ SocialSectionsContent socialSections(const VaultListeSource& source)
         }
     }
 
-    SocialSectionsContent content;
+    GroupesSociaux content;
     for (const SocialNetwork network : socialNetwork::allCases) {
-        SectionSociale section{socialNetwork::nom(network, source.language), {}};
+        GroupeCoffre section{socialNetwork::nom(network, source.language), {}};
         for (Credential* entry : restantes) {
             if (entry->social() == network) {
-                section.lignes.append(ligneSociale(*entry, source.index, source.language));
+                section.entries.append(entry);
             }
         }
-        if (!section.lignes.isEmpty()) {
+        if (!section.entries.isEmpty()) {
             content.sections.append(std::move(section));
         }
     }
@@ -199,6 +208,35 @@ SocialSectionsContent socialSections(const VaultListeSource& source)
     // empty row is already there; with some that the network filter hides, this row says so, once.
     if (page.filtre == CredentialKind::social && restantes.isEmpty() && !marque.isEmpty()) {
         content.messageVide = siteAccess::vide(source.language);
+    }
+    return content;
+}
+
+QList<VaultSection> aiSections(const VaultListeSource& source)
+{
+    return vaultSectionsRows(aiGroupes(source), source);
+}
+
+QList<VaultSection> googleSections(const VaultListeSource& source)
+{
+    return vaultSectionsRows(googleGroupes(source), source);
+}
+
+QList<VaultSection> dbSections(const VaultListeSource& source)
+{
+    return vaultSectionsRows(dbGroupes(source), source);
+}
+
+SocialSectionsContent socialSections(const VaultListeSource& source)
+{
+    const GroupesSociaux groupes = socialGroupes(source);
+    SocialSectionsContent content{{}, groupes.messageVide};
+    for (const GroupeCoffre& groupe : groupes.sections) {
+        SectionSociale section{groupe.titre, {}};
+        for (Credential* entry : groupe.entries) {
+            section.lignes.append(ligneSociale(*entry, source.index, source.language));
+        }
+        content.sections.append(std::move(section));
     }
     return content;
 }

@@ -84,6 +84,21 @@ struct SocialSectionsContent
     std::optional<QString> messageVide;
 };
 
+/// A section before its rows are drawn: its header and its entries, in order. The list makes the rows of
+/// the entries in sight only.
+struct GroupeCoffre
+{
+    QString titre;
+    QList<Credential*> entries;
+};
+
+/// The social part of the list before its rows are drawn.
+struct GroupesSociaux
+{
+    QList<GroupeCoffre> sections;
+    std::optional<QString> messageVide;
+};
+
 /// Everything the sections of one drawing of the list read, gathered once per drawing.
 struct VaultListeSource
 {
@@ -106,6 +121,12 @@ QStringList lignesRedirection(const QString& redirectURIs);
 QStringList lignesDetail(const Credential& entry, const IndexCoffre& index);
 /// The row of `entry` as the list draws it now.
 LigneCoffreContent ligne(Credential& entry, const VaultListeSource& source);
+
+/// The groups that aiSections(), googleSections(), dbSections() and socialSections() draw.
+QList<GroupeCoffre> aiGroupes(const VaultListeSource& source);
+QList<GroupeCoffre> googleGroupes(const VaultListeSource& source);
+QList<GroupeCoffre> dbGroupes(const VaultListeSource& source);
+GroupesSociaux socialGroupes(const VaultListeSource& source);
 
 /// The AI keys by provider ("Clés IA · OpenAI"), or the page's provider alone under its label.
 QList<VaultSection> aiSections(const VaultListeSource& source);

@@ -129,6 +129,8 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("square.stack.3d.up.fill"), 0xF328},             // layers
         {QStringLiteral("doc.richtext"), 0xF21A},                        // file-document-box
         {QStringLiteral("arrow.down.doc"), 0xF1DA},                      // download
+        {QStringLiteral("square.and.arrow.up"), 0xF207},                 // export
+        {QStringLiteral("square.and.arrow.down"), 0xF2FA},               // import
         {QStringLiteral("key.slash"), 0xF30A},                           // key-remove
         {QStringLiteral("plus"), 0xF415},                                // plus
         {QStringLiteral("arrow.triangle.2.circlepath"), 0xF4E6},         // sync
