@@ -152,6 +152,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::ContactsView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
+        Destination(Destination::AnalyticsView{}), // no client ID: the setup card
         Destination(Destination::SettingsView{}),  // the settings window's page, also the section's
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };

@@ -147,6 +147,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("antenna.radiowaves.left.and.right.slash"), 0xF5AA}, // wifi-off
         {QStringLiteral("person.crop.circle.fill"), 0xF009},                 // account-circle
         {QStringLiteral("person.crop.circle.badge.questionmark"), 0xF016},   // account-search
+        {QStringLiteral("person.crop.circle.badge.checkmark"), 0xF008},      // account-check
 
         // The provider catalogue's pictograms and the provider page's.
         {QStringLiteral("airplane"), 0xF01D},                                // airplane
