@@ -113,14 +113,14 @@ TEST(AnalyticsContent, RowsAndTotalsReadTheStore)
     EXPECT_EQ(english.lignes[1].etat, SiteStatus::unknown);
     EXPECT_EQ(english.lignes[2].etat, SiteStatus::down);
     EXPECT_EQ(analyticsTexts(english.lignes[0].nombres),
-              QStringList({u"3000000000"_s, u"3000000000"_s, u"3000000000"_s, u"4"_s}));
+              QStringList({u"3,000,000,000"_s, u"3,000,000,000"_s, u"3,000,000,000"_s, u"4"_s}));
     EXPECT_EQ(analyticsTexts(english.lignes[1].nombres), QStringList({u"—"_s, u"—"_s, u"—"_s, u"5"_s}));
     EXPECT_EQ(english.lignes[1].nombres[0].teinte, Teinte::secondaryText);
     EXPECT_EQ(english.lignes[1].nombres[3].teinte, Teinte::ok);
     EXPECT_EQ(analyticsTexts(english.lignes[2].nombres), QStringList({u"0"_s, u"0"_s, u"0"_s, u"—"_s}));
     EXPECT_EQ(english.total.libelle, u"Total"_s);
     EXPECT_EQ(analyticsTexts(english.total.nombres),
-              QStringList({u"3000000000"_s, u"3000000000"_s, u"3000000000"_s, u"9"_s}))
+              QStringList({u"3,000,000,000"_s, u"3,000,000,000"_s, u"3,000,000,000"_s, u"9"_s}))
         << "reports of the listed properties only; users now of every listed property";
     for (const analyticsPage::Nombre& each : english.total.nombres) {
         EXPECT_TRUE(each.gras);

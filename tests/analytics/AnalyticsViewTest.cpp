@@ -208,6 +208,7 @@ TEST_F(AnalyticsViewTest, TheConnectCardShowsTheSignInAndItsOutcome)
     AppSettings::shared().setLanguageChoice(u"en"_s);
     AppSettings::shared().setGoogleClientID(analyticsViewClientID);
     serveAccount({{1, u"Alpha"_s}, {2, u"Beta"_s}});
+    script->outcome = WebSignInOutcome::callback(u"com.googleusercontent.apps.123-abc:/oauth2redirect?code=4/xy"_s);
     FakeGate exchange;
     tokens.on("POST", u"/token"_s, FakeResponse::ok(analyticsViewTokenAnswer()).heldBy(exchange));
     turn();
@@ -333,6 +334,7 @@ TEST_F(AnalyticsViewTest, RefreshGivesWayToASpinnerAndReadsEveryPropertyAgain)
     settle();
     const int beforeRefresh = dataRequests();
 
+    now = now.addSecs(1); // every report is now older than the refresh's age limit of 0 s
     page.findChild<QPushButton*>(u"refreshButton"_s)->click();
     ASSERT_TRUE(processEventsUntil([&] { return dataRequests() == beforeRefresh + 6 && !store->isLoading(); }));
     EXPECT_EQ(adminRequestsOn("/v1beta/accountSummaries?pageSize=200"), 2);
@@ -389,6 +391,8 @@ TEST_F(AnalyticsViewTest, LeavingThePageLetsAStartedStoreLoadFinishAndDropsTheRe
     settle();
     EXPECT_TRUE(store->lastError().isEmpty()) << "leaving is no failure";
     EXPECT_NE(store->etats().value(property(1), SiteStatus::unknown), SiteStatus::down);
+    EXPECT_TRUE(processEventsUntil([this] { return !store->isLoading(); }));
+    settle();
     EXPECT_EQ(dataRequests(), 0) << "the page's next step is dropped";
 }
 
@@ -424,5 +428,21 @@ TEST_F(AnalyticsViewTest, PropertyAndHostPagesShowTheirTitleToolbarAndErrorOnly)
     EXPECT_EQ(hostPage.content().etat, analyticsPage::Etat::host);
     EXPECT_EQ(hostPage.findChild<TitrePastille*>()->texte(), u"shop.example"_s);
     view.reset();
-    settle();
+    EXPECT_TRUE(processEventsUntil([this] { return !store->isLoading(); })) << "the loads run to their end";
+}
+
+TEST_F(AnalyticsViewTest, AnAccountWithoutPropertiesShowsTheEmptyStateInsteadOfTheTable)
+{
+    admin.on("GET", analyticsViewSummaries, FakeResponse::ok(R"({"accountSummaries":[]})"));
+    AnalyticsView& page = open();
+    ASSERT_TRUE(processEventsUntil(
+        [this] { return adminRequestsOn("/v1beta/accountSummaries?pageSize=200") == 1 && !store->isLoading(); }));
+    turn();
+    EXPECT_TRUE(analyticsShows(page, u"barreOutils"_s));
+    EXPECT_FALSE(analyticsShows(page, u"tableCard"_s));
+    ASSERT_TRUE(analyticsShows(page, u"emptyCard"_s));
+    const QLabel* text = page.findChild<QWidget*>(u"emptyCard"_s)->findChild<QLabel*>();
+    EXPECT_EQ(text->text(),
+              u"No Google Analytics property is readable by this account. Create one on analytics.google.com, or "
+              u"ask for read access if it belongs to another account."_s);
 }

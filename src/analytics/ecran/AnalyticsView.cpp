@@ -362,6 +362,7 @@ void AnalyticsView::redraw()
     delete m_shown;
     m_shown = shown;
     m_stack->insertWidget(0, shown);
+    shown->show(); // at once: a layout would only show it on a later turn
 }
 
 QWidget* AnalyticsView::setupCard()
@@ -484,13 +485,10 @@ QWidget* AnalyticsView::messageErreur()
 QWidget* AnalyticsView::vueDEnsemble()
 {
     auto* overview = new QWidget;
-    auto* column = new QVBoxLayout(overview);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(barreOutils([store = &m_environment.store] { async::detach(rafraichirTout(*store)); }, true));
-    if (!m_content.overview.erreur.isEmpty()) {
-        column->addWidget(messageErreur());
-    }
+    QVBoxLayout* column = debutDePage(
+        overview,
+        [store = &m_environment.store] { async::detach(rafraichirTout(*store)); },
+        true);
     if (m_content.overview.vide) {
         auto* card =
             new CardBackground(analyticsLabel(m_content.textes.vide, Theme::secondaryText(), TextStyle::callout));
@@ -514,17 +512,25 @@ QWidget* AnalyticsView::vueDEnsemble()
 QWidget* AnalyticsView::detailProvisoire()
 {
     auto* detail = new QWidget;
-    auto* column = new QVBoxLayout(detail);
+    debutDePage(
+        detail,
+        [store = &m_environment.store, property = m_property, host = m_host] {
+            async::detach(rafraichirDetail(*store, property, host));
+        },
+        false);
+    return detail;
+}
+
+QVBoxLayout* AnalyticsView::debutDePage(QWidget* page, std::function<void()> rafraichir, bool deconnexion)
+{
+    auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(barreOutils([store = &m_environment.store,
-                                   property = m_property,
-                                   host = m_host] { async::detach(rafraichirDetail(*store, property, host)); },
-                                  false));
+    column->addWidget(barreOutils(std::move(rafraichir), deconnexion));
     if (!m_content.overview.erreur.isEmpty()) {
         column->addWidget(messageErreur());
     }
-    return detail;
+    return column;
 }
 
 QWidget* AnalyticsView::tableau()

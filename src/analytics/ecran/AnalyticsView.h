@@ -82,6 +82,8 @@ private:
     QWidget* connectCard();
     QWidget* vueDEnsemble();
     QWidget* detailProvisoire();
+    /// Lays out `page` as a column opened by the toolbar row and, while the store holds one, the error card.
+    QVBoxLayout* debutDePage(QWidget* page, std::function<void()> rafraichir, bool deconnexion);
     QWidget* barreOutils(std::function<void()> rafraichir, bool deconnexion);
     QWidget* messageErreur();
     QWidget* tableau();
