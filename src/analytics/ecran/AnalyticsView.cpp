@@ -150,6 +150,15 @@ QPushButton* analyticsLink(const QString& text, const QString& name)
     return link;
 }
 
+// The column of the setup and connect cards.
+QVBoxLayout* analyticsCardColumn(QWidget* content)
+{
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return column;
+}
+
 // The five columns: the first takes the width left, the four figures are of one fixed width.
 QHBoxLayout* analyticsColumns(QWidget* row, int padding)
 {
@@ -369,9 +378,7 @@ QWidget* AnalyticsView::setupCard()
 {
     const analyticsPage::Textes& x = m_content.textes;
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = analyticsCardColumn(content);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -408,9 +415,7 @@ QWidget* AnalyticsView::connectCard()
 {
     const analyticsPage::Textes& x = m_content.textes;
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = analyticsCardColumn(content);
     column->addWidget(analyticsLabel(x.titreCarte, Theme::text(), TextStyle::headline, false));
     if (m_busy) {
         column->addWidget(analyticsSpinner(QStringLiteral("signInProgress")), 0, Qt::AlignLeft);
