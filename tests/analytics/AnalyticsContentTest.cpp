@@ -1,6 +1,7 @@
 #include "analytics/ecran/AnalyticsContent.h"
 
 #include "analytics/AnalyticsStore.h"
+#include "platform/ui/SymbolIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,12 @@ TEST(AnalyticsContent, RowsAndTotalsReadTheStore)
 
     store.setProperties({});
     EXPECT_TRUE(analyticsPage::overview(store, Language::en, QLocale::c()).vide);
+}
+
+TEST(AnalyticsContent, ThePageSymbolsAreInTheIconFont)
+{
+    for (const QString& name :
+         {u"chart.bar.xaxis"_s, u"chart.bar.fill"_s, u"person.crop.circle.badge.checkmark"_s, u"arrow.clockwise"_s}) {
+        EXPECT_TRUE(symbols::glyph(name).has_value()) << name.toStdString();
+    }
 }
