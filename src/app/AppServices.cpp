@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
+#include "analytics/ecran/AnalyticsView.h"
 #include "app/help/HelpView.h"
 #include "app/help/LiensView.h"
 #include "app/navigation/pages/SiteDetailPage.h"
@@ -239,6 +240,18 @@ AppServices appServices()
                                          [](const QString& text) { copierPresse(text); },
                                          arguments.presenterFeuille},
                                         parent);
+    };
+    services.pages[Destination::Page::analyticsView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* analytics = destination.as<Destination::AnalyticsView>();
+        return new AnalyticsView(analytics ? analytics->property : QString(),
+                                 analytics ? analytics->host : QString(),
+                                 {AnalyticsStore::shared(),
+                                  GoogleAuth::shared(),
+                                  AppSettings::shared(),
+                                  arguments.pousser,
+                                  arguments.showSettingsWindow},
+                                 parent);
     };
     services.feuilles[Feuille::Kind::feuilleAjoutDomaine] =
         [](const Feuille& feuille, store::ModelContext& context, QWidget* parent) -> QDialog* {

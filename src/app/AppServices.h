@@ -101,6 +101,8 @@ struct PageArguments
     /// Presents a sheet of the sheet registry over the page (one saying that it is not available yet when
     /// nobody registered it); empty where pages present no sheet.
     std::function<void(const Feuille&)> presenterFeuille;
+    /// Brings up the settings window; empty where there is none to open (tests, the settings window itself).
+    std::function<void()> showSettingsWindow;
 };
 
 /// The services of the other subsystems that the app shell calls, each plugged in by its subsystem (see

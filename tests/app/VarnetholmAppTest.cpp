@@ -450,6 +450,27 @@ TEST(VarnetholmApp, SettingsWindowShowsTheRegisteredPageAtItsMinimumSize)
     EXPECT_NE(without.settingsWindow().findChild<UnavailablePage*>(), nullptr);
 }
 
+TEST(VarnetholmApp, PagesOfTheMainWindowCanBringUpTheSettingsWindow)
+{
+    Harness harness;
+    AppServices services = harness.services();
+    std::function<void()> showSettings;
+    for (int i = 0; i < Destination::pageCount; ++i) {
+        services.pages[Destination::Page(i)] =
+            [&showSettings](const Destination&, const PageArguments& arguments, QWidget* parent) {
+                showSettings = arguments.showSettingsWindow;
+                return new QWidget(parent);
+            };
+    }
+    VarnetholmApp app(services, harness.environment());
+    app.openMainWindow();
+    ASSERT_TRUE(showSettings);
+    EXPECT_FALSE(app.settingsWindow().isVisible());
+    showSettings();
+    EXPECT_TRUE(app.settingsWindow().isVisible());
+    app.settingsWindow().close();
+}
+
 TEST(VarnetholmApp, TheBannerLiesOverTheTopOfTheContent)
 {
     Harness harness;

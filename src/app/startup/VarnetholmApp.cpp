@@ -266,7 +266,10 @@ QWidget* VarnetholmApp::makeMainContent(QWidget* parent)
     if (!contexte) {
         return makeErreurOuverture(parent);
     }
-    const PageArguments arguments{*contexte, monitor(), {}};
+    PageArguments arguments{*contexte, monitor(), {}};
+    arguments.showSettingsWindow = [this] {
+        showSettingsWindow();
+    };
     auto* root = new RootView(AppSettings::shared(), m_services, arguments);
     auto* banner = new BandeauEchecEnregistrement(*contexte, EtatBase::shared());
     return new MainContent(root, banner, parent);

@@ -156,7 +156,6 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("person.crop.circle.fill"), 0xF009},                 // account-circle
         {QStringLiteral("person.crop.circle.badge.questionmark"), 0xF016},   // account-search
         {QStringLiteral("person.crop.circle.badge.checkmark"), 0xF008},      // account-check
-        {QStringLiteral("envelope.open"), 0xF5EF},                           // email-open-outline
         {QStringLiteral("tray"), 0xF2FB},                                    // inbox
 
         // The provider catalogue's pictograms and the provider page's.
