@@ -1,7 +1,7 @@
 #include "analytics/ecran/AnalyticsContent.h"
 
 #include "analytics/AnalyticsStore.h"
-#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/controls/SymbolIcons.h"
 
 #include <gtest/gtest.h>
 

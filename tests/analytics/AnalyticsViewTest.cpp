@@ -4,9 +4,9 @@
 #include "app/navigation/SidebarItem.h"
 #include "fakes/WidgetImage.h"
 #include "kit/StatusDot.h"
-#include "platform/ui/CardBackground.h"
-#include "platform/ui/Theme.h"
-#include "platform/ui/TitrePastille.h"
+#include "platform/ui/controls/CardBackground.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/typography/TitrePastille.h"
 
 #include <QDir>
 #include <QLabel>

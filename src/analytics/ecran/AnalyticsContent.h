@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Language.h"
-#include "model/SiteStatus.h"
+#include "model/sites/SiteStatus.h"
 
 #include <QList>
 #include <QLocale>

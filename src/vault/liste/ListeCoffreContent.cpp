@@ -1,6 +1,6 @@
 #include "vault/liste/ListeCoffreContent.h"
 
-#include "model/Credential.h"
+#include "model/vault/Credential.h"
 #include "sites/domains/SiteAccessDomainContent.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CredentialKind.h"
 #include "model/Language.h"
+#include "model/vault/CredentialKind.h"
 #include "vault/liste/VaultSections.h"
 
 #include <QList>
