@@ -298,7 +298,8 @@ void alerte(const QString& message, const std::optional<QString>& dossier)
     const std::optional<int> choix =
         Presenter::alert(commandesFenetre(), QMessageBox::Information, titre, message, boutons, 0);
     if (dossier && choix == 1) {
-        workspace::revealInFileManager(*dossier);
+        const std::optional<QDBusConnection>& bus = commandesOutils().bus;
+        workspace::revealInFileManager(*dossier, bus ? *bus : QDBusConnection::sessionBus());
     }
 }
 

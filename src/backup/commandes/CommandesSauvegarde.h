@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QFuture>
 #include <QString>
 
@@ -42,6 +43,8 @@ struct Outils
     VaultSession* session = nullptr;
     /// The program that a full restore starts again; empty: this executable.
     QString programmeRelance;
+    /// The bus of the file manager; none: the session bus.
+    std::optional<QDBusConnection> bus;
 };
 void remplacer(Outils outils);
 void retablir();
