@@ -26,13 +26,18 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/TravailEnCours.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/WindowAppearance.h"
 #include "vault/VaultSession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
@@ -575,4 +580,117 @@ TEST_F(CommandesSauvegarde, BackUpChangeAndRestoreFullyThroughTheFileMenuThenThe
     EXPECT_EQ(UserDefaults(UserDefaults::standardPath()).value(QStringLiteral("vrn.relancesJours")).toString(),
               QStringLiteral("30,7"));
     EXPECT_FALSE(QFile::exists(SauvegardeComplete::baseEnAttente()));
+}
+
+namespace
+{
+// Runs `reponse` on the next modal box as soon as it shows; `reponse` must close it.
+void commandesRepondre(std::function<void(QWidget*)> reponse)
+{
+    auto* minuterie = new QTimer(qApp);
+    QObject::connect(minuterie, &QTimer::timeout, qApp, [minuterie, reponse = std::move(reponse)] {
+        QWidget* boite = QApplication::activeModalWidget();
+        if (!boite || !boite->isVisible()) {
+            return;
+        }
+        minuterie->stop();
+        minuterie->deleteLater();
+        reponse(boite);
+    });
+    minuterie->start(20);
+}
+
+QStringList commandesTextesDesBoutons(QWidget* boite)
+{
+    QStringList textes;
+    for (const QAbstractButton* bouton : boite->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<const QPushButton*>(bouton) && bouton->isVisibleTo(boite)) {
+            textes.append(bouton->text().remove(QLatin1Char('&')));
+        }
+    }
+    textes.sort();
+    return textes;
+}
+
+void commandesCliquer(QWidget* boite, const QString& texte)
+{
+    for (QAbstractButton* bouton : boite->findChildren<QAbstractButton*>()) {
+        if (bouton->text().remove(QLatin1Char('&')) == texte) {
+            bouton->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << texte.toStdString();
+    boite->close();
+}
+
+// With VARNETHOLM_SCREENSHOTS set to a folder, keeps what the user sees there.
+void commandesCapturer(QWidget* boite, const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    if (!dossier.isEmpty()) {
+        boite->grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+    }
+}
+} // namespace
+
+TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
+{
+    store::ModelContext& context = ouvrirBase();
+    const QString complet = dossierAvec(QStringLiteral("2025-03-01_0930"), {SauvegardeComplete::nomBase});
+    for (const Appearance apparence : {Appearance::light, Appearance::dark}) {
+        const QString suffixe = apparence == Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QApplication::setPalette(windowappearance::palette(apparence, QApplication::palette(), Theme::sky()));
+        Presenter::reset();
+
+        // The picker: its message and button; accepting with the dated folder selected takes that folder.
+        QString message;
+        QStringList boutonsPanneau;
+        QString texteConfirmation;
+        QStringList boutonsConfirmation;
+        commandesRepondre([&](QWidget* boite) {
+            auto* panneau = qobject_cast<QFileDialog*>(boite);
+            ASSERT_NE(panneau, nullptr);
+            const auto* label = panneau->findChild<QLabel*>(QStringLiteral("pickerMessage"));
+            message = label ? label->text() : QString();
+            boutonsPanneau = commandesTextesDesBoutons(panneau);
+            panneau->selectFile(complet);
+            commandesCapturer(panneau, QStringLiteral("picker") + suffixe);
+            commandesRepondre([&](QWidget* confirmation) {
+                texteConfirmation = qobject_cast<QMessageBox*>(confirmation)->informativeText()
+                                    + qobject_cast<QMessageBox*>(confirmation)->text();
+                boutonsConfirmation = commandesTextesDesBoutons(confirmation);
+                commandesCapturer(confirmation, QStringLiteral("confirmation-complete") + suffixe);
+                commandesCliquer(confirmation, QStringLiteral("Annuler"));
+            });
+            panneau->accept();
+        });
+        SauvegardeComplete::restaurerDepuisMenu(&context);
+        EXPECT_EQ(message, texteMessage);
+        EXPECT_EQ(boutonsPanneau, (QStringList{QStringLiteral("Annuler"), boutonRestaurer}));
+        EXPECT_EQ(texteConfirmation, texteComplet(QStringLiteral("2025-03-01_0930")));
+        EXPECT_EQ(boutonsConfirmation,
+                  (QStringList{QStringLiteral("Annuler"), QStringLiteral("Restaurer et redémarrer")}));
+
+        // The merge's confirmation.
+        Presenter::setNextPath(depot());
+        commandesRepondre([&](QWidget* confirmation) {
+            boutonsConfirmation = commandesTextesDesBoutons(confirmation);
+            commandesCapturer(confirmation, QStringLiteral("confirmation-fusion") + suffixe);
+            commandesCliquer(confirmation, QStringLiteral("Annuler"));
+        });
+        SauvegardeComplete::restaurerDepuisMenu(&context);
+        EXPECT_EQ(boutonsConfirmation, (QStringList{QStringLiteral("Annuler"), boutonRestaurer}));
+
+        // The result alert with its Finder button.
+        QStringList boutonsAlerte;
+        commandesRepondre([&](QWidget* alerte) {
+            boutonsAlerte = commandesTextesDesBoutons(alerte);
+            commandesCapturer(alerte, QStringLiteral("alerte") + suffixe);
+            commandesCliquer(alerte, QStringLiteral("OK"));
+        });
+        SauvegardeComplete::alerte(QStringLiteral("Sauvegarde enregistrée (abc1234)."), complet);
+        EXPECT_EQ(boutonsAlerte, (QStringList{QStringLiteral("Afficher dans le Finder"), QStringLiteral("OK")}));
+    }
+    EXPECT_TRUE(m_authentification.prompts.isEmpty());
 }
