@@ -168,13 +168,22 @@ QString commandesAnnuler()
                 QStringLiteral("Abbrechen"));
 }
 
+// Waits for the command before this one, then asks for the owner; a refusal is told and lets the next one go.
+QCoro::Task<bool> commandesTourEtAuthentification(TourDeSauvegarde& tour)
+{
+    co_await tour.attendre();
+    if (co_await commandesSession().unlock()) {
+        co_return true;
+    }
+    tour.finir();
+    alerte(commandesRefusee(), std::nullopt);
+    co_return false;
+}
+
 QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 {
     TourDeSauvegarde tour(commandesFinDerniere());
-    co_await tour.attendre();
-    if (!co_await commandesSession().unlock()) {
-        tour.finir();
-        alerte(commandesRefusee(), std::nullopt);
+    if (!co_await commandesTourEtAuthentification(tour)) {
         co_return;
     }
     QString texte;
@@ -192,10 +201,7 @@ QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 QCoro::Task<> commandesRestaurer(store::ModelContext* context, QString dossier, bool complet)
 {
     TourDeSauvegarde tour(commandesFinDerniere());
-    co_await tour.attendre();
-    if (!co_await commandesSession().unlock()) {
-        tour.finir();
-        alerte(commandesRefusee(), std::nullopt);
+    if (!co_await commandesTourEtAuthentification(tour)) {
         co_return;
     }
     if (complet) {
