@@ -9,6 +9,7 @@
 #include "app/onboarding/OnboardingView.h"
 #include "app/sidebar/SidebarPane.h"
 #include "app/startup/SiteMonitor.h"
+#include "backup/commandes/CommandesSauvegarde.h"
 #include "backup/restauration/RestaurationComplete.h"
 #include "console/Console.h"
 #include "console/contacts/ContactsView.h"
@@ -95,6 +96,8 @@ AppServices appServices()
     services.startupSteps[StartupStep::separerBasesEtComptes] = &Vault::separerBasesEtComptes;
     services.startupSteps[StartupStep::restaurerChantiers] = &CanalChantiers::restaurerSiDemande;
     services.startupSteps[StartupStep::importerChantiers] = &DevImport::importerChantiers;
+    services.sauvegarderDepuisMenu = &SauvegardeComplete::sauvegarderDepuisMenu;
+    services.restaurerDepuisMenu = &SauvegardeComplete::restaurerDepuisMenu;
     services.makeMonitor = [] {
         return std::make_unique<SiteMonitor>();
     };

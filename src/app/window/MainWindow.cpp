@@ -3,8 +3,13 @@
 #include "app/startup/FileMenuContent.h"
 #include "app/startup/VarnetholmApp.h"
 #include "model/AppSettings.h"
+#include "platform/ui/TravailEnCours.h"
+#include "platform/ui/controls/BusyIndicator.h"
 
+#include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
 
 MainWindow::MainWindow(VarnetholmApp& app, QWidget* parent)
     : QMainWindow(parent)
@@ -48,6 +53,30 @@ MainWindow::MainWindow(VarnetholmApp& app, QWidget* parent)
     });
     retranslate();
     setCentralWidget(m_app.makeMainContent(this));
+    montrerTravail();
+    connect(&TravailEnCours::shared(), &TravailEnCours::changed, this, [this] { montrerTravail(); });
+}
+
+void MainWindow::montrerTravail()
+{
+    // Built at the first work, so that a window that never shows any keeps its whole height.
+    const QString nom = TravailEnCours::shared().nom();
+    if (!m_travail && nom.isEmpty()) {
+        return;
+    }
+    if (!m_travail) {
+        statusBar()->setObjectName(QStringLiteral("travailBarre"));
+        statusBar()->setSizeGripEnabled(false);
+        m_travail = new QLabel(statusBar());
+        m_travail->setObjectName(QStringLiteral("travailNom"));
+        m_travail->setTextFormat(Qt::PlainText);
+        QProgressBar* indicateur = busy::indicator(QSize(120, 12));
+        indicateur->setObjectName(QStringLiteral("travailIndicateur"));
+        statusBar()->addWidget(indicateur);
+        statusBar()->addWidget(m_travail, 1);
+    }
+    m_travail->setText(nom);
+    statusBar()->setVisible(!nom.isEmpty());
 }
 
 void MainWindow::retranslate()

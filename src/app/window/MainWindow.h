@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class VarnetholmApp;
 
 // A main window of the app: the root view under the save-failure banner while the store is open, the
@@ -32,6 +33,8 @@ protected:
 
 private:
     void retranslate();
+    /// Shows the app's running work in the status bar, or hides the bar when none runs.
+    void montrerTravail();
 
     VarnetholmApp& m_app;
     QMenu* m_fileMenu;
@@ -40,5 +43,6 @@ private:
     QAction* m_restaurer;
     QAction* m_reglages;
     QAction* m_quitter;
+    QLabel* m_travail = nullptr; // the running work's name, once some ran
     bool m_appeared = false;
 };

@@ -280,10 +280,11 @@ CommandeRelance commandeRelance(const QString& executable, qint64 pid)
              QString::number(pid)}};
 }
 
-void redemarrer()
+void redemarrer(const QString& executable)
 {
     const CommandeRelance commande =
-        commandeRelance(QCoreApplication::applicationFilePath(), QCoreApplication::applicationPid());
+        commandeRelance(executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable,
+                        QCoreApplication::applicationPid());
     if (!QProcess::startDetached(commande.programme, commande.arguments)) {
         qCWarning(EtatBase::journal()).noquote()
             << QStringLiteral("Relance impossible : la restauration s'appliquera au prochain lancement.");

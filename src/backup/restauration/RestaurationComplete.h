@@ -46,10 +46,10 @@ struct CommandeRelance
 };
 CommandeRelance commandeRelance(const QString& executable, qint64 pid);
 
-/// Starts the relaunch shell for this very executable and process, detached (a failure to start it is
-/// logged, and the app still quits: the staged database is swapped in at the next start), then asks the
-/// application to quit.
-void redemarrer();
+/// Starts the relaunch shell for `executable` (empty: this very executable) once this process has ended,
+/// detached (a failure to start it is logged, and the app still quits: the staged database is swapped in at
+/// the next start), then asks the application to quit.
+void redemarrer(const QString& executable = QString());
 
 /// The preparation's own messages, in the interface language.
 QString messageSansBase();

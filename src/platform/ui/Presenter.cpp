@@ -1,6 +1,9 @@
 #include "platform/ui/Presenter.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include <deque>
@@ -17,6 +20,8 @@ struct State
     QStringList acceptLabels;
     QStringList savedNames;
     QStringList pickerFilters;
+    QStringList pickerMessages;
+    QStringList pickerStarts;
 };
 
 State& state()
@@ -34,6 +39,38 @@ std::optional<std::optional<QString>> takePath()
     state().paths.pop_front();
     return path;
 }
+
+// A file picker whose confirm button also takes a folder: the selected one, or the one shown when nothing is
+// selected. Qt's own dialog would open the folder instead; double-clicking still does.
+class PresenterItemDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList selected = selectedFiles();
+        const QString item = selected.isEmpty() ? directory().absolutePath() : selected.constFirst();
+        if (QFileInfo(item).isDir()) {
+            m_item = item;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    /// The item accepted; empty when cancelled.
+    QString item() const
+    {
+        if (!m_item.isEmpty()) {
+            return m_item;
+        }
+        return selectedFiles().value(0);
+    }
+
+private:
+    QString m_item;
+};
 } // namespace
 
 QMessageBox::StandardButton Presenter::message(QWidget* parent,
@@ -82,6 +119,71 @@ std::optional<int> Presenter::choose(QWidget* parent,
     box.exec();
     const qsizetype chosen = buttons.indexOf(box.clickedButton());
     return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
+}
+
+std::optional<int> Presenter::alert(QWidget* parent,
+                                    QMessageBox::Icon icon,
+                                    const QString& title,
+                                    const QString& text,
+                                    const QStringList& buttons,
+                                    int cancelIndex)
+{
+    state().messages.append({icon, title, text, buttons});
+    if (!state().choices.empty()) {
+        const std::optional<int> choice = state().choices.front();
+        state().choices.pop_front();
+        return choice;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == cancelIndex ? QMessageBox::RejectRole
+                                             : i == 0         ? QMessageBox::AcceptRole
+                                                              : QMessageBox::ActionRole;
+        QPushButton* button = box.addButton(buttons.at(i), role);
+        added.append(button);
+        if (i == 0) {
+            box.setDefaultButton(button);
+        }
+        if (i == cancelIndex) {
+            box.setEscapeButton(button);
+        }
+    }
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
+}
+
+std::optional<QString> Presenter::chooseItem(QWidget* parent,
+                                             const QString& title,
+                                             const QString& message,
+                                             const QString& start,
+                                             const QString& accept)
+{
+    state().pickerTitles.append(title);
+    state().acceptLabels.append(accept);
+    state().pickerMessages.append(message);
+    state().pickerStarts.append(start);
+    if (auto queued = takePath()) {
+        return *queued;
+    }
+    PresenterItemDialog dialog(parent, title, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // the native one cannot take a file or a folder
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, accept);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* label = new QLabel(message, &dialog);
+        label->setObjectName(QStringLiteral("pickerMessage"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QString chosen = dialog.item();
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 
 std::optional<QString>
@@ -162,6 +264,16 @@ QStringList Presenter::pickerTitles()
 QStringList Presenter::acceptLabels()
 {
     return state().acceptLabels;
+}
+
+QStringList Presenter::pickerMessages()
+{
+    return state().pickerMessages;
+}
+
+QStringList Presenter::pickerStarts()
+{
+    return state().pickerStarts;
 }
 
 QStringList Presenter::savedNames()

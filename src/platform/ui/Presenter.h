@@ -42,6 +42,25 @@ public:
                                      const QStringList& actions,
                                      const QString& cancel = QString());
 
+    /// Shows a modal alert whose buttons read `buttons`, in this order, the first being the default one and
+    /// the one at `cancelIndex` (if any) answering Escape. Returns the index of the button chosen; nothing
+    /// when the box is closed otherwise.
+    static std::optional<int> alert(QWidget* parent,
+                                    QMessageBox::Icon icon,
+                                    const QString& title,
+                                    const QString& text,
+                                    const QStringList& buttons,
+                                    int cancelIndex = -1);
+
+    /// Asks for one existing item, a file or a folder (accepting with a folder selected takes that folder,
+    /// accepting with nothing selected takes the folder shown). The picker shows `message` above its
+    /// buttons, its confirm button titled `accept`; nothing when the user cancels.
+    static std::optional<QString> chooseItem(QWidget* parent,
+                                             const QString& title,
+                                             const QString& message,
+                                             const QString& start,
+                                             const QString& accept);
+
     /// Asks for an existing folder, the confirm button titled `accept` when given; nothing when the user
     /// cancels.
     static std::optional<QString>
@@ -58,13 +77,17 @@ public:
 
     // For tests: answers for the next boxes and pickers, taken in order, and what was asked.
     static void setNextAnswer(QMessageBox::StandardButton answer);
-    /// The next choose() returns `choice` (nothing: cancelled).
+    /// The next choose() or alert() returns `choice` (nothing: cancelled).
     static void setNextChoice(std::optional<int> choice);
     static void setNextPath(std::optional<QString> path);
     static QList<Message> messages();
     static QStringList pickerTitles();
     /// The confirm-button titles that the pickers were given, in order (empty text: the platform's own).
     static QStringList acceptLabels();
+    /// The messages that the item pickers showed, in order.
+    static QStringList pickerMessages();
+    /// The folders the item pickers opened in, in order.
+    static QStringList pickerStarts();
     /// The default names that the save pickers offered, in order.
     static QStringList savedNames();
     /// The name filters that the file pickers offered, each picker's joined by ";;", in order.
