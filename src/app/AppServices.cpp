@@ -17,6 +17,8 @@
 #include "console/tickets/HelpdeskView.h"
 #include "dev/CanalChantiers.h"
 #include "dev/DevImport.h"
+#include "dev/ecrans/DeveloppementView.h"
+#include "dev/ecrans/FeuilleAjoutSiteDev.h"
 #include "hosting/catalogue/FeuilleCatalogueFournisseurs.h"
 #include "hosting/cpanel/SauvegardeCpanel.h"
 #include "hosting/deadlines/Echeances.h"
@@ -255,6 +257,22 @@ AppServices appServices()
                                   arguments.pousser,
                                   arguments.showSettingsWindow},
                                  parent);
+    };
+    services.pages[Destination::Page::developpementView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* developpement = destination.as<Destination::DeveloppementView>();
+        return new DeveloppementView(developpement ? developpement->domaine : std::nullopt,
+                                     {arguments.context,
+                                      [pousser = arguments.pousser](const QString& domaine) {
+                                          if (pousser) {
+                                              pousser(SidebarItem::devDomaine(domaine));
+                                          }
+                                      }},
+                                     parent);
+    };
+    services.feuilles[Feuille::Kind::feuilleAjoutSiteDev] =
+        [](const Feuille&, store::ModelContext& context, QWidget* parent) -> QDialog* {
+        return new FeuilleAjoutSiteDev(context, parent);
     };
     services.feuilles[Feuille::Kind::feuilleAjoutDomaine] =
         [](const Feuille& feuille, store::ModelContext& context, QWidget* parent) -> QDialog* {

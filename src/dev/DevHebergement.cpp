@@ -9,11 +9,19 @@ namespace DevHebergement
 QString
 nom(const DevDomaine& domaine, const QList<DomaineGere*>& domainesGeres, const QList<Fournisseur*>& fournisseurs)
 {
-    if (!domaine.hebergeurNom.isEmpty()) {
-        return domaine.hebergeurNom;
+    return nom(domaine.nom, domaine.hebergeurNom, domainesGeres, fournisseurs);
+}
+
+QString nom(const QString& domaine,
+            const QString& hebergeurDeclare,
+            const QList<DomaineGere*>& domainesGeres,
+            const QList<Fournisseur*>& fournisseurs)
+{
+    if (!hebergeurDeclare.isEmpty()) {
+        return hebergeurDeclare;
     }
     for (const DomaineGere* gere : domainesGeres) {
-        if (text::equalIgnoringCase(gere->nom, domaine.nom)) {
+        if (text::equalIgnoringCase(gere->nom, domaine)) {
             return gere->hebergeurEffectif(fournisseurs);
         }
     }

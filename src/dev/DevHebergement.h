@@ -15,4 +15,10 @@ namespace DevHebergement
 /// managed domain the providers are not consulted.
 QString
 nom(const DevDomaine& domaine, const QList<DomaineGere*>& domainesGeres, const QList<Fournisseur*>& fournisseurs);
+
+/// The same rule for a domain known by its name and declared host (empty when it has no record).
+QString nom(const QString& domaine,
+            const QString& hebergeurDeclare,
+            const QList<DomaineGere*>& domainesGeres,
+            const QList<Fournisseur*>& fournisseurs);
 } // namespace DevHebergement

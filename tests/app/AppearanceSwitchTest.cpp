@@ -157,8 +157,9 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::AnalyticsView{}), // no client ID: the setup card
         Destination(Destination::MailboxView{}),   // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
-        Destination(Destination::SettingsView{}),         // the settings window's page, also the section's
-        Destination(Destination::DashboardView{}),        // no page registered: the placeholder
+        Destination(Destination::DeveloppementView{}),
+        Destination(Destination::SettingsView{}),  // the settings window's page, also the section's
+        Destination(Destination::DashboardView{}), // no page registered: the placeholder
     };
     std::set<Destination::Page> covered;
     for (const Destination& destination : destinations) {

@@ -1,6 +1,7 @@
 #include "app/sidebar/sections/SidebarDevSections.h"
 
 #include "dev/DevDomaine.h"
+#include "dev/DevHebergement.h"
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
@@ -21,24 +22,18 @@ bool contient(const QStringList& list, const QString& text)
     return std::any_of(list.cbegin(), list.cend(), [&](const QString& item) { return text::equal(item, text); });
 }
 
-// The name of the provider hosting `domaine`: the host declared on its development domain, else the effective host of
-// the managed domain of the same name (any case); empty when neither exists.
+// The name of the provider hosting `domaine`, by the rule of the development pages: the host declared on its
+// development domain, else the effective host of the managed domain of the same name (any case).
 QString nomHebergeur(const SidebarSource& source, const QString& domaine)
 {
+    QString declare;
     for (const DevDomaine* fiche : source.fichesDomaines) {
         if (text::equal(fiche->nom, domaine)) {
-            if (!fiche->hebergeurNom.isEmpty()) {
-                return fiche->hebergeurNom;
-            }
+            declare = fiche->hebergeurNom;
             break;
         }
     }
-    for (const DomaineGere* gere : source.domainesGeres) {
-        if (text::equalIgnoringCase(gere->nom, domaine)) {
-            return gere->hebergeurEffectif(source.fournisseurs);
-        }
-    }
-    return {};
+    return DevHebergement::nom(domaine, declare, source.domainesGeres, source.fournisseurs);
 }
 } // namespace
 
