@@ -128,11 +128,7 @@ bool AffiliationView::listeVisible() const
 
 QList<Credential*> AffiliationView::programmes() const
 {
-    QList<Credential*> entries;
-    for (Credential* entry : m_programmes->results()) {
-        entries.append(entry);
-    }
-    return entries;
+    return m_programmes->results();
 }
 
 void AffiliationView::refresh()
