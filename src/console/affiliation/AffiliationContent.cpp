@@ -2,6 +2,7 @@
 
 #include "model/vault/Credential.h"
 #include "platform/workspace/WebOpener.h"
+#include "sites/domains/SiteAccessDomainContent.h"
 
 namespace affiliation
 {
@@ -25,15 +26,6 @@ QString info(Language language)
 }
 // clang-format on
 
-QString nouvelAcces(Language language)
-{
-    return pick(language,
-                QStringLiteral("Nouvel accès"),
-                QStringLiteral("New credential"),
-                QStringLiteral("Nuevo acceso"),
-                QStringLiteral("Neuer Zugang"));
-}
-
 QString ouvrir(Language language)
 {
     return pick(language,
@@ -43,15 +35,6 @@ QString ouvrir(Language language)
                 QStringLiteral("Öffnen"));
 }
 
-QString identifiant(Language language)
-{
-    return pick(language,
-                QStringLiteral("Identifiant"),
-                QStringLiteral("Username"),
-                QStringLiteral("Usuario"),
-                QStringLiteral("Benutzername"));
-}
-
 QString codeDeSuivi(Language language)
 {
     return pick(language,
@@ -59,15 +42,6 @@ QString codeDeSuivi(Language language)
                 QStringLiteral("Tracking code"),
                 QStringLiteral("Código de seguimiento"),
                 QStringLiteral("Tracking-Code"));
-}
-
-QString copieMot(Language language)
-{
-    return pick(language,
-                QStringLiteral("copié"),
-                QStringLiteral("copied"),
-                QStringLiteral("copiado"),
-                QStringLiteral("kopiert"));
 }
 
 QString vide(Language language)
@@ -98,7 +72,7 @@ CarteProgramme carte(Credential& entry, Language language)
     carte.titre = entry.label;
     carte.partenaire = entry.partner;
     if (!entry.username.isEmpty()) {
-        carte.champs.append({identifiant(language), entry.username});
+        carte.champs.append({siteAccess::identifiant(language), entry.username});
     }
     if (!entry.publicKey.isEmpty()) {
         carte.champs.append({codeDeSuivi(language), entry.publicKey});
@@ -118,7 +92,7 @@ affiliationContent(const QList<Credential*>& programmes, bool unlocked, const QS
     }
     content.nouvelAccesVisible = true;
     if (!copie.isEmpty()) {
-        content.banniere = copie + QStringLiteral(" — ") + affiliation::copieMot(language);
+        content.banniere = copie + QStringLiteral(" — ") + siteAccess::copie(language);
     }
     if (programmes.isEmpty()) {
         content.vide = affiliation::vide(language);

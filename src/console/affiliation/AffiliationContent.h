@@ -35,15 +35,14 @@ struct AffiliationContent
     QList<CarteProgramme> cartes;
 };
 
+/// The texts of the affiliation page; the lock card, the toolbar button, the identifier and the copied word are
+/// those of the domain credentials page (siteAccess).
 namespace affiliation
 {
 QString titre(Language language);
 QString info(Language language);
-QString nouvelAcces(Language language);
 QString ouvrir(Language language);
-QString identifiant(Language language);
 QString codeDeSuivi(Language language);
-QString copieMot(Language language);
 QString vide(Language language);
 
 /// The dashboard address of `hostText`, untrimmed: the text as it stands when it begins, ignoring case, with

@@ -77,7 +77,7 @@ AffiliationView::AffiliationView(Environment environment, QWidget* parent)
                           Theme::sky(),
                           m_environment.session);
 
-    auto* liste = new FaceListe(affiliation::nouvelAcces(language), QStringLiteral("affiliationScroll"));
+    auto* liste = new FaceListe(siteAccess::nouvelAcces(language), QStringLiteral("affiliationScroll"));
     m_liste = liste;
     connect(liste->nouveau(), &QPushButton::clicked, this, [this] { editer(nullptr); });
     liste->defilement()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
