@@ -12,6 +12,7 @@
 #include "backup/commandes/CommandesSauvegarde.h"
 #include "backup/restauration/RestaurationComplete.h"
 #include "console/Console.h"
+#include "console/affiliation/AffiliationView.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
 #include "console/tickets/HelpdeskView.h"
@@ -145,6 +146,14 @@ AppServices appServices()
                                          [](const QString& text) { copierPresse(text); },
                                          arguments.presenterFeuille},
                                         parent);
+    };
+    services.pages[Destination::Page::affiliationView] =
+        [](const Destination&, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        return new AffiliationView({arguments.context,
+                                    VaultSession::shared(),
+                                    [](const QString& text) { copierPresse(text); },
+                                    arguments.presenterFeuille},
+                                   parent);
     };
     services.pages[Destination::Page::contactsView] =
         [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {

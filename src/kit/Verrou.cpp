@@ -53,7 +53,7 @@ Verrou::Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget*
 void Verrou::setRefusee(bool refusee)
 {
     m_refusee = refusee;
-    m_refus->setVisible(refusee);
+    m_refus->setVisible(refusee && !m_refus->text().isEmpty()); // a page may show no refusal at all
 }
 
 QCoro::Task<> Verrou::deverrouiller()

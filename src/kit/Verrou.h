@@ -25,7 +25,7 @@ public:
     {
         QString explication;
         QString deverrouiller;
-        QString refus;
+        QString refus; // empty: the page shows no refusal line
     };
 
     Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget* parent = nullptr);

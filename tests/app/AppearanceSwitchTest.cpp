@@ -160,6 +160,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::DeveloppementView{}),
         Destination(Destination::SettingsView{}),  // the settings window's page, also the section's
         Destination(Destination::DashboardView{}), // no page registered: the placeholder
+        Destination(Destination::AffiliationView{}),      // behind the vault lock
     };
     std::set<Destination::Page> covered;
     for (const Destination& destination : destinations) {
