@@ -10,6 +10,7 @@
 #include "app/startup/SiteMonitor.h"
 #include "backup/restauration/RestaurationComplete.h"
 #include "console/Console.h"
+#include "console/boutiques/BoutiquesView.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
 #include "console/tickets/HelpdeskView.h"
@@ -153,6 +154,19 @@ AppServices appServices()
                                      }
                                  }},
                                 parent);
+    };
+    services.pages[Destination::Page::boutiquesView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* boutiques = destination.as<Destination::BoutiquesView>();
+        return new BoutiquesView(boutiques ? boutiques->domaine : std::nullopt,
+                                 {Console::shared(),
+                                  arguments.context,
+                                  [pousser = arguments.pousser] {
+                                      if (pousser) {
+                                          pousser(SidebarItem(SidebarItem::Section{AppSection::settings}));
+                                      }
+                                  }},
+                                 parent);
     };
     services.pages[Destination::Page::helpdeskView] =
         [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {

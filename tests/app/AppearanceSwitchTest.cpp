@@ -149,12 +149,13 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::SitesListView{}),
         Destination(Destination::DomainView{QStringLiteral("example.com")}),
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
-        Destination(Destination::ContactsView{}), // not configured: the notice
-        Destination(Destination::HelpdeskView{}), // not configured: the notice
+        Destination(Destination::ContactsView{}),  // not configured: the notice
+        Destination(Destination::HelpdeskView{}),  // not configured: the notice
+        Destination(Destination::BoutiquesView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
         Destination(Destination::MaquettesView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
-        Destination(Destination::MailboxView{}),   // locked: the lock screen
+        Destination(Destination::MailboxView{}),          // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
         Destination(Destination::SettingsView{}),         // the settings window's page, also the section's
         Destination(Destination::DashboardView{}),        // no page registered: the placeholder
