@@ -13,6 +13,7 @@
 #include "model/sites/Site.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
+#include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/controls/KPITile.h"
 #include "platform/ui/controls/TagBadge.h"
 #include "platform/ui/theme/Theme.h"
@@ -150,7 +151,7 @@ TEST_F(BoutiquesVue, WithoutAShopNothingIsRequestedUntilTheRefreshWhichSendsAnEm
     ASSERT_NE(vide, nullptr);
     EXPECT_EQ(vide->text(), u"Aucune commande pour l'instant."_s);
     EXPECT_TRUE(page->findChildren<QAbstractButton*>(u"productRow"_s).isEmpty());
-    EXPECT_TRUE(page->findChildren<QToolButton*>().isEmpty()); // no shop, no segment
+    EXPECT_TRUE(page->findChild<QWidget*>(u"shopPicker"_s)->findChildren<QToolButton*>().isEmpty()); // no segment
 
     QTest::mouseClick(page->findChild<QPushButton*>(u"reloadButton"_s), Qt::LeftButton);
     attendre(*page);
@@ -171,7 +172,7 @@ TEST_F(BoutiquesVue, TwoShopsSelectTheFirstInTextOrderAndLoadItsOrdersThenItsPro
     ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 2 && !page->chargement(); }));
 
     QStringList segments;
-    for (const QToolButton* bouton : page->findChildren<QToolButton*>()) {
+    for (const QToolButton* bouton : page->findChild<QWidget*>(u"shopPicker"_s)->findChildren<QToolButton*>()) {
         segments.append(bouton->text() + (bouton->isChecked() ? u"*"_s : QString()));
     }
     EXPECT_EQ(segments, (QStringList{u"Alpha*"_s, u"Beta"_s}));
@@ -189,7 +190,8 @@ TEST_F(BoutiquesVue, TwoShopsSelectTheFirstInTextOrderAndLoadItsOrdersThenItsPro
     EXPECT_EQ(commandes[0]->findChild<TagBadge*>()->tint(), Theme::ok());
     EXPECT_EQ(textes(*commandes[1]), (QStringList{u"#13"_s, u"—"_s, u"0 "_s, u"[on-hold]"_s}));
     EXPECT_EQ(commandes[1]->findChild<TagBadge*>()->tint(), Theme::secondaryText());
-    EXPECT_EQ(page->findChildren<QWidget*>(u"separateur"_s).size(), 1 + 2); // orders 1, products 2
+    EXPECT_EQ(page->findChild<CardBackground*>(u"ordersCard"_s)->findChildren<QWidget*>(u"separateur"_s).size(), 1);
+    EXPECT_EQ(page->findChild<CardBackground*>(u"productsCard"_s)->findChildren<QWidget*>(u"separateur"_s).size(), 2);
     EXPECT_EQ(page->findChild<QLabel*>(u"noOrders"_s), nullptr);
 
     const QList<QAbstractButton*> produits = page->findChildren<QAbstractButton*>(u"productRow"_s);
@@ -228,8 +230,8 @@ TEST_F(BoutiquesVue, ALateAnswerForTheShopTheUserLeftIsDropped)
     ASSERT_TRUE(processEventsUntil([&] { return server.requestCount() == 3 && page->produits().size() == 1; }));
     EXPECT_EQ(page->ca(), 777);
     porte.open();
-    ASSERT_TRUE(processEventsUntil([&] { return !page->chargement(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(processEventsUntil([&] { return server.inFlight() == 0; }));
+    QTest::qWait(200); // alpha's answer reaches the page
 
     EXPECT_EQ(page->cle(), u"beta"_s);
     EXPECT_EQ(tuiles(*page), (QStringList{u"777.00"_s, u"7"_s, u"1"_s, u"1"_s}));

@@ -11,15 +11,12 @@ namespace boutiques
 Textes textes(Language language)
 {
     Textes t;
-    t.info = pick(language,
-                  u"Commandes et catalogue de vos boutiques WooCommerce, lus sur le serveur. Le chiffre d'affaires ne "
-                  u"compte que les commandes terminées ou en cours de traitement."_s,
-                  u"Orders and catalogue of your WooCommerce shops, read on the server. Revenue counts only completed "
-                  u"or processing orders."_s,
-                  u"Pedidos y catálogo de sus tiendas WooCommerce, leídos en el servidor. La facturación solo cuenta "
-                  u"los pedidos completados o en proceso."_s,
-                  u"Bestellungen und Katalog Ihrer WooCommerce-Shops, vom Server gelesen. Der Umsatz zählt nur "
-                  u"abgeschlossene oder in Bearbeitung befindliche Bestellungen."_s);
+    t.info = pick(
+        language,
+        u"Commandes et catalogue de vos boutiques WooCommerce, lus sur le serveur. Le chiffre d'affaires ne compte que les commandes terminées ou en cours de traitement."_s,
+        u"Orders and catalogue of your WooCommerce shops, read on the server. Revenue counts only completed or processing orders."_s,
+        u"Pedidos y catálogo de sus tiendas WooCommerce, leídos en el servidor. La facturación solo cuenta los pedidos completados o en proceso."_s,
+        u"Bestellungen und Katalog Ihrer WooCommerce-Shops, vom Server gelesen. Der Umsatz zählt nur abgeschlossene oder in Bearbeitung befindliche Bestellungen."_s);
     t.verifier = pick(language, u"Vérifier maintenant"_s, u"Check now"_s, u"Comprobar ahora"_s, u"Jetzt prüfen"_s);
     t.derniereCommandes =
         pick(language, u"Dernières commandes"_s, u"Latest orders"_s, u"Últimos pedidos"_s, u"Letzte Bestellungen"_s);
