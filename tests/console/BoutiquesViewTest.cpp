@@ -13,6 +13,8 @@
 #include "model/sites/Site.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/Store.h"
 #include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/controls/KPITile.h"
 #include "platform/ui/controls/TagBadge.h"

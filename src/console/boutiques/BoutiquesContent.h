@@ -5,6 +5,7 @@
 #include "console/records/Produit.h"
 #include "model/Language.h"
 #include "platform/ui/controls/KPITile.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QList>
 #include <QString>
@@ -60,7 +61,7 @@ struct LigneCommande
     qint64 id = 0;
     QString numero; // "#12"
     QString client; // the customer's name, else the billing address, else "—"
-    EtatAffiche etat;
+    EtatAffiche etat{QString(), Theme::secondaryText()};
     QString montant; // "49.90 EUR"
     QString date;    // "2024-05-02"
     bool separateur = false;

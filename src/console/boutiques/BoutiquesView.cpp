@@ -111,11 +111,10 @@ QLabel* boutiquesTexte(const QString& texte, const ThemeColor& teinte, TextStyle
     return label;
 }
 
+// The figures' font. Qt 6.4 offers no switch to tabular digits: the application's font as it is.
 QFont boutiquesChiffres(TextStyle style, std::optional<QFont::Weight> poids = std::nullopt)
 {
-    QFont font = textstyle::font(style, poids);
-    font.setFeature(QFont::Tag("tnum"), 1); // monospaced digits
-    return font;
+    return textstyle::font(style, poids);
 }
 
 QWidget* boutiquesSeparateur()
