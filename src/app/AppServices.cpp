@@ -13,6 +13,7 @@
 #include "backup/restauration/RestaurationComplete.h"
 #include "console/Console.h"
 #include "console/affiliation/AffiliationView.h"
+#include "console/boutiques/BoutiquesView.h"
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
 #include "console/tickets/HelpdeskView.h"
@@ -168,6 +169,19 @@ AppServices appServices()
                                      }
                                  }},
                                 parent);
+    };
+    services.pages[Destination::Page::boutiquesView] =
+        [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        const auto* boutiques = destination.as<Destination::BoutiquesView>();
+        return new BoutiquesView(boutiques ? boutiques->domaine : std::nullopt,
+                                 {Console::shared(),
+                                  arguments.context,
+                                  [pousser = arguments.pousser] {
+                                      if (pousser) {
+                                          pousser(SidebarItem(SidebarItem::Section{AppSection::settings}));
+                                      }
+                                  }},
+                                 parent);
     };
     services.pages[Destination::Page::helpdeskView] =
         [](const Destination& destination, const PageArguments& arguments, QWidget* parent) -> QWidget* {

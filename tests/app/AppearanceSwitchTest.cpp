@@ -149,8 +149,9 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::SitesListView{}),
         Destination(Destination::DomainView{QStringLiteral("example.com")}),
         Destination(Destination::SiteAccessDomainView{QStringLiteral("example.com")}),
-        Destination(Destination::ContactsView{}), // not configured: the notice
-        Destination(Destination::HelpdeskView{}), // not configured: the notice
+        Destination(Destination::ContactsView{}),  // not configured: the notice
+        Destination(Destination::HelpdeskView{}),  // not configured: the notice
+        Destination(Destination::BoutiquesView{}), // not configured: the notice
         Destination(Destination::VaultView{}),
         Destination(Destination::MaquettesView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),

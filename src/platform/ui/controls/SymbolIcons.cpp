@@ -73,6 +73,9 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("dollarsign.circle"), 0xF1B3},                   // currency-usd
         {QStringLiteral("megaphone"), 0xF0E6},                           // bullhorn
         {QStringLiteral("tag"), 0xF4F9},                                 // tag
+        {QStringLiteral("tag.fill"), 0xF4F9},                            // tag
+        {QStringLiteral("eurosign.circle"), 0xF1AD},                     // currency-eur
+        {QStringLiteral("checkmark.seal"), 0xF47A},                      // seal
         {QStringLiteral("key"), 0xF306},                                 // key
         {QStringLiteral("key.fill"), 0xF306},                            // key
         {QStringLiteral("eye"), 0xF208},                                 // eye
