@@ -154,10 +154,10 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::VaultView{}),
         Destination(Destination::MaquettesView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
-        Destination(Destination::MailboxView{}),   // locked: the lock screen
+        Destination(Destination::MailboxView{}),          // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
         Destination(Destination::SettingsView{}),         // the settings window's page, also the section's
-        Destination(Destination::DashboardView{}),        // no page registered: the placeholder
+        Destination(Destination::DashboardView{}),
     };
     std::set<Destination::Page> covered;
     for (const Destination& destination : destinations) {
