@@ -6,6 +6,8 @@
 #include "model/vault/Credential.h"
 #include "platform/ui/theme/Theme.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -93,7 +95,7 @@ DashboardTile tuileSauvegarde(const QString& key,
     QString value = dashboardNever(language);
     if (quand > 0 && std::isfinite(quand)) {
         const double ms = std::min(quand * 1000.0, 8.0e15); // past year 250,000: QDateTime's range
-        value = vrnDateSeule(QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::UTC), language);
+        value = vrnDateSeule(QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC), language);
     }
     const qint64 days = dashboardElapsedDays(quand, now);
     DashboardTile tile{key,

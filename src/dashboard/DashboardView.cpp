@@ -36,6 +36,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -343,7 +344,8 @@ void DashboardView::drawTiles()
             QLayoutItem* item = m_tilesGrid->takeAt(index);
             if (QWidget* widget = item->widget()) {
                 widget->hide();
-                widget->deleteLater(); // it may be the tile being clicked
+                widget->setParent(nullptr); // leaves the page now, goes later: it may be the tile being clicked
+                widget->deleteLater();
             }
             delete item;
         }
@@ -356,6 +358,7 @@ void DashboardView::drawTiles()
         QLayoutItem* item = m_tilesGrid->takeAt(m_tilesGrid->count() - 1);
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

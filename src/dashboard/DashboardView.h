@@ -3,6 +3,7 @@
 #include "dashboard/DashboardContent.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-const QDateTime dashboardNow = QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::UTC);
+const QDateTime dashboardNow = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
 
 // Owns the records a case builds; they need no store for what the dashboard reads.
 struct Records
@@ -257,7 +257,7 @@ TEST(DashboardTilesTest, BackupTiles)
                                            settings,
                                            dashboardNow,
                                            fr);
-    EXPECT_EQ(recent.fields.value, vrnDateSeule(QDateTime::fromSecsSinceEpoch(qint64(quand), QTimeZone::UTC), fr));
+    EXPECT_EQ(recent.fields.value, vrnDateSeule(QDateTime::fromSecsSinceEpoch(qint64(quand), Qt::UTC), fr));
     EXPECT_EQ(recent.fields.detail, QStringLiteral("il y a 1 j"));
     EXPECT_EQ(recent.fields.tint, Theme::ok());
     EXPECT_FALSE(recent.fields.alarme);

@@ -108,11 +108,20 @@ struct DashboardFixture
         return view;
     }
 
+    // Lets the work started by showing the page end, and its redraws happen.
+    void settle()
+    {
+        EXPECT_TRUE(processEventsUntil([this] {
+            return versions.derniere(u"WordPress"_s).has_value() && !analytics.isLoading() && !xcode.isLoading();
+        }));
+        QCoreApplication::processEvents();
+    }
+
     qsizetype versionChecks() const
     {
         qsizetype count = 0;
         for (const FakeRequest& request : publicServices.server.requests()) {
-            count += request.target.startsWith(QLatin1String(PublicVersionsFake::wordPressPath));
+            count += request.target.startsWith(PublicVersionsFake::wordPressPath);
         }
         return count;
     }
@@ -192,6 +201,7 @@ TEST(DashboardViewTest, HeaderFollowsTheMonitorAndRedrawsOncePerTurn)
     ASSERT_TRUE(lastCheck && button);
     EXPECT_EQ(lastCheck->text(), u"Dernière vérification : jamais"_s);
     EXPECT_EQ(button->text(), u"Vérifier maintenant"_s);
+    f.settle();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(f.monitor.checks.size(), 1);
 
@@ -221,6 +231,7 @@ TEST(DashboardViewTest, TilesOpenTheirPagesOrScrollToIncidents)
     DashboardView* page = f.page();
     page->resize(900, 300);
     page->show();
+    f.settle();
     // Every slot is empty until its card comes: give the incidents one some height to scroll to.
     QWidget* incidents = page->cardSlot(u"incidents"_s);
     auto* filler = new QWidget;
