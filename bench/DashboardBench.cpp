@@ -79,10 +79,10 @@ struct DashboardBenchStore
         }
         for (int i = 0; i < 5000 / scale; ++i) {
             const bool mailbox = i < 300 / scale;
-            Credential* credential =
-                context.insert(std::make_unique<Credential>(mailbox ? CredentialKind::email : CredentialKind::web,
-                                                            QStringLiteral("Accès %1").arg(i),
-                                                            sites[i % sites.size()]));
+            Credential* credential = context.insert(
+                std::make_unique<Credential>(mailbox ? CredentialKind::email : CredentialKind::siteAccess,
+                                             QStringLiteral("Accès %1").arg(i),
+                                             sites[i % sites.size()]));
             credential->username = mailbox ? QStringLiteral("boite%1@example.org").arg(i) : QStringLiteral("admin");
         }
         for (int i = 0; i < 40 / scale; ++i) {

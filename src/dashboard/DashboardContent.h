@@ -19,10 +19,10 @@ class Site;
 // every figure can be computed (and tested) without widgets.
 struct DashboardSources
 {
-    QList<Site*> sites; // every site, in the store's order
-    QList<Fournisseur*> fournisseursGeres;
-    QList<DevSite*> chantiers;
-    QList<Credential*> fichesEmail;
+    QList<Site*> sites{}; // every site, in the store's order
+    QList<Fournisseur*> fournisseursGeres{};
+    QList<DevSite*> chantiers{};
+    QList<Credential*> fichesEmail{};
     qsizetype annuaireCount = 0;  // entries of the console's directory
     qint64 personnesUniques = 0;  // distinct people among them
     qint64 totalNonLus = 0;       // unread mails over every mailbox
@@ -33,7 +33,7 @@ struct DashboardSources
     bool backupEnRetard = false;
     double lastXcodeBackupAt = 0;
     bool xcodeBackupEnRetard = false;
-    QDateTime now;
+    QDateTime now{};
     Language language = Language::fr;
 };
 
@@ -63,10 +63,10 @@ struct DashboardTile
 {
     QString key; // stable, for object names: "alerts" gives "dashboard.tile.alerts"
     KPITile::Fields fields;
-    QString tooltip;
+    QString tooltip{};
     TileForm form = TileForm::plain;
     Site* site = nullptr;
-    SidebarItem item;
+    SidebarItem item{};
 };
 
 /// The shared backup tile: the date of the last backup or the word for never, the days since, and the
