@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ struct DashboardFixture
         return store->mainContext();
     }
 
-    DashboardView* page()
+    /// The page, in the window, shown: showing it starts its work.
+    DashboardView* page(int height = 600)
     {
         auto* view = new DashboardView({context(),
                                         monitor,
@@ -104,8 +106,11 @@ struct DashboardFixture
                                             pushedSites.append(&site);
                                         }},
                                        &window);
-        window.resize(900, 600);
-        view->resize(900, 600);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        window.resize(900, height);
+        window.show();
         return view;
     }
 
@@ -229,9 +234,7 @@ TEST(DashboardViewTest, TilesOpenTheirPagesOrScrollToIncidents)
     DashboardFixture f;
     Site* only = f.site(u"solo"_s, SiteStatus::down, true);
     ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
-    DashboardView* page = f.page();
-    page->resize(900, 300);
-    page->show();
+    DashboardView* page = f.page(300);
     f.settle();
     // Every slot is empty until its card comes: give the incidents one some height to scroll to.
     QWidget* incidents = page->cardSlot(u"incidents"_s);
