@@ -17,6 +17,7 @@
 #include "console/contacts/ContactsView.h"
 #include "console/contacts/ReglageContactsService.h"
 #include "console/tickets/HelpdeskView.h"
+#include "dashboard/DashboardView.h"
 #include "dev/CanalChantiers.h"
 #include "dev/DevImport.h"
 #include "dev/ecrans/DeveloppementView.h"
@@ -35,6 +36,7 @@
 #include "model/vault/Credential.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "monitor/versions/MisesAJour.h"
+#include "platform/async/AppClock.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/LiveQuery.h"
 #include "platform/text/Text.h"
@@ -48,6 +50,7 @@
 #include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
 #include "vault/maquettes/MaquettesView.h"
+#include "xcodeapps/XcodeAppsStore.h"
 
 namespace
 {
@@ -111,6 +114,24 @@ AppServices appServices()
     services.launchTasks[LaunchTask::lancerSauvegardesCpanel] = &lancerSauvegardesCpanel;
     services.misesAJourEnAttente = [](const QList<Site*>& sites) {
         return MisesAJour::enAttente(sites).size();
+    };
+    services.pages[Destination::Page::dashboardView] =
+        [misesAJour = services.misesAJourEnAttente](const Destination&,
+                                                    const PageArguments& arguments,
+                                                    QWidget* parent) -> QWidget* {
+        return new DashboardView({arguments.context,
+                                  arguments.monitor,
+                                  AppSettings::shared(),
+                                  AnalyticsStore::shared(),
+                                  DernieresVersions::shared(),
+                                  XcodeAppsStore::shared(),
+                                  Console::shared(),
+                                  MailboxStore::shared(),
+                                  async::appClock(),
+                                  misesAJour,
+                                  arguments.pousser,
+                                  arguments.pousserSite},
+                                 parent);
     };
     services.pages[Destination::Page::helpView] = [](const Destination&, const PageArguments&, QWidget* parent) {
         return new HelpView(parent);

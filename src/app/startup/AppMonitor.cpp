@@ -1,6 +1,7 @@
 #include "app/startup/AppMonitor.h"
 
 #include "app/AppLog.h"
+#include "platform/async/Detach.h"
 
 void NoMonitor::startAuto(store::ModelContext&)
 {
@@ -30,3 +31,13 @@ QCoro::Task<> NoMonitor::check(Site*, store::ModelContext&)
 {
     co_return;
 }
+
+void AppMonitor::kickoff(store::ModelContext& context)
+{
+    if (isRunning()) {
+        return;
+    }
+    async::detach(checkAll(context));
+}
+
+void NoMonitor::kickoff(store::ModelContext&) { }

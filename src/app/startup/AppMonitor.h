@@ -36,9 +36,24 @@ public:
     /// Checks `site` now on `context` and saves; returns when done. Does not change isRunning().
     virtual QCoro::Task<> check(Site* site, store::ModelContext& context) = 0;
 
+    /// Sites checked so far and sites to check in the running all-sites check; 0 when none runs.
+    virtual qint64 progressDone() const
+    {
+        return 0;
+    }
+    virtual qint64 progressTotal() const
+    {
+        return 0;
+    }
+
+    /// Starts an all-sites check on `context` without waiting, unless one already runs.
+    virtual void kickoff(store::ModelContext& context);
+
 Q_SIGNALS:
     void symboleBarreChanged();
     void isRunningChanged();
+    void progressDoneChanged();
+    void progressTotalChanged();
 };
 
 /// The monitor of a build without the monitoring engine: it never checks anything, says so once in the log,
@@ -55,6 +70,7 @@ public:
     bool isRunning() const override;
     QCoro::Task<> checkAll(store::ModelContext& context) override;
     QCoro::Task<> check(Site* site, store::ModelContext& context) override;
+    void kickoff(store::ModelContext& context) override;
 
     bool autoStarted() const
     {

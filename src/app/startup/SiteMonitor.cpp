@@ -13,6 +13,8 @@ SiteMonitor::SiteMonitor(QObject* parent)
     m_monitor = std::make_unique<Monitor>(std::move(environment));
     connect(m_monitor.get(), &Monitor::symboleBarreChanged, this, &AppMonitor::symboleBarreChanged);
     connect(m_monitor.get(), &Monitor::isRunningChanged, this, &AppMonitor::isRunningChanged);
+    connect(m_monitor.get(), &Monitor::progressDoneChanged, this, &AppMonitor::progressDoneChanged);
+    connect(m_monitor.get(), &Monitor::progressTotalChanged, this, &AppMonitor::progressTotalChanged);
 }
 
 SiteMonitor::~SiteMonitor() = default;
@@ -40,4 +42,19 @@ QCoro::Task<> SiteMonitor::checkAll(store::ModelContext& context)
 QCoro::Task<> SiteMonitor::check(Site* site, store::ModelContext& context)
 {
     return m_monitor->check(site, context);
+}
+
+qint64 SiteMonitor::progressDone() const
+{
+    return m_monitor->progressDone();
+}
+
+qint64 SiteMonitor::progressTotal() const
+{
+    return m_monitor->progressTotal();
+}
+
+void SiteMonitor::kickoff(store::ModelContext& context)
+{
+    m_monitor->kickoff(context);
 }

@@ -22,6 +22,9 @@ public:
     bool isRunning() const override;
     QCoro::Task<> checkAll(store::ModelContext& context) override;
     QCoro::Task<> check(Site* site, store::ModelContext& context) override;
+    qint64 progressDone() const override;
+    qint64 progressTotal() const override;
+    void kickoff(store::ModelContext& context) override;
 
     Monitor& monitor()
     {

@@ -21,6 +21,8 @@ const QHash<QString, char32_t>& table()
     static const QHash<QString, char32_t> map{
         {QStringLiteral("exclamationmark.octagon.fill"), 0xF029},        // alert-octagon
         {QStringLiteral("exclamationmark.triangle.fill"), 0xF026},       // alert
+        {QStringLiteral("exclamationmark.triangle"), 0xF02A},            // alert-outline
+        {QStringLiteral("checklist"), 0xF5C7},                           // playlist-check
         {QStringLiteral("externaldrive.badge.xmark"), 0xF2CA},           // harddisk
         {QStringLiteral("externaldrive.badge.exclamationmark"), 0xF2CA}, // harddisk
         {QStringLiteral("externaldrive.badge.timemachine"), 0xF06F},     // backup-restore

@@ -1,0 +1,303 @@
+#include "dashboard/DashboardView.h"
+
+#include "analytics/AnalyticsStore.h"
+#include "analytics/GoogleAuth.h"
+#include "console/Console.h"
+#include "fakes/EventLoop.h"
+#include "fakes/KeychainGuard.h"
+#include "fakes/MemoryStore.h"
+#include "fakes/RecordingMonitor.h"
+#include "fakes/WidgetImage.h"
+#include "fakes/net/FakeHttpServer.h"
+#include "fakes/net/FakeWebSignInSession.h"
+#include "fakes/net/PublicVersionsFake.h"
+#include "mailbox/MailboxStore.h"
+#include "model/AppSettings.h"
+#include "model/Enregistrer.h"
+#include "model/sites/Site.h"
+#include "monitor/versions/DernieresVersions.h"
+#include "platform/async/VirtualClock.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/secrets/MemoryKeychain.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/Store.h"
+#include "platform/ui/controls/AppBadge.h"
+#include "platform/ui/controls/KPITile.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/theme/Theme.h"
+#include "xcodeapps/XcodeAppsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace
+{
+struct DashboardFixture
+{
+    DashboardFixture()
+    {
+        settings.setLanguageChoice(u"fr"_s);
+        settings.setXcodeDir(folder.filePath(u"xcode"_s)); // no such folder: the scan finds nothing
+        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_ADMIN",
+                u"http://127.0.0.1:%1"_s.arg(FakeHttpServer::unusedPort()).toUtf8());
+    }
+    ~DashboardFixture()
+    {
+        EXPECT_TRUE(processEventsUntil([this] { return !analytics.isLoading() && !xcode.isLoading(); }));
+    }
+
+    static GoogleAuth::Environment googleEnvironment()
+    {
+        GoogleAuth::Environment environment;
+        environment.session = std::make_unique<FakeWebSignInSession>(std::make_shared<FakeWebSignInSession::Script>());
+        return environment;
+    }
+
+    Site* site(const QString& name, SiteStatus status, bool checked = false)
+    {
+        Site* site = context().insert(std::make_unique<Site>(name,
+                                                             u"https://%1.example/"_s.arg(name),
+                                                             QString(),
+                                                             QString(),
+                                                             QString(),
+                                                             0,
+                                                             200,
+                                                             nullptr));
+        site->lastStatusRaw = qint64(status);
+        if (checked) {
+            site->lastCheckedAt = QDateTime::currentDateTimeUtc();
+        }
+        return site;
+    }
+
+    store::ModelContext& context()
+    {
+        return store->mainContext();
+    }
+
+    /// The page, in the window, shown: showing it starts its work.
+    DashboardView* page(int height = 600)
+    {
+        auto* view = new DashboardView({context(),
+                                        monitor,
+                                        settings,
+                                        analytics,
+                                        versions,
+                                        xcode,
+                                        console,
+                                        boites,
+                                        clock,
+                                        [](const QList<Site*>&) { return qsizetype(0); },
+                                        [this](const SidebarItem& item) { pushed.append(item); },
+                                        [this](Site& site) {
+                                            pushedSites.append(&site);
+                                        }},
+                                       &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        window.resize(900, height);
+        window.show();
+        return view;
+    }
+
+    // Lets the work started by showing the page end, and its redraws happen.
+    void settle()
+    {
+        EXPECT_TRUE(processEventsUntil([this] {
+            return versions.derniere(u"WordPress"_s).has_value() && !analytics.isLoading() && !xcode.isLoading();
+        }));
+        QCoreApplication::processEvents();
+    }
+
+    qsizetype versionChecks() const
+    {
+        qsizetype count = 0;
+        for (const FakeRequest& request : publicServices.server.requests()) {
+            count += request.target.startsWith(PublicVersionsFake::wordPressPath);
+        }
+        return count;
+    }
+
+    QTemporaryDir folder;
+    MemoryKeychain keychain;
+    KeychainGuard keychainGuard{&keychain};
+    PublicVersionsFake publicServices;
+    UserDefaults defaults{folder.filePath(u"defaults.plist"_s)};
+    AppSettings settings{defaults};
+    std::unique_ptr<store::Store> store = fakes::openMemoryStore();
+    RecordingMonitor monitor;
+    VirtualClock clock;
+    GoogleAuth gauth{googleEnvironment()};
+    AnalyticsStore analytics{AnalyticsStore::Environment{&gauth, &clock, {}}};
+    DernieresVersions versions{DernieresVersions::Environment{}};
+    XcodeAppsStore xcode{XcodeAppsStore::Environment{&clock, &settings}};
+    Console console;
+    AppBadge badge{QDBusConnection(u"no-bus"_s)};
+    MailboxStore boites{badge};
+    QWidget window;
+    QList<SidebarItem> pushed;
+    QList<Site*> pushedSites;
+};
+} // namespace
+
+TEST(DashboardViewTest, FirstCheckOnlyWhileNoMonitoredSiteWasChecked)
+{
+    {
+        DashboardFixture f;
+        DashboardView* page = f.page();
+        page->show();
+        EXPECT_TRUE(f.monitor.checks.isEmpty()) << "no site: nothing to check";
+    }
+    {
+        DashboardFixture f;
+        f.site(u"a"_s, SiteStatus::unknown);
+        f.site(u"b"_s, SiteStatus::unknown);
+        f.site(u"quiet"_s, SiteStatus::ok, true)->isMonitored = false;
+        DashboardView* page = f.page();
+        page->show();
+        EXPECT_EQ(f.monitor.checks.size(), 1);
+        f.monitor.setRunning(true);
+        page->hide();
+        page->show();
+        EXPECT_EQ(f.monitor.checks.size(), 1) << "a check already runs";
+    }
+    {
+        DashboardFixture f;
+        f.site(u"a"_s, SiteStatus::ok, true);
+        f.site(u"b"_s, SiteStatus::unknown);
+        f.page()->show();
+        EXPECT_TRUE(f.monitor.checks.isEmpty());
+    }
+}
+
+TEST(DashboardViewTest, VersionsLookupOnlyWhileWordPressIsUnknown)
+{
+    DashboardFixture f;
+    DashboardView* page = f.page();
+    page->show();
+    ASSERT_TRUE(processEventsUntil([&f] { return f.versions.derniere(u"WordPress"_s).has_value(); }));
+    EXPECT_EQ(f.versionChecks(), 1);
+    page->hide();
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.versionChecks(), 1);
+}
+
+TEST(DashboardViewTest, HeaderFollowsTheMonitorAndRedrawsOncePerTurn)
+{
+    DashboardFixture f;
+    DashboardView* page = f.page();
+    page->show();
+    auto* lastCheck = page->findChild<QLabel*>(u"dashboard.lastCheck"_s);
+    auto* button = page->findChild<QPushButton*>(u"dashboard.checkButton"_s);
+    ASSERT_TRUE(lastCheck && button);
+    EXPECT_EQ(lastCheck->text(), u"Dernière vérification : jamais"_s);
+    EXPECT_EQ(button->text(), u"Vérifier maintenant"_s);
+    f.settle();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(f.monitor.checks.size(), 1);
+
+    const qint64 before = page->recomputeCount();
+    f.monitor.setRunning(true);
+    Site* site = f.site(u"a"_s, SiteStatus::ok, true);
+    ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
+    site->name = u"b"_s;
+    ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->recomputeCount(), before + 1);
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(page->findChild<QLabel*>(u"dashboard.progress"_s)->text(), u"0 / 0"_s);
+    EXPECT_NE(lastCheck->text(), u"Dernière vérification : jamais"_s);
+
+    // The backup tiles follow the time: a tick each minute on the app's clock.
+    f.clock.advance(61s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->recomputeCount(), before + 2);
+}
+
+TEST(DashboardViewTest, TilesOpenTheirPagesOrScrollToIncidents)
+{
+    DashboardFixture f;
+    Site* only = f.site(u"solo"_s, SiteStatus::down, true);
+    ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
+    DashboardView* page = f.page(300);
+    f.settle();
+    // Every slot is empty until its card comes: give the incidents one some height to scroll to.
+    QWidget* incidents = page->cardSlot(u"incidents"_s);
+    auto* filler = new QWidget;
+    filler->setMinimumHeight(2000);
+    incidents->layout()->addWidget(filler);
+    page->refresh();
+
+    QTest::mouseClick(page->findChild<QWidget*>(u"dashboard.tile.alerts"_s), Qt::LeftButton);
+    EXPECT_EQ(f.pushedSites, QList<Site*>{only});
+    QTest::mouseClick(page->findChild<QWidget*>(u"dashboard.tile.vaultBackup"_s), Qt::LeftButton);
+    ASSERT_EQ(f.pushed.size(), 1);
+    EXPECT_EQ(f.pushed.first(), SidebarItem::section(AppSection::settings));
+
+    f.site(u"w1"_s, SiteStatus::warn, true);
+    f.site(u"w2"_s, SiteStatus::warn, true);
+    ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
+    QCoreApplication::processEvents();
+    auto* alerts = page->findChild<QWidget*>(u"dashboard.tile.alerts"_s);
+    ASSERT_NE(alerts, nullptr);
+    EXPECT_EQ(alerts->findChild<KPITile*>()->fields().value, u"3"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTest::mouseClick(alerts, Qt::LeftButton);
+    EXPECT_EQ(f.pushedSites.size(), 1) << "nothing pushed";
+    EXPECT_EQ(f.pushed.size(), 1);
+    EXPECT_GT(page->scrollArea()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(page->scrollArea()->verticalScrollBar()->value(),
+              std::min(incidents->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y(),
+                       page->scrollArea()->verticalScrollBar()->maximum()));
+}
+
+TEST(DashboardViewTest, DrawsOnTheNightColourInBothAppearances)
+{
+    DashboardFixture f;
+    f.site(u"Blog"_s, SiteStatus::ok, true)->lastResponseMs = 120;
+    f.site(u"Shop"_s, SiteStatus::warn, true)->lastCertDays = 12;
+    ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
+    DashboardView* page = f.page();
+    page->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QString& symbol : {u"gauge.with.needle"_s,
+                                  u"antenna.radiowaves.left.and.right"_s,
+                                  u"exclamationmark.triangle"_s,
+                                  u"lock.shield"_s,
+                                  u"speedometer"_s,
+                                  u"key.fill"_s,
+                                  u"hammer.fill"_s,
+                                  u"person.2.fill"_s,
+                                  u"tray.full.fill"_s,
+                                  u"checklist"_s,
+                                  u"arrow.down.circle"_s,
+                                  u"arrow.clockwise"_s,
+                                  u"chevron.right"_s}) {
+        EXPECT_TRUE(symbols::glyph(symbol).has_value()) << symbol.toStdString();
+    }
+    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const QImage image = fakes::paintedImage(*page, appearance);
+        EXPECT_TRUE(
+            fakes::near(image.pixelColor(page->width() / 2, page->height() - 4), Theme::night().resolved(appearance)));
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            image.save(QDir(shots).filePath(u"dashboard-%1.png"_s.arg(int(appearance))));
+        }
+    }
+}
