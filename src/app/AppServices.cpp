@@ -42,6 +42,7 @@
 #include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
 #include "vault/maquettes/MaquettesView.h"
+#include "writing/compose/ComposeView.h"
 
 namespace
 {
@@ -248,6 +249,11 @@ AppServices appServices()
     services.feuilles[Feuille::Kind::feuilleCatalogueFournisseurs] =
         [](const Feuille&, store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new FeuilleCatalogueFournisseurs(context, parent);
+    };
+    services.feuilles[Feuille::Kind::composeView] =
+        [](const Feuille& feuille, store::ModelContext&, QWidget* parent) -> QDialog* {
+        const auto* compose = feuille.as<Feuille::ComposeView>();
+        return compose && compose->site ? new ComposeView(*compose->site, parent) : nullptr;
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);
