@@ -45,7 +45,10 @@ struct ComposeFixture
     }
 
     /// The writing engine answers this article.
-    void article(const QString& title, const QString& html, const QString& excerpt = QStringLiteral("Extrait"))
+    void article(const QString& title,
+                 const QString& html,
+                 const QString& excerpt = QStringLiteral("Extrait"),
+                 FakeGate* gate = nullptr)
     {
         const QJsonObject draft{{QStringLiteral("title"), title},
                                 {QStringLiteral("excerpt"), excerpt},
@@ -57,8 +60,9 @@ struct ComposeFixture
     }
 
     /// The image service draws `count` pictures, one per focus hint, accepted at once; the prompt writer
-    /// fails for the pictures whose index is in `failing`. Each prompt writer answers after `delay`.
-    void pictures(int count, const QList<int>& failing, std::chrono::milliseconds delay = {})
+    /// fails for the pictures whose index is in `failing`. Each prompt writer answers after `delay`; the
+    /// pictures wait for `gate` when one is given.
+    void pictures(int count, const QList<int>& failing, std::chrono::milliseconds delay = {}, FakeGate* gate = nullptr)
     {
         static const QByteArray focusWords[] = {"the opening idea", "the practical situation", "the consequence"};
         service.server.onBodyContaining("POST",
@@ -76,7 +80,11 @@ struct ComposeFixture
                 answer.after(delay);
             }
             service.server.onBodyContaining("POST", chatPath, focusWords[i], answer);
-            service.server.onBodyContaining("POST", imagePath, prompt.toUtf8(), imageAnswer(picture(i)));
+            FakeResponse drawn = imageAnswer(picture(i));
+            if (gate) {
+                drawn.heldBy(*gate); // the pictures arrive when the test says
+            }
+            service.server.onBodyContaining("POST", imagePath, prompt.toUtf8(), drawn);
         }
     }
 
