@@ -44,7 +44,7 @@ struct ComposeFixture
         wp.server.on("POST", QString::fromLatin1(FakeWordPress::postsPath), postCreated(42));
     }
 
-    /// The writing engine answers this article.
+    /// The writing engine answers this article, once `gate` opens when one is given.
     void article(const QString& title,
                  const QString& html,
                  const QString& excerpt = QStringLiteral("Extrait"),
@@ -53,10 +53,12 @@ struct ComposeFixture
         const QJsonObject draft{{QStringLiteral("title"), title},
                                 {QStringLiteral("excerpt"), excerpt},
                                 {QStringLiteral("html"), html}};
-        writer.server.on(
-            "POST",
-            QStringLiteral("/v1/messages"),
-            anthropicMessage({textBlock(QString::fromUtf8(compactJson(draft)))}, QStringLiteral("end_turn")));
+        FakeResponse answer =
+            anthropicMessage({textBlock(QString::fromUtf8(compactJson(draft)))}, QStringLiteral("end_turn"));
+        if (gate) {
+            answer.heldBy(*gate); // the article arrives when the test says
+        }
+        writer.server.on("POST", QStringLiteral("/v1/messages"), answer);
     }
 
     /// The image service draws `count` pictures, one per focus hint, accepted at once; the prompt writer

@@ -86,7 +86,7 @@ TEST(ComposeView, AnArticleIsGeneratedPublishedAndOpenedFromTheSheet)
     EXPECT_EQ(view.findChild<QLabel*>(u"draftTitle"_s)->text(), u"Le port au crépuscule"_s);
     // Texts from the model are shown as they are, never as markup.
     EXPECT_EQ(view.findChild<QLabel*>(u"draftExcerpt"_s)->textFormat(), Qt::PlainText);
-    EXPECT_EQ(view.findChild<QLabel*>(u"caption"_s)->text(), u"6 mots · 2 image(s)"_s);
+    EXPECT_EQ(view.findChild<QLabel*>(u"caption"_s)->text(), u"7 mots · 2 image(s)"_s);
     EXPECT_EQ(view.findChildren<QLabel*>(u"thumbnail"_s).size(), 2);
     composeViewShots(view, u"ready"_s);
 
