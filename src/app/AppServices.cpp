@@ -51,6 +51,7 @@
 #include "vault/editor/CredentialEditView.h"
 #include "vault/maquettes/MaquettesView.h"
 #include "xcodeapps/XcodeAppsStore.h"
+#include "writing/compose/ComposeView.h"
 
 namespace
 {
@@ -326,6 +327,11 @@ AppServices appServices()
     services.feuilles[Feuille::Kind::feuilleCatalogueFournisseurs] =
         [](const Feuille&, store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new FeuilleCatalogueFournisseurs(context, parent);
+    };
+    services.feuilles[Feuille::Kind::composeView] =
+        [](const Feuille& feuille, store::ModelContext&, QWidget* parent) -> QDialog* {
+        const auto* compose = feuille.as<Feuille::ComposeView>();
+        return compose && compose->site ? new ComposeView(*compose->site, parent) : nullptr;
     };
     services.makeOnboarding = [](store::ModelContext& context, QWidget* parent) -> QDialog* {
         return new OnboardingView(context, parent);
