@@ -320,7 +320,7 @@ TEST_F(AnalyticsDetailTest, DailyPointsStayOnTheirUtcDayInEveryTimeZone)
 {
     GAReport report;
     for (int day = 1; day <= 3; ++day) {
-        report.daily.append({QDateTime(QDate(2024, 3, day), QTime(0, 0), QTimeZone::UTC), day * 10});
+        report.daily.append({QDateTime(QDate(2024, 3, day), QTime(0, 0), Qt::UTC), day * 10});
     }
     for (const char* zone : {"America/New_York", "Pacific/Kiritimati", "UTC"}) {
         const AnalyticsDetailZone shifted(zone);
