@@ -176,6 +176,15 @@ QHBoxLayout* analyticsColumns(QWidget* row, int padding)
     return columns;
 }
 
+// A column with no margin, its items `spacing` apart.
+QVBoxLayout* analyticsPile(QWidget* content, int spacing)
+{
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
 // A text on one line, cut in the middle when the row is too narrow, in the given colour.
 QWidget* analyticsLibelleElide(const QString& text, const QString& name)
 {
@@ -633,9 +642,7 @@ QWidget* AnalyticsView::vueDEnsemble()
         return overview;
     }
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsLabel(m_content.textes.periode, Theme::secondaryText(), TextStyle::caption));
     stack->addWidget(tableau());
     stack->addWidget(analyticsLabel(m_content.textes.legende, Theme::secondaryText(), TextStyle::caption));
@@ -718,9 +725,7 @@ void AnalyticsView::tuiles(QVBoxLayout* column, const analyticsDetail::Tuiles& t
 QWidget* AnalyticsView::tuile(const analyticsDetail::Tuile& tuile)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    QVBoxLayout* stack = analyticsPile(content, 8);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
@@ -765,9 +770,7 @@ QWidget* AnalyticsView::tuile(const analyticsDetail::Tuile& tuile)
 QWidget* AnalyticsView::ficheTechnique(const analyticsDetail::Fiche& fiche)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    QVBoxLayout* stack = analyticsPile(content, 8);
     stack->addWidget(analyticsLabel(fiche.titre, Theme::text(), TextStyle::headline, false));
     for (const analyticsDetail::LigneInfo& each : fiche.lignes) {
         stack->addWidget(ligneInfo(each));
@@ -797,9 +800,7 @@ QWidget* AnalyticsView::ligneInfo(const analyticsDetail::LigneInfo& ligne)
 QWidget* AnalyticsView::parSite(const QString& property, const analyticsDetail::ParSite& table)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsLabel(table.titre, Theme::text(), TextStyle::headline, false));
     stack->addWidget(analyticsLabel(table.aide, Theme::secondaryText(), TextStyle::caption));
 
@@ -858,9 +859,7 @@ void AnalyticsView::repartitions(QVBoxLayout* column, const analyticsDetail::Rep
 QWidget* AnalyticsView::tempsReel(const analyticsDetail::TempsReel& panel)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsTitreCarte(panel.symbole, panel.titre));
     if (!panel.minutes.isEmpty()) {
         // One place per minute from the oldest to the newest, so a minute Google left out leaves a gap.
@@ -909,9 +908,7 @@ QWidget* AnalyticsView::tempsReel(const analyticsDetail::TempsReel& panel)
 QWidget* AnalyticsView::repartition(const analyticsDetail::Repartition& carte)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsTitreCarte(carte.symbole, carte.titre));
 
     auto* table = new QWidget;
@@ -957,9 +954,7 @@ QWidget* AnalyticsView::repartition(const analyticsDetail::Repartition& carte)
 QWidget* AnalyticsView::graphiqueJours(const analyticsDetail::Graphique& graphique)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsLabel(graphique.titre, Theme::text(), TextStyle::headline, false));
     // One place per calendar day (UTC) from the first to the last, so a missing day leaves a gap.
     QStringList categories;
