@@ -40,6 +40,7 @@
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/VaultView.h"
+#include "wordpress/boutique/BoutiqueCard.h"
 #include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
 #include "vault/maquettes/MaquettesView.h"
@@ -210,6 +211,7 @@ AppServices appServices()
                                  {arguments.context, VaultSession::shared()},
                                  parent);
     };
+    services.boutiqueCard = [](Site& site, QWidget* parent) -> QWidget* { return new BoutiqueCard(site, parent); };
     services.accesCard = [](Site& site, QWidget* parent) -> QWidget* {
         store::ModelContext* context = site.modelContext();
         if (!context) {
