@@ -40,10 +40,10 @@
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 #include "vault/VaultView.h"
-#include "wordpress/boutique/BoutiqueCard.h"
 #include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
 #include "vault/maquettes/MaquettesView.h"
+#include "wordpress/boutique/BoutiqueCard.h"
 
 namespace
 {
@@ -211,7 +211,9 @@ AppServices appServices()
                                  {arguments.context, VaultSession::shared()},
                                  parent);
     };
-    services.boutiqueCard = [](Site& site, QWidget* parent) -> QWidget* { return new BoutiqueCard(site, parent); };
+    services.boutiqueCard = [](Site& site, QWidget* parent) -> QWidget* {
+        return new BoutiqueCard(site, parent);
+    };
     services.accesCard = [](Site& site, QWidget* parent) -> QWidget* {
         store::ModelContext* context = site.modelContext();
         if (!context) {

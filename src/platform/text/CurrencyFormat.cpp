@@ -1,8 +1,7 @@
 #include "platform/text/CurrencyFormat.h"
 
-#include <unicode/unum.h>
-
 #include <memory>
+#include <unicode/unum.h>
 
 namespace
 {

@@ -158,8 +158,8 @@ void BoutiqueCard::render()
     case BoutiqueCardContent::Display::error: {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(sitecards::symbol(
-            QStringLiteral("exclamationmark.triangle.fill"), TextStyle::caption, Theme::amber()));
+        row->addWidget(
+            sitecards::symbol(QStringLiteral("exclamationmark.triangle.fill"), TextStyle::caption, Theme::amber()));
         QLabel* text = sitecards::label(content.errorText, TextStyle::caption, Theme::amber());
         text->setObjectName(QStringLiteral("boutiqueError"));
         text->setWordWrap(true);

@@ -91,7 +91,7 @@ struct BoutiqueStatusRow
 struct BoutiqueSellerRow
 {
     qint64 productID = 0;
-    QString name; // shop text
+    QString name;     // shop text
     QString quantity; // "12 vendus"
 };
 
@@ -101,7 +101,7 @@ struct BoutiqueDetailContent
     QString cancel;
     QString refresh; // the refresh button's text (its tooltip)
     bool loading = false;
-    QString errorText; // empty: no error label
+    QString errorText;            // empty: no error label
     QList<KPITile::Fields> tiles; // empty until the month report has arrived
 
     bool showsStatuses = false; // the status section, when totals are not empty

@@ -174,17 +174,16 @@ void BoutiqueDetailView::charger()
     m_etat.errorText.clear();
     render();
     QPointer<BoutiqueDetailView> self(this);
-    async::detach(boutiqueDetailLoad(
-        self, m_site, [self](const std::function<void(BoutiqueEtat&)>& change, bool done) {
-            if (!self) {
-                return;
-            }
-            change(self->m_etat);
-            if (done) {
-                self->m_loading = false;
-            }
-            self->render();
-        }));
+    async::detach(boutiqueDetailLoad(self, m_site, [self](const std::function<void(BoutiqueEtat&)>& change, bool done) {
+        if (!self) {
+            return;
+        }
+        change(self->m_etat);
+        if (done) {
+            self->m_loading = false;
+        }
+        self->render();
+    }));
 }
 
 void BoutiqueDetailView::render()

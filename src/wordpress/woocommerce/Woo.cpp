@@ -45,7 +45,8 @@ WooResult<WooTarget> wooTargetOf(const Site& site)
 
 WooResult<Url> wooUrlOf(const WooTarget& target, const QString& path, const QMap<QString, QString>& query)
 {
-    const std::optional<Url> base = Url::parse(target.origin.absoluteString() + QStringLiteral("/wp-json/wc/v3/") + path);
+    const std::optional<Url> base =
+        Url::parse(target.origin.absoluteString() + QStringLiteral("/wp-json/wc/v3/") + path);
     if (!base) {
         return WooError::http(0, wooInvalidUrl);
     }
@@ -293,16 +294,17 @@ namespace Woo
 {
 QCoro::Task<WooResult<QList<WooOrder>>> recentOrders(const Site& site, int limit)
 {
-    return wooRecentOrders(get(site,
-                               QStringLiteral("orders"),
-                               {{QStringLiteral("per_page"), QString::number(limit)},
-                                {QStringLiteral("_fields"),
-                                 QStringLiteral("id,number,status,total,currency,date_created,billing")}}));
+    return wooRecentOrders(
+        get(site,
+            QStringLiteral("orders"),
+            {{QStringLiteral("per_page"), QString::number(limit)},
+             {QStringLiteral("_fields"), QStringLiteral("id,number,status,total,currency,date_created,billing")}}));
 }
 
 QCoro::Task<WooResult<WooStats>> salesMonth(const Site& site)
 {
-    return wooSalesMonth(get(site, QStringLiteral("reports/sales"), {{QStringLiteral("period"), QStringLiteral("month")}}));
+    return wooSalesMonth(
+        get(site, QStringLiteral("reports/sales"), {{QStringLiteral("period"), QStringLiteral("month")}}));
 }
 
 QCoro::Task<WooResult<QList<WooStatusTotal>>> orderTotals(const Site& site)

@@ -11,8 +11,8 @@
 struct WooOrder
 {
     qint64 id = 0;
-    QString number;                  // the id in decimal when the shop gives none
-    QString status;                  // the WooCommerce status slug ("processing", "completed"...)
+    QString number;                      // the id in decimal when the shop gives none
+    QString status;                      // the WooCommerce status slug ("processing", "completed"...)
     QString total = QStringLiteral("0"); // as the shop writes it
     QString currency = QStringLiteral("EUR");
     std::optional<QDateTime> date;

@@ -4,7 +4,6 @@
 #include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>
-
 #include <unicode/unum.h>
 
 using namespace Qt::StringLiterals;
@@ -27,8 +26,10 @@ QString boutiqueTestIcu(double amount, const char* code, const char* locale)
 
 TEST(Monnaie, IsIcusCurrencyFormatOrTheTwoDecimalsForm)
 {
-    const std::pair<Language, const char*> languages[] = {
-        {Language::fr, "fr"}, {Language::en, "en"}, {Language::es, "es"}, {Language::de, "de"}};
+    const std::pair<Language, const char*> languages[] = {{Language::fr, "fr"},
+                                                          {Language::en, "en"},
+                                                          {Language::es, "es"},
+                                                          {Language::de, "de"}};
     for (const auto& [language, locale] : languages) {
         for (const char* code : {"EUR", "USD"}) {
             SCOPED_TRACE(std::string(locale) + " " + code);
@@ -48,7 +49,9 @@ TEST(BoutiqueContent, CardShowsErrorFirstThenFiguresOrProgress)
     EXPECT_EQ(boutiqueCardContent(etat, Language::fr).display, BoutiqueCardContent::Display::loading);
 
     etat.stats = WooStats{300, 250, 4, 6};
-    etat.totals = {{u"processing"_s, u"Processing"_s, 2}, {u"on-hold"_s, u"On hold"_s, 1}, {u"Processing"_s, u"P"_s, 5}};
+    etat.totals = {{u"processing"_s, u"Processing"_s, 2},
+                   {u"on-hold"_s, u"On hold"_s, 1},
+                   {u"Processing"_s, u"P"_s, 5}};
     for (int i = 1; i <= 4; ++i) {
         etat.orders.append(WooOrder{i, QString::number(i), u"completed"_s, u"10"_s, u"USD"_s, std::nullopt, u"Ann"_s});
     }

@@ -1,6 +1,3 @@
-#include "wordpress/boutique/BoutiqueCard.h"
-#include "wordpress/boutique/BoutiqueDetailView.h"
-
 #include "fakes/EventLoop.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/WidgetImage.h"
@@ -9,10 +6,13 @@
 #include "model/sites/Site.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "wordpress/WordPress.h"
+#include "wordpress/boutique/BoutiqueCard.h"
+#include "wordpress/boutique/BoutiqueDetailView.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -33,12 +33,15 @@ struct BoutiqueShop
         site.wpUsername = u"admin"_s;
         WordPress::savePassword(u"secret"_s, site);
         AppSettings::shared().setLanguageChoice(u"fr"_s);
-        answer(u"reports/sales"_s, R"([{"total_sales":"300.00","net_sales":"250.00","total_orders":4,"total_items":6}])");
-        answer(u"reports/orders/totals"_s,
-               R"([{"slug":"processing","name":"Processing","total":2},{"slug":"on-hold","name":"On hold","total":1}])");
-        answer(u"orders"_s,
-               R"([{"id":1,"number":"101","status":"completed","total":"49.90","currency":"EUR","date_created":"2026-01-15T10:30:00","billing":{"first_name":"<b>Ann</b>","last_name":"Lee"}},)"
-               R"({"id":2,"number":"102","status":"on-hold","total":"12.00","currency":"USD","billing":{"email":"bob@shop.test"}}])");
+        answer(u"reports/sales"_s,
+               R"([{"total_sales":"300.00","net_sales":"250.00","total_orders":4,"total_items":6}])");
+        answer(
+            u"reports/orders/totals"_s,
+            R"([{"slug":"processing","name":"Processing","total":2},{"slug":"on-hold","name":"On hold","total":1}])");
+        answer(
+            u"orders"_s,
+            R"([{"id":1,"number":"101","status":"completed","total":"49.90","currency":"EUR","date_created":"2026-01-15T10:30:00","billing":{"first_name":"<b>Ann</b>","last_name":"Lee"}},)"
+            R"({"id":2,"number":"102","status":"on-hold","total":"12.00","currency":"USD","billing":{"email":"bob@shop.test"}}])");
         answer(u"reports/top_sellers"_s, R"([{"product_id":11,"quantity":3,"name":"Tee"}])");
     }
     void answer(const QString& path, const QByteArray& body, int status = 200)

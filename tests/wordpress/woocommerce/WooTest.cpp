@@ -8,9 +8,8 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "wordpress/WordPress.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -104,7 +103,8 @@ TEST(Woo, EachReportAsksItsExactTargetWithTheLoginAlone)
     ASSERT_TRUE(fakes::waitForTask(Woo::orderTotals(shop.site)).ok());
     ASSERT_TRUE(fakes::waitForTask(Woo::topSellers(shop.site, 5)).ok());
     const QStringList expected[] = {
-        wooExpectedParts(u"/wp-json/wc/v3/orders?per_page=3&_fields=id,number,status,total,currency,date_created,billing"_s),
+        wooExpectedParts(
+            u"/wp-json/wc/v3/orders?per_page=3&_fields=id,number,status,total,currency,date_created,billing"_s),
         wooExpectedParts(u"/wp-json/wc/v3/reports/sales?period=month"_s),
         wooExpectedParts(u"/wp-json/wc/v3/reports/orders/totals"_s),
         wooExpectedParts(u"/wp-json/wc/v3/reports/top_sellers?period=month&per_page=5"_s),
@@ -115,7 +115,8 @@ TEST(Woo, EachReportAsksItsExactTargetWithTheLoginAlone)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(wooTargetParts(requests[i]), expected[i]);
         EXPECT_EQ(requests[i].method, "GET");
-        EXPECT_EQ(requests[i].headers.value("Authorization"), std::optional<QByteArray>("Basic " + QByteArray("admin:abcd efgh").toBase64()));
+        EXPECT_EQ(requests[i].headers.value("Authorization"),
+                  std::optional<QByteArray>("Basic " + QByteArray("admin:abcd efgh").toBase64()));
         EXPECT_FALSE(requests[i].headers.contains("User-Agent")) << "nothing of our own but the login";
     }
 }
@@ -123,8 +124,8 @@ TEST(Woo, EachReportAsksItsExactTargetWithTheLoginAlone)
 TEST(Woo, AnswerOtherThan200IsAnHttpErrorWithTheStartOfItsText)
 {
     WooShop shop;
-    const QByteArray body = R"({"code":"woocommerce_rest_cannot_view","message":")" + QByteArray(300, 'x')
-                            + R"(","data":{"status":401}})";
+    const QByteArray body =
+        R"({"code":"woocommerce_rest_cannot_view","message":")" + QByteArray(300, 'x') + R"(","data":{"status":401}})";
     shop.answer(u"reports/orders/totals"_s, body, 401);
     const WooResult<QList<WooStatusTotal>> totals = fakes::waitForTask(Woo::orderTotals(shop.site));
     ASSERT_EQ(totals.wooError(), WooError::http(401, QString::fromUtf8(body)));
@@ -150,10 +151,18 @@ TEST(Woo, OrdersAreReadStrictlyTyped)
         QByteArray body;
         QList<WooOrder> expected;
     } cases[] = {
-        {"defaults", R"([{"id":3,"billing":{"first_name":"Ann","last_name":""}}])", {WooOrder{3, u"3"_s, QString(), u"0"_s, u"EUR"_s, std::nullopt, u"Ann"_s}}},
-        {"no billing", R"([{"id":4,"number":"A-4","status":"processing","total":"12.50","currency":"USD"}])", {WooOrder{4, u"A-4"_s, u"processing"_s, u"12.50"_s, u"USD"_s, std::nullopt, u"—"_s}}},
-        {"empty names and e-mail", R"([{"id":5,"billing":{"first_name":" ","last_name":"\t","email":""}}])", {WooOrder{5, u"5"_s, QString(), u"0"_s, u"EUR"_s, std::nullopt, QString()}}},
-        {"numbers are not strings", R"([{"id":6,"number":6,"total":12.5,"currency":1}])", {WooOrder{6, u"6"_s, QString(), u"0"_s, u"EUR"_s, std::nullopt, u"—"_s}}},
+        {"defaults",
+         R"([{"id":3,"billing":{"first_name":"Ann","last_name":""}}])",
+         {WooOrder{3, u"3"_s, QString(), u"0"_s, u"EUR"_s, std::nullopt, u"Ann"_s}}},
+        {"no billing",
+         R"([{"id":4,"number":"A-4","status":"processing","total":"12.50","currency":"USD"}])",
+         {WooOrder{4, u"A-4"_s, u"processing"_s, u"12.50"_s, u"USD"_s, std::nullopt, u"—"_s}}},
+        {"empty names and e-mail",
+         R"([{"id":5,"billing":{"first_name":" ","last_name":"\t","email":""}}])",
+         {WooOrder{5, u"5"_s, QString(), u"0"_s, u"EUR"_s, std::nullopt, QString()}}},
+        {"numbers are not strings",
+         R"([{"id":6,"number":6,"total":12.5,"currency":1}])",
+         {WooOrder{6, u"6"_s, QString(), u"0"_s, u"EUR"_s, std::nullopt, u"—"_s}}},
         {"without an integer id", R"([{"id":"7"},{"number":"8"}])", {}},
         {"an object", R"({"id":3})", {}},
     };
@@ -175,7 +184,9 @@ TEST(Woo, SalesReadOnlyTheFirstReportAndStringAmounts)
         QByteArray body;
         WooStats expected;
     } cases[] = {
-        {"report", R"([{"total_sales":"300.00","net_sales":"250.00","total_orders":4,"total_items":6},{"total_orders":9}])", {300, 250, 4, 6}},
+        {"report",
+         R"([{"total_sales":"300.00","net_sales":"250.00","total_orders":4,"total_items":6},{"total_orders":9}])",
+         {300, 250, 4, 6}},
         {"number amounts", R"([{"total_sales":300,"net_sales":"x","total_orders":"4","total_items":6}])", {0, 0, 0, 6}},
         {"empty", "[]", {}},
         {"object", "{}", {}},
@@ -198,8 +209,7 @@ TEST(Woo, TotalsKeepOnlyCompleteEntries)
                 R"({"slug":"on-hold","name":"On hold","total":0}])");
     const WooResult<QList<WooStatusTotal>> totals = fakes::waitForTask(Woo::orderTotals(shop.site));
     ASSERT_TRUE(totals.ok());
-    EXPECT_EQ(*totals,
-              (QList<WooStatusTotal>{{u"processing"_s, u"Processing"_s, 2}, {u"on-hold"_s, u"On hold"_s, 0}}));
+    EXPECT_EQ(*totals, (QList<WooStatusTotal>{{u"processing"_s, u"Processing"_s, 2}, {u"on-hold"_s, u"On hold"_s, 0}}));
 }
 
 TEST(Woo, TopSellersNameTheUnnamedWithOneMoreRequest)
@@ -216,9 +226,10 @@ TEST(Woo, TopSellersNameTheUnnamedWithOneMoreRequest)
               wooExpectedParts(u"/wp-json/wc/v3/products?include=11,13&_fields=id,name"_s));
 
     WooShop named;
-    named.answer(u"reports/top_sellers"_s,
-                 R"([{"product_id":1,"quantity":"+3","name":"A"},{"product_id":2,"quantity":"-2","title":"B"},)"
-                 R"({"product_id":3,"quantity":"","name":"C"},{"product_id":4,"quantity":"12345678901234567890","name":"D"}])");
+    named.answer(
+        u"reports/top_sellers"_s,
+        R"([{"product_id":1,"quantity":"+3","name":"A"},{"product_id":2,"quantity":"-2","title":"B"},)"
+        R"({"product_id":3,"quantity":"","name":"C"},{"product_id":4,"quantity":"12345678901234567890","name":"D"}])");
     const WooResult<QList<WooTopSeller>> all = fakes::waitForTask(Woo::topSellers(named.site, 5));
     ASSERT_TRUE(all.ok());
     EXPECT_EQ(*all, (QList<WooTopSeller>{{1, 3, u"A"_s}, {2, -2, u"B"_s}, {3, 0, u"C"_s}, {4, 0, u"D"_s}}));
@@ -233,9 +244,15 @@ TEST(Woo, TopSellersNameTheUnnamedWithOneMoreRequest)
 TEST(Woo, StatusTintIsAnExactTable)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"completed"_s, u"ok"_s},     {u"processing"_s, u"sky"_s}, {u"on-hold"_s, u"amber"_s},
-        {u"pending"_s, u"amber"_s},    {u"cancelled"_s, u"down"_s}, {u"failed"_s, u"down"_s},
-        {u"Processing"_s, u"secondary"_s}, {u"refunded"_s, u"secondary"_s}, {QString(), u"secondary"_s},
+        {u"completed"_s, u"ok"_s},
+        {u"processing"_s, u"sky"_s},
+        {u"on-hold"_s, u"amber"_s},
+        {u"pending"_s, u"amber"_s},
+        {u"cancelled"_s, u"down"_s},
+        {u"failed"_s, u"down"_s},
+        {u"Processing"_s, u"secondary"_s},
+        {u"refunded"_s, u"secondary"_s},
+        {QString(), u"secondary"_s},
     };
     for (const auto& [status, token] : cases) {
         EXPECT_EQ(Woo::statusTint(status), token) << status.toStdString();
@@ -253,7 +270,8 @@ TEST(Woo, DatesAreReadExactlyInLocalTime)
         const int offset = QByteArray(zone) == "UTC" ? 0 : 3600;
         EXPECT_EQ(date->toSecsSinceEpoch(),
                   QDateTime(QDate(2026, 1, 15), QTime(10, 30), Qt::UTC).toSecsSinceEpoch() - offset);
-        for (const QString& text : {u"2026-01-15T10:30:00Z"_s, u"2026-01-15T10:30:00+01:00"_s, u"2026-01-15T10:30:00.123"_s}) {
+        for (const QString& text :
+             {u"2026-01-15T10:30:00Z"_s, u"2026-01-15T10:30:00+01:00"_s, u"2026-01-15T10:30:00.123"_s}) {
             EXPECT_FALSE(Woo::wooDate(text)) << text.toStdString();
         }
     }
