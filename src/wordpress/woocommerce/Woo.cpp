@@ -227,10 +227,11 @@ QCoro::Task<WooResult<QList<WooStatusTotal>>> wooOrderTotals(QCoro::Task<WooResu
 
 QCoro::Task<WooResult<QList<WooTopSeller>>> wooTopSellers(WooResult<WooTarget> target, int limit)
 {
-    const WooResult<QByteArray> body = co_await wooFetch(
-        target,
-        QStringLiteral("reports/top_sellers"),
-        {{QStringLiteral("period"), QStringLiteral("month")}, {QStringLiteral("per_page"), QString::number(limit)}});
+    QMap<QString, QString> reportQuery;
+    reportQuery.insert(QString::fromLatin1("period"), QString::fromLatin1("month"));
+    reportQuery.insert(QString::fromLatin1("per_page"), QString::number(limit));
+    const WooResult<QByteArray> body =
+        co_await wooFetch(target, QString::fromLatin1("reports/top_sellers"), reportQuery);
     if (!body) {
         co_return body.failure();
     }
@@ -240,15 +241,15 @@ QCoro::Task<WooResult<QList<WooTopSeller>>> wooTopSellers(WooResult<WooTarget> t
     }
     QList<WooTopSeller> sellers;
     for (const QJsonObject& object : objects->value_or(QList<QJsonObject>())) {
-        const std::optional<qint64> id = json::toInteger(object.value(u"product_id"));
+        const std::optional<qint64> id = json::toInteger(object.value(QLatin1String("product_id")));
         if (!id) {
             continue;
         }
-        std::optional<QString> name = json::toString(object.value(u"name"));
+        std::optional<QString> name = json::toString(object.value(QLatin1String("name")));
         if (!name) {
-            name = json::toString(object.value(u"title"));
+            name = json::toString(object.value(QLatin1String("title")));
         }
-        sellers.append(WooTopSeller{*id, wooQuantityOf(object.value(u"quantity")), name.value_or(QString())});
+        sellers.append(WooTopSeller{*id, wooQuantityOf(object.value(QLatin1String("quantity"))), name.value_or(QString())});
     }
     QStringList unnamed;
     for (const WooTopSeller& seller : sellers) {
@@ -259,10 +260,10 @@ QCoro::Task<WooResult<QList<WooTopSeller>>> wooTopSellers(WooResult<WooTarget> t
     if (unnamed.isEmpty()) {
         co_return sellers;
     }
-    const WooResult<QByteArray> namesBody = co_await wooFetch(
-        target,
-        QStringLiteral("products"),
-        {{QStringLiteral("include"), unnamed.join(u',')}, {QStringLiteral("_fields"), QStringLiteral("id,name")}});
+    QMap<QString, QString> namesQuery;
+    namesQuery.insert(QString::fromLatin1("include"), unnamed.join(u','));
+    namesQuery.insert(QString::fromLatin1("_fields"), QString::fromLatin1("id,name"));
+    const WooResult<QByteArray> namesBody = co_await wooFetch(target, QString::fromLatin1("products"), namesQuery);
     if (!namesBody) {
         co_return namesBody.failure();
     }
@@ -275,8 +276,8 @@ QCoro::Task<WooResult<QList<WooTopSeller>>> wooTopSellers(WooResult<WooTarget> t
     }
     QHash<qint64, QString> names;
     for (const QJsonObject& product : **products) {
-        const std::optional<qint64> id = json::toInteger(product.value(u"id"));
-        const std::optional<QString> name = json::toString(product.value(u"name"));
+        const std::optional<qint64> id = json::toInteger(product.value(QLatin1String("id")));
+        const std::optional<QString> name = json::toString(product.value(QLatin1String("name")));
         if (id && name) {
             names.insert(*id, *name); // a product listed twice: the last name wins
         }
