@@ -249,7 +249,8 @@ QCoro::Task<WooResult<QList<WooTopSeller>>> wooTopSellers(WooResult<WooTarget> t
         if (!name) {
             name = json::toString(object.value(QLatin1String("title")));
         }
-        sellers.append(WooTopSeller{*id, wooQuantityOf(object.value(QLatin1String("quantity"))), name.value_or(QString())});
+        sellers.append(
+            WooTopSeller{*id, wooQuantityOf(object.value(QLatin1String("quantity"))), name.value_or(QString())});
     }
     QStringList unnamed;
     for (const WooTopSeller& seller : sellers) {
