@@ -52,6 +52,7 @@
 #include "vault/maquettes/MaquettesView.h"
 #include "xcodeapps/XcodeAppsStore.h"
 #include "writing/compose/ComposeView.h"
+#include "wordpress/boutique/BoutiqueCard.h"
 
 namespace
 {
@@ -259,6 +260,9 @@ AppServices appServices()
         return new MaquettesView(maquettes ? maquettes->uidFiltre : std::nullopt,
                                  {arguments.context, VaultSession::shared()},
                                  parent);
+    };
+    services.boutiqueCard = [](Site& site, QWidget* parent) -> QWidget* {
+        return new BoutiqueCard(site, parent);
     };
     services.accesCard = [](Site& site, QWidget* parent) -> QWidget* {
         store::ModelContext* context = site.modelContext();
