@@ -155,8 +155,8 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::VaultView{}),
         Destination(Destination::MaquettesView{}),
         Destination(Destination::FournisseurView{QStringLiteral("o2switch")}),
-        Destination(Destination::AnalyticsView{}), // no client ID: the setup card
-        Destination(Destination::MailboxView{}),   // locked: the lock screen
+        Destination(Destination::AnalyticsView{}),        // no client ID: the setup card
+        Destination(Destination::MailboxView{}),          // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
         Destination(Destination::DeveloppementView{}),
         Destination(Destination::SettingsView{}),  // the settings window's page, also the section's

@@ -42,7 +42,10 @@ bool FakeImapServer::listen(const TestCertificate& certificate, const QString& a
             ++m_connexions;
             connect(socket, &QSslSocket::encrypted, this, [this, socket] { accueillir(socket); });
             connect(socket, &QSslSocket::readyRead, this, [this, socket] { lire(socket); });
-            connect(socket, &QObject::destroyed, this, [this, socket] { m_tampons.remove(socket); });
+            connect(socket, &QObject::destroyed, this, [this, socket] {
+                m_tampons.remove(socket);
+                m_raccroches.remove(socket);
+            });
         },
         this);
     return m_serveur->listen(QHostAddress(address), 0);
@@ -87,6 +90,10 @@ void FakeImapServer::lire(QSslSocket* socket)
 {
     QByteArray& tampon = m_tampons[socket];
     tampon.append(socket->readAll());
+    if (m_raccroches.contains(socket)) {
+        tampon.clear();
+        return;
+    }
     qsizetype fin = 0;
     while ((fin = tampon.indexOf("\r\n")) >= 0) {
         const QByteArray ligne = tampon.left(fin);
@@ -103,6 +110,9 @@ void FakeImapServer::lire(QSslSocket* socket)
 void FakeImapServer::envoyer(QSslSocket* socket, Reponse reponse, const QByteArray& tag)
 {
     QPointer<QSslSocket> garde(socket);
+    if (reponse.fermer) {
+        m_raccroches.insert(socket);
+    }
     if (reponse.morceaux.isEmpty()) {
         if (reponse.fermer) {
             socket->disconnectFromHost();

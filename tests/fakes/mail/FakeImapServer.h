@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -66,5 +67,7 @@ private:
     QMap<QByteArray, QList<Reponse>> m_scripts;
     QStringList m_lignes;
     QMap<QSslSocket*, QByteArray> m_tampons;
+    // Connections whose answer ends in a hang-up: what they send after it is read and never answered.
+    QSet<QSslSocket*> m_raccroches;
     int m_connexions = 0;
 };
