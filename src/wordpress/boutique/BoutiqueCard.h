@@ -1,11 +1,11 @@
 #pragma once
 
 #include "wordpress/boutique/BoutiqueContent.h"
+#include "wordpress/boutique/BoutiqueDetailView.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class BoutiqueDetailView;
 class CardBackground;
 class QPushButton;
 class Site;
