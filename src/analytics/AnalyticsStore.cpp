@@ -169,6 +169,12 @@ void AnalyticsStore::setPrevious(const QString& key, const GAReport& report)
     Q_EMIT previousChanged();
 }
 
+void AnalyticsStore::setInfo(const QString& property, const GAPropertyInfo& info)
+{
+    m_infos.insert(property, info);
+    Q_EMIT infosChanged();
+}
+
 void AnalyticsStore::setRepartitions(const QString& key, const QMap<QString, QList<GABreak>>& breakdowns)
 {
     m_repartitions.insert(key, breakdowns);
@@ -344,8 +350,7 @@ QCoro::Task<> AnalyticsStore::loadPropertyInfo(QString property)
     if (!info) {
         co_return;
     }
-    m_infos.insert(property, std::move(info).value());
-    Q_EMIT infosChanged();
+    setInfo(property, info.value());
 }
 
 QCoro::Task<GoogleResult<GAReport>>

@@ -144,6 +144,7 @@ public:
     {
         return m_infos;
     }
+    void setInfo(const QString& property, const GAPropertyInfo& info);
 
     /// The outcome of the last load of each key: ok or down; no entry while never loaded.
     const QMap<QString, SiteStatus>& etats() const

@@ -8,6 +8,9 @@
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/typography/TitrePastille.h"
 
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -445,4 +448,139 @@ TEST_F(AnalyticsViewTest, AnAccountWithoutPropertiesShowsTheEmptyStateInsteadOfT
     EXPECT_EQ(text->text(),
               u"No Google Analytics property is readable by this account. Create one on analytics.google.com, or "
               u"ask for read access if it belongs to another account."_s);
+}
+
+namespace
+{
+// A full property in the store: its report with three days, the 28 days before, its sheet, two host rows,
+// breakdowns and realtime figures.
+void analyticsViewFillShop(AnalyticsStore& store, const QString& shop)
+{
+    store.setProperties({{shop, u"Shop"_s}});
+    GAReport report;
+    report.users = 150;
+    report.sessions = 10;
+    report.pageViews = 300;
+    report.newUsers = 40;
+    report.engagementRate = 0.6789;
+    report.avgDuration = 125;
+    report.viewsPerSession = 2.34;
+    for (int day = 1; day <= 3; ++day) {
+        report.daily.append({QDateTime(QDate(2024, 3, day), QTime(0, 0), Qt::UTC), day * 10});
+    }
+    GAReport before;
+    before.users = 100;
+    store.setReport(shop, report);
+    store.setPrevious(shop, before);
+    store.setInfo(shop, {u"Europe/Paris"_s, u"EUR"_s, u"42"_s, u"2021-03-04"_s});
+    store.setHosts(shop, {{u"shop.example"_s, 1234567, 20, 30, 4}, {u"blog.example"_s, 10, 1, 1, 0}});
+    QList<GABreak> pages;
+    for (int index = 0; index < 10; ++index) {
+        pages.append({u"/a-very-long-path/that-goes-on/and-on/for-a-while/until-it-can-no-longer-fit-%1"_s.arg(index),
+                      100 - index,
+                      50,
+                      70});
+    }
+    store.setRepartitions(shop, {{u"pagePath"_s, pages}, {u"country"_s, {{u"France"_s, 12, 13, 14}}}});
+    store.setRealtimeMinutes(shop, {{3, 1}, {0, 2}});
+    store.setRealtimePages(shop, {{u"/checkout"_s, 2, 0, 0}});
+}
+} // namespace
+
+TEST_F(AnalyticsViewTest, ThePropertyPageDrawsEveryPartAndItsHostRowsOpenTheHostPage)
+{
+    const QString shop = property(1);
+    analyticsViewFillShop(*store, shop);
+    AnalyticsView& page = open(shop);
+    // The page's own load finds no answer: a failed load keeps every entry shown.
+    ASSERT_TRUE(processEventsUntil([this] { return !store->isLoading(); }));
+    page.resize(900, 2400);
+    turn();
+    EXPECT_TRUE(analyticsShows(page, u"propertyPage"_s));
+    EXPECT_EQ(page.findChildren<QWidget*>(u"tuile"_s).size(), 10);
+    EXPECT_EQ(page.findChild<QLabel*>(u"tuileChangement"_s)->text(), u"▲ 50 %"_s);
+    EXPECT_TRUE(analyticsShows(page, u"ficheTechnique"_s));
+    EXPECT_FALSE(analyticsShows(page, u"hostSubtitle"_s));
+
+    // The host table: a divider between its two rows, none after the last, and a click opens the host.
+    auto* table = page.findChild<QWidget*>(u"hostsTable"_s);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->findChildren<QWidget*>(u"divider"_s).size(), 1);
+    QList<QWidget*> rows = table->findChildren<QWidget*>(u"hostRow"_s);
+    ASSERT_EQ(rows.size(), 2);
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(rows[1]->width() - 5, rows[1]->height() / 2));
+    ASSERT_EQ(pushed.size(), 1);
+    EXPECT_EQ(pushed[0], SidebarItem::gaHost(shop, u"blog.example"_s));
+
+    // The breakdowns: the realtime panel, then the cards in their fixed order.
+    QList<QWidget*> cards = page.findChildren<QWidget*>(u"repartition"_s);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->accessibleName(), u"pagePath"_s);
+    EXPECT_EQ(cards[1]->accessibleName(), u"country"_s);
+    EXPECT_EQ(cards[0]->findChildren<QWidget*>(u"divider"_s).size(), 9);
+    EXPECT_LT(cards[0]->y(), cards[1]->y());
+    EXPECT_LT(page.findChild<QWidget*>(u"tempsReel"_s)->y(), cards[0]->y());
+
+    // A long label keeps one line, cut in the middle; the figures keep their width.
+    page.resize(700, 2400);
+    turn();
+    const QWidget* row = cards[0]->findChildren<QWidget*>(u"breakRow"_s).first();
+    const QWidget* label = row->findChild<QWidget*>(u"breakLabel"_s);
+    const QString shown = label->fontMetrics().elidedText(label->accessibleName(), Qt::ElideMiddle, label->width());
+    EXPECT_LT(label->height(), 2 * label->fontMetrics().height()) << "one line";
+    EXPECT_TRUE(shown.contains(u"…"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u"-0"_s)) << "cut in the middle: " << shown.toStdString();
+    for (const QLabel* figure : row->findChildren<QLabel*>(u"nombre"_s)) {
+        EXPECT_EQ(figure->width(), analyticsPage::largeurNombre);
+    }
+
+    // The minutes chart: one place per minute from three minutes ago to now; the days in UTC.
+    auto* minutes = page.findChild<QChartView*>(u"minutesChart"_s);
+    ASSERT_TRUE(minutes);
+    auto* minuteAxis = qobject_cast<QBarCategoryAxis*>(minutes->chart()->axes(Qt::Horizontal).first());
+    EXPECT_EQ(minuteAxis->categories(), QStringList({u"-3"_s, u"-2"_s, u"-1"_s, u"0"_s}));
+    EXPECT_EQ(minutes->height(), 110);
+    auto* days = page.findChild<QChartView*>(u"usersChart"_s);
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->height(), 200);
+    EXPECT_EQ(qobject_cast<QBarCategoryAxis*>(days->chart()->axes(Qt::Horizontal).first())->categories(),
+              QStringList({u"1 Mar"_s, u"2 Mar"_s, u"3 Mar"_s}));
+    page.resize(900, 2400);
+    turn();
+    screenshot(u"property"_s);
+}
+
+TEST_F(AnalyticsViewTest, TheHostPageHasItsSubtitleAndNoHostTable)
+{
+    const QString shop = property(1);
+    analyticsViewFillShop(*store, shop);
+    AnalyticsView& page = open(shop, u"shop.example"_s);
+    turn();
+    EXPECT_EQ(analyticsShows(page, u"loadingRow"_s), store->isLoading()) << "no host report yet";
+    EXPECT_FALSE(analyticsShows(page, u"tuiles"_s));
+    ASSERT_TRUE(processEventsUntil([this] { return !store->isLoading(); }));
+    turn();
+    EXPECT_FALSE(analyticsShows(page, u"loadingRow"_s));
+    EXPECT_FALSE(analyticsShows(page, u"tuiles"_s));
+
+    const QString key = AnalyticsStore::hostKey(shop, u"shop.example"_s);
+    store->setHostReport(key, store->reports().value(shop));
+    store->setStreams(shop, {{u"111"_s, u"shop.example"_s, QString()}});
+    store->setRealtimeMinutes(key, {{0, 1}});
+    page.resize(900, 1800);
+    turn();
+    EXPECT_FALSE(analyticsShows(page, u"loadingRow"_s));
+    EXPECT_EQ(page.findChild<QLabel*>(u"hostSubtitle"_s)->text(), u"Shop · Last 28 days"_s);
+    EXPECT_FALSE(analyticsShows(page, u"parSite"_s));
+    EXPECT_FALSE(analyticsShows(page, u"repartition"_s)) << "the breakdowns are the host key's";
+    auto* minutes = page.findChild<QChartView*>(u"minutesChart"_s);
+    ASSERT_TRUE(minutes);
+    EXPECT_EQ(qobject_cast<QBarCategoryAxis*>(minutes->chart()->axes(Qt::Horizontal).first())->categories(),
+              QStringList({u"0"_s}));
+    QStringList values;
+    for (const QLabel* each : page.findChildren<QLabel*>(u"ligneInfoValeur"_s)) {
+        values.append(each->text());
+    }
+    EXPECT_TRUE(values.contains(u"111"_s));
+    screenshot(u"host"_s);
 }

@@ -6,6 +6,7 @@
 #include "kit/StatusDot.h"
 #include "model/AppSettings.h"
 #include "platform/async/Detach.h"
+#include "platform/ui/controls/AdaptiveGridLayout.h"
 #include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
@@ -15,8 +16,14 @@
 #include "platform/ui/typography/TitrePastille.h"
 #include "platform/workspace/WebOpener.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace
 {
@@ -167,6 +175,120 @@ QHBoxLayout* analyticsColumns(QWidget* row, int padding)
     columns->setSpacing(10);
     return columns;
 }
+
+// A column with no margin, its items `spacing` apart.
+QVBoxLayout* analyticsPile(QWidget* content, int spacing)
+{
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+// A text on one line, cut in the middle when the row is too narrow, in the given colour.
+QWidget* analyticsLibelleElide(const QString& text, const QString& name)
+{
+    auto* label = new AnalyticsNomElide(text);
+    label->setObjectName(name);
+    label->setFont(textstyle::font(TextStyle::body));
+    return label;
+}
+
+// A bar chart: one bar per category, at its place, so a category without a value leaves a gap. The axes
+// keep the chart's defaults; their titles name what the bars are.
+QChartView* analyticsBarChart(const QStringList& categories,
+                              const QList<qreal>& values,
+                              int height,
+                              const ThemeColor& colour,
+                              const QString& xTitle,
+                              const QString& yTitle,
+                              const QString& name)
+{
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    auto* set = new QBarSet(yTitle);
+    set->append(values);
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.8);
+    chart->addSeries(series);
+    auto* xAxis = new QBarCategoryAxis;
+    xAxis->append(categories);
+    xAxis->setTitleText(xTitle);
+    xAxis->setTitleVisible(false);
+    auto* yAxis = new QValueAxis;
+    yAxis->setTitleText(yTitle);
+    yAxis->setTitleVisible(false);
+    yAxis->setLabelFormat(QStringLiteral("%d"));
+    qreal highest = 0;
+    for (qreal value : values) {
+        highest = std::max(highest, value);
+    }
+    yAxis->setRange(0, std::max<qreal>(1, highest));
+    yAxis->applyNiceNumbers();
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(xAxis), static_cast<QAbstractAxis*>(yAxis)}) {
+        axis->setLabelsFont(textstyle::font(TextStyle::caption2));
+    }
+    auto* view = new QChartView(chart);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFixedHeight(height);
+    view->setStyleSheet(QStringLiteral("background: transparent"));
+    view->setFrameShape(QFrame::NoFrame);
+    // The colour's gradient, lighter at the top of each bar, given again when the appearance turns.
+    themed::follow(*view, [view, set, xAxis, yAxis, &colour] {
+        const Appearance appearance = themed::appearanceAround(*view);
+        const QColor base = colour.resolved(appearance);
+        QLinearGradient gradient(0, 0, 0, 1);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setColorAt(0, base.lighter(125));
+        gradient.setColorAt(1, base);
+        set->setBrush(gradient);
+        set->setPen(Qt::NoPen);
+        const QColor axisText = Theme::secondaryText().resolved(appearance);
+        const QColor grid = Theme::panelStroke().resolved(appearance);
+        for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(xAxis), static_cast<QAbstractAxis*>(yAxis)}) {
+            axis->setLabelsColor(axisText);
+            axis->setGridLineColor(grid);
+            axis->setLinePenColor(grid);
+        }
+    });
+    return view;
+}
+
+const ThemeColor& analyticsTeinteTuile(analyticsDetail::TeinteTuile teinte)
+{
+    switch (teinte) {
+    case analyticsDetail::TeinteTuile::sky:
+        return Theme::sky();
+    case analyticsDetail::TeinteTuile::horizon:
+        return Theme::horizon();
+    case analyticsDetail::TeinteTuile::ok:
+        break;
+    }
+    return Theme::ok();
+}
+
+// A card's title: its symbol, then the title in the headline style.
+QWidget* analyticsTitreCarte(const QString& symbol, const QString& title)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* icon = new QLabel;
+    themed::setSymbol(*icon, symbol, Theme::text(), textstyle::pixelSize(TextStyle::headline));
+    layout->addWidget(icon);
+    layout->addWidget(analyticsLabel(title, Theme::text(), TextStyle::headline, false));
+    layout->addStretch(1);
+    return row;
+}
 } // namespace
 
 AnalyticsView::AnalyticsView(QString property, QString host, Environment environment, QWidget* parent)
@@ -215,6 +337,14 @@ AnalyticsView::AnalyticsView(QString property, QString host, Environment environ
                         &AnalyticsStore::reportsChanged,
                         &AnalyticsStore::realtimeChanged,
                         &AnalyticsStore::etatsChanged,
+                        &AnalyticsStore::streamsChanged,
+                        &AnalyticsStore::hostsChanged,
+                        &AnalyticsStore::hostReportsChanged,
+                        &AnalyticsStore::previousChanged,
+                        &AnalyticsStore::repartitionsChanged,
+                        &AnalyticsStore::realtimePagesChanged,
+                        &AnalyticsStore::realtimeMinutesChanged,
+                        &AnalyticsStore::infosChanged,
                         &AnalyticsStore::isLoadingChanged,
                         &AnalyticsStore::lastErrorChanged}) {
         connect(store, signal, this, &AnalyticsView::scheduleRedraw);
@@ -346,6 +476,14 @@ void AnalyticsView::redraw()
                                        m_environment.settings.language(),
                                        QLocale());
     m_titre->pastille()->setTexte(m_content.titre);
+    m_detail = {};
+    if (m_content.etat == analyticsPage::Etat::property || m_content.etat == analyticsPage::Etat::host) {
+        m_detail = analyticsDetail::detail(m_environment.store,
+                                           m_property,
+                                           m_host,
+                                           m_environment.settings.language(),
+                                           QLocale());
+    }
 
     auto* shown = new QWidget;
     shown->setObjectName(QStringLiteral("analyticsContent"));
@@ -363,8 +501,10 @@ void AnalyticsView::redraw()
         column->addWidget(vueDEnsemble());
         break;
     case analyticsPage::Etat::property:
+        column->addWidget(detail(m_property));
+        break;
     case analyticsPage::Etat::host:
-        column->addWidget(detailProvisoire());
+        column->addWidget(detailSite(m_property, m_host));
         break;
     }
     // Called from the event loop or the constructor, never from a handler of the widgets it replaces.
@@ -502,9 +642,7 @@ QWidget* AnalyticsView::vueDEnsemble()
         return overview;
     }
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsLabel(m_content.textes.periode, Theme::secondaryText(), TextStyle::caption));
     stack->addWidget(tableau());
     stack->addWidget(analyticsLabel(m_content.textes.legende, Theme::secondaryText(), TextStyle::caption));
@@ -514,16 +652,342 @@ QWidget* AnalyticsView::vueDEnsemble()
     return overview;
 }
 
-QWidget* AnalyticsView::detailProvisoire()
+QWidget* AnalyticsView::detail(const QString& property)
 {
-    auto* detail = new QWidget;
-    debutDePage(
-        detail,
-        [store = &m_environment.store, property = m_property, host = m_host] {
-            async::detach(rafraichirDetail(*store, property, host));
-        },
+    return pageDetail(property, QString());
+}
+
+QWidget* AnalyticsView::detailSite(const QString& property, const QString& host)
+{
+    return pageDetail(property, host);
+}
+
+QWidget* AnalyticsView::pageDetail(const QString& property, const QString& host)
+{
+    auto* page = new QWidget;
+    page->setObjectName(host.isEmpty() ? QStringLiteral("propertyPage") : QStringLiteral("hostPage"));
+    QVBoxLayout* column = debutDePage(
+        page,
+        [store = &m_environment.store, property, host] { async::detach(rafraichirDetail(*store, property, host)); },
         false);
-    return detail;
+    const analyticsDetail::Detail& x = m_detail;
+    if (!x.rapport) {
+        if (x.chargement) {
+            column->addWidget(ligneChargement());
+        }
+        return page;
+    }
+    if (!x.sousTitre.isEmpty()) {
+        QLabel* subtitle = analyticsLabel(x.sousTitre, Theme::secondaryText(), TextStyle::caption, false);
+        subtitle->setObjectName(QStringLiteral("hostSubtitle"));
+        column->addWidget(subtitle);
+    }
+    tuiles(column, x.tuiles);
+    column->addWidget(ficheTechnique(x.fiche));
+    if (x.parSite) {
+        column->addWidget(parSite(property, *x.parSite));
+    }
+    repartitions(column, x.repartitions);
+    column->addWidget(graphiqueJours(x.graphique));
+    return page;
+}
+
+QWidget* AnalyticsView::ligneChargement()
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("loadingRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(analyticsSpinner(QStringLiteral("loadingProgress")));
+    layout->addWidget(analyticsLabel(m_detail.texteChargement, Theme::secondaryText(), TextStyle::body, false));
+    layout->addStretch(1);
+    return row;
+}
+
+void AnalyticsView::tuiles(QVBoxLayout* column, const analyticsDetail::Tuiles& tuiles)
+{
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("tuiles"));
+    auto* layout = new AdaptiveGridLayout(150, 12, 12, Qt::AlignLeft, grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const analyticsDetail::Tuile& each : tuiles.tuiles) {
+        layout->addWidget(tuile(each));
+    }
+    column->addWidget(grid);
+    if (!tuiles.messageVide.isEmpty()) {
+        QLabel* message = analyticsLabel(tuiles.messageVide, Theme::secondaryText(), TextStyle::caption);
+        message->setObjectName(QStringLiteral("emptyPeriod"));
+        column->addWidget(message);
+    }
+}
+
+QWidget* AnalyticsView::tuile(const analyticsDetail::Tuile& tuile)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* stack = analyticsPile(content, 8);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto* symbol = new QLabel;
+    themed::setSymbol(*symbol,
+                      tuile.symbole,
+                      analyticsTeinteTuile(tuile.teinte),
+                      textstyle::pixelSize(TextStyle::caption));
+    top->addWidget(symbol);
+    QLabel* title = analyticsLabel(tuile.titre, Theme::secondaryText(), TextStyle::caption, false);
+    title->setObjectName(QStringLiteral("tuileTitre"));
+    title->setMinimumWidth(1);
+    top->addWidget(title, 1);
+    stack->addLayout(top);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    QLabel* value = analyticsLabel(tuile.valeur, Theme::text(), TextStyle::title, false);
+    value->setObjectName(QStringLiteral("tuileValeur"));
+    value->setFont(textstyle::font(TextStyle::title, QFont::DemiBold));
+    bottom->addWidget(value, 0, Qt::AlignBaseline);
+    if (tuile.changement) {
+        QLabel* change = analyticsLabel(tuile.changement->texte,
+                                        tuile.changement->hausse ? Theme::ok() : Theme::down(),
+                                        TextStyle::caption,
+                                        false);
+        change->setObjectName(QStringLiteral("tuileChangement"));
+        change->setFont(textstyle::font(TextStyle::caption, QFont::DemiBold));
+        change->setToolTip(tuile.changement->aide);
+        bottom->addWidget(change, 0, Qt::AlignBaseline);
+    }
+    bottom->addStretch(1);
+    stack->addLayout(bottom);
+
+    auto* card = new CardBackground(content);
+    card->setObjectName(QStringLiteral("tuile"));
+    card->setAccessibleName(tuile.titre);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return card;
+}
+
+QWidget* AnalyticsView::ficheTechnique(const analyticsDetail::Fiche& fiche)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* stack = analyticsPile(content, 8);
+    stack->addWidget(analyticsLabel(fiche.titre, Theme::text(), TextStyle::headline, false));
+    for (const analyticsDetail::LigneInfo& each : fiche.lignes) {
+        stack->addWidget(ligneInfo(each));
+    }
+    auto* card = new CardBackground(content);
+    card->setObjectName(QStringLiteral("ficheTechnique"));
+    return card;
+}
+
+QWidget* AnalyticsView::ligneInfo(const analyticsDetail::LigneInfo& ligne)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("ligneInfo"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    QLabel* label = analyticsLabel(ligne.libelle, Theme::secondaryText(), TextStyle::caption, false);
+    label->setFixedWidth(130);
+    layout->addWidget(label, 0, Qt::AlignTop);
+    QLabel* value = analyticsLabel(ligne.valeur, Theme::text(), TextStyle::callout);
+    value->setObjectName(QStringLiteral("ligneInfoValeur"));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(value, 1, Qt::AlignTop);
+    return row;
+}
+
+QWidget* AnalyticsView::parSite(const QString& property, const analyticsDetail::ParSite& table)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* stack = analyticsPile(content, 10);
+    stack->addWidget(analyticsLabel(table.titre, Theme::text(), TextStyle::headline, false));
+    stack->addWidget(analyticsLabel(table.aide, Theme::secondaryText(), TextStyle::caption));
+
+    auto* rowsWidget = new QWidget;
+    rowsWidget->setObjectName(QStringLiteral("hostsTable"));
+    auto* rows = new QVBoxLayout(rowsWidget);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(enTete());
+    rows->addWidget(analyticsDivider());
+    for (const analyticsDetail::LigneSite& each : table.lignes) {
+        auto* row = new AnalyticsLigneCliquable([this, property, host = each.host] {
+            if (m_environment.pousser) {
+                m_environment.pousser(SidebarItem::gaHost(property, host));
+            }
+        });
+        row->setObjectName(QStringLiteral("hostRow"));
+        row->setAccessibleName(each.host);
+        QHBoxLayout* columns = analyticsColumns(row, 9);
+        auto* hostCell = new QHBoxLayout;
+        hostCell->setSpacing(7);
+        auto* dot = new StatusDot(each.etat, 8);
+        dot->setObjectName(QStringLiteral("hostDot"));
+        hostCell->addWidget(dot);
+        auto* globe = new QLabel;
+        themed::setSymbol(*globe, QStringLiteral("globe"), Theme::sky(), textstyle::pixelSize(TextStyle::caption));
+        hostCell->addWidget(globe);
+        hostCell->addWidget(analyticsLibelleElide(each.host, QStringLiteral("hostName")), 1);
+        columns->addLayout(hostCell, 1);
+        for (const analyticsPage::Nombre& figure : each.nombres) {
+            columns->addWidget(nombre(figure));
+        }
+        rows->addWidget(row);
+        if (each.separateur) {
+            auto* divider = analyticsDivider();
+            divider->setObjectName(QStringLiteral("divider"));
+            rows->addWidget(divider);
+        }
+    }
+    stack->addWidget(rowsWidget);
+    auto* card = new CardBackground(content);
+    card->setObjectName(QStringLiteral("parSite"));
+    return card;
+}
+
+void AnalyticsView::repartitions(QVBoxLayout* column, const analyticsDetail::Repartitions& section)
+{
+    if (section.tempsReel) {
+        column->addWidget(tempsReel(*section.tempsReel));
+    }
+    for (const analyticsDetail::Repartition& carte : section.cartes) {
+        column->addWidget(repartition(carte));
+    }
+}
+
+QWidget* AnalyticsView::tempsReel(const analyticsDetail::TempsReel& panel)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* stack = analyticsPile(content, 10);
+    stack->addWidget(analyticsTitreCarte(panel.symbole, panel.titre));
+    if (!panel.minutes.isEmpty()) {
+        // One place per minute from the oldest to the newest, so a minute Google left out leaves a gap.
+        qint64 oldest = 0;
+        qint64 newest = std::numeric_limits<qint64>::min();
+        for (const GAMinute& minute : panel.minutes) {
+            oldest = std::min(oldest, -minute.ilYA);
+            newest = std::max(newest, -minute.ilYA);
+        }
+        oldest = std::min(oldest, newest);
+        QStringList categories;
+        QList<qreal> values;
+        for (qint64 place = oldest; place <= newest; ++place) {
+            categories.append(QString::number(place));
+            values.append(0);
+        }
+        for (const GAMinute& minute : panel.minutes) {
+            values[qsizetype(-minute.ilYA - oldest)] += qreal(minute.users);
+        }
+        stack->addWidget(analyticsBarChart(categories,
+                                           values,
+                                           110,
+                                           Theme::ok(),
+                                           QStringLiteral("Minutes"),
+                                           QStringLiteral("Utilisateurs"),
+                                           QStringLiteral("minutesChart")));
+    }
+    if (!panel.pages.isEmpty()) {
+        QLabel* subtitle = analyticsLabel(panel.sousTitre, Theme::secondaryText(), TextStyle::caption, false);
+        subtitle->setObjectName(QStringLiteral("pagesSubtitle"));
+        stack->addWidget(subtitle);
+        for (const analyticsDetail::PageEnDirect& page : panel.pages) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("pageNow"));
+            QHBoxLayout* columns = analyticsColumns(row, 5);
+            columns->addWidget(analyticsLibelleElide(page.label, QStringLiteral("pageLabel")), 1);
+            columns->addWidget(nombre(page.utilisateurs));
+            stack->addWidget(row);
+        }
+    }
+    auto* card = new CardBackground(content);
+    card->setObjectName(QStringLiteral("tempsReel"));
+    return card;
+}
+
+QWidget* AnalyticsView::repartition(const analyticsDetail::Repartition& carte)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* stack = analyticsPile(content, 10);
+    stack->addWidget(analyticsTitreCarte(carte.symbole, carte.titre));
+
+    auto* table = new QWidget;
+    auto* rows = new QVBoxLayout(table);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* header = new QWidget;
+    QHBoxLayout* headings = analyticsColumns(header, 6);
+    for (int index = 0; index < int(carte.colonnes.size()); ++index) {
+        QLabel* heading = analyticsLabel(carte.colonnes[index], Theme::secondaryText(), TextStyle::caption, false);
+        if (index == 0) {
+            headings->addWidget(heading, 1);
+        } else {
+            heading->setFixedWidth(analyticsPage::largeurNombre);
+            heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            headings->addWidget(heading);
+        }
+    }
+    rows->addWidget(header);
+    rows->addWidget(analyticsDivider());
+    for (const analyticsDetail::LigneRepartition& ligne : carte.lignes) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("breakRow"));
+        QHBoxLayout* columns = analyticsColumns(row, 7);
+        columns->addWidget(analyticsLibelleElide(ligne.label, QStringLiteral("breakLabel")), 1);
+        for (const analyticsPage::Nombre& figure : ligne.nombres) {
+            columns->addWidget(nombre(figure));
+        }
+        rows->addWidget(row);
+        if (ligne.separateur) {
+            auto* divider = analyticsDivider();
+            divider->setObjectName(QStringLiteral("divider"));
+            rows->addWidget(divider);
+        }
+    }
+    stack->addWidget(table);
+    auto* card = new CardBackground(content);
+    card->setObjectName(QStringLiteral("repartition"));
+    card->setAccessibleName(carte.dimension);
+    return card;
+}
+
+QWidget* AnalyticsView::graphiqueJours(const analyticsDetail::Graphique& graphique)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* stack = analyticsPile(content, 10);
+    stack->addWidget(analyticsLabel(graphique.titre, Theme::text(), TextStyle::headline, false));
+    // One place per calendar day (UTC) from the first to the last, so a missing day leaves a gap.
+    QStringList categories;
+    QList<qreal> values;
+    if (!graphique.jours.isEmpty()) {
+        QDate first = graphique.jours.first().jour;
+        QDate last = first;
+        for (const analyticsDetail::Jour& jour : graphique.jours) {
+            first = std::min(first, jour.jour);
+            last = std::max(last, jour.jour);
+        }
+        const QLocale locale;
+        for (QDate day = first; day <= last && categories.size() < 3660; day = day.addDays(1)) {
+            categories.append(locale.toString(day, QStringLiteral("d MMM")));
+            values.append(0);
+        }
+        for (const analyticsDetail::Jour& jour : graphique.jours) {
+            const qint64 place = first.daysTo(jour.jour);
+            if (place < values.size()) {
+                values[qsizetype(place)] += qreal(jour.utilisateurs);
+            }
+        }
+    }
+    stack->addWidget(analyticsBarChart(categories,
+                                       values,
+                                       200,
+                                       Theme::sky(),
+                                       QStringLiteral("Date"),
+                                       QStringLiteral("Utilisateurs"),
+                                       QStringLiteral("usersChart")));
+    auto* card = new CardBackground(content);
+    card->setObjectName(QStringLiteral("chartCard"));
+    return card;
 }
 
 QVBoxLayout* AnalyticsView::debutDePage(QWidget* page, std::function<void()> rafraichir, bool deconnexion)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/ecran/AnalyticsContent.h"
+#include "analytics/ecran/AnalyticsDetail.h"
 
 #include <QPointer>
 #include <QString>
@@ -60,6 +61,11 @@ public:
     {
         return m_content;
     }
+    /// What the property or host page shows now; empty on the other pages.
+    const analyticsDetail::Detail& detailContent() const
+    {
+        return m_detail;
+    }
     /// How many times the page was drawn.
     int redrawCount() const
     {
@@ -81,7 +87,19 @@ private:
     QWidget* setupCard();
     QWidget* connectCard();
     QWidget* vueDEnsemble();
-    QWidget* detailProvisoire();
+    QWidget* detail(const QString& property);
+    QWidget* detailSite(const QString& property, const QString& host);
+    QWidget* pageDetail(const QString& property, const QString& host);
+    QWidget* ligneChargement();
+    void tuiles(QVBoxLayout* column, const analyticsDetail::Tuiles& tuiles);
+    QWidget* tuile(const analyticsDetail::Tuile& tuile);
+    QWidget* ficheTechnique(const analyticsDetail::Fiche& fiche);
+    QWidget* ligneInfo(const analyticsDetail::LigneInfo& ligne);
+    QWidget* parSite(const QString& property, const analyticsDetail::ParSite& table);
+    void repartitions(QVBoxLayout* column, const analyticsDetail::Repartitions& section);
+    QWidget* tempsReel(const analyticsDetail::TempsReel& panel);
+    QWidget* repartition(const analyticsDetail::Repartition& carte);
+    QWidget* graphiqueJours(const analyticsDetail::Graphique& graphique);
     /// Lays out `page` as a column opened by the toolbar row and, while the store holds one, the error card.
     QVBoxLayout* debutDePage(QWidget* page, std::function<void()> rafraichir, bool deconnexion);
     QWidget* barreOutils(std::function<void()> rafraichir, bool deconnexion);
@@ -110,6 +128,7 @@ private:
     bool m_busy = false;
 
     analyticsPage::Content m_content;
+    analyticsDetail::Detail m_detail;
     TitreDePage* m_titre = nullptr;
     QVBoxLayout* m_stack = nullptr;
     QWidget* m_shown = nullptr;

@@ -198,9 +198,27 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("chevron.up"), 0xF143},                              // chevron-up
         {QStringLiteral("square.and.arrow.down.on.square"), 0xF2FA},         // import
         {QStringLiteral("externaldrive.fill.badge.timemachine"), 0xF06F},    // backup-restore
-        {QStringLiteral("chevron.forward.circle"), 0xF05A},                  // arrow-right-drop-circle-outline
-        {QStringLiteral("arrow.turn.down.right"), 0xF60D},                   // subdirectory-arrow-right
-        {QStringLiteral("xmark.octagon.fill"), 0xF15C},                      // close-octagon
+        // The Analytics property page: its tiles, breakdown cards and realtime panel.
+        {QStringLiteral("link"), 0xF339},                          // link-variant
+        {QStringLiteral("arrow.down.right.circle"), 0xF048},       // arrow-down-bold-circle-outline
+        {QStringLiteral("doc.text"), 0xF219},                      // file-document
+        {QStringLiteral("bolt"), 0xF241},                          // flash
+        {QStringLiteral("globe.europe.africa"), 0xF1E7},           // earth
+        {QStringLiteral("building.2"), 0xF1D7},                    // domain
+        {QStringLiteral("laptopcomputer.and.iphone"), 0xF121},     // cellphone-link
+        {QStringLiteral("cpu"), 0xF61A},                           // chip
+        {QStringLiteral("character.bubble"), 0xF5CA},              // translate
+        {QStringLiteral("person.2.badge.gearshape"), 0xF630},      // account-settings
+        {QStringLiteral("dot.radiowaves.left.and.right"), 0xF002}, // access-point
+        {QStringLiteral("person.2"), 0xF00E},                      // account-multiple
+        {QStringLiteral("cursorarrow.click.2"), 0xF1B7},           // cursor-pointer
+        {QStringLiteral("person.badge.plus"), 0xF014},             // account-plus
+        {QStringLiteral("hand.tap"), 0xF2C7},                      // hand-pointing-right
+        {QStringLiteral("clock"), 0xF150},                         // clock
+        {QStringLiteral("arrow.uturn.left"), 0xF54D},              // undo-variant
+        {QStringLiteral("chevron.forward.circle"), 0xF05A},        // arrow-right-drop-circle-outline
+        {QStringLiteral("arrow.turn.down.right"), 0xF60D},         // subdirectory-arrow-right
+        {QStringLiteral("xmark.octagon.fill"), 0xF15C},            // close-octagon
         // The mailbox screen's.
         {QStringLiteral("envelope.open"), 0xF5EF},                // email-open-outline
         {QStringLiteral("hand.thumbsdown"), 0xF512},              // thumb-down-outline
