@@ -73,7 +73,7 @@ BoutiqueDetailView::BoutiqueDetailView(Site& site, QWidget* parent)
     : QDialog(parent)
     , m_site(site)
 {
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(largeurMinimale, hauteurMinimale);
     setWindowTitle(content().header);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,8 +17,8 @@ class BoutiqueDetailView : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int minimumWidth = 560;
-    static constexpr int minimumHeight = 640;
+    static constexpr int largeurMinimale = 560;
+    static constexpr int hauteurMinimale = 640;
 
     explicit BoutiqueDetailView(Site& site, QWidget* parent = nullptr);
 

@@ -47,12 +47,12 @@ struct WooShop
     MemoryKeychain keychain;
     KeychainGuard guard{&keychain};
     FakeHttpServer server;
-    Site site = wooSiteAt(QString());
+    bool listening = server.listen();
+    Site site = wooSiteAt(server.baseUrl().toString() + u"/boutique"_s);
 
     WooShop()
     {
-        EXPECT_TRUE(server.listen());
-        site = wooSiteAt(server.baseUrl().toString() + u"/boutique"_s);
+        EXPECT_TRUE(listening);
         WordPress::savePassword(u"abcd efgh"_s, site);
     }
     void answer(const QString& path, const QByteArray& body, int status = 200)

@@ -28,12 +28,20 @@ void CardBackground::setContent(QWidget* content)
     }
 }
 
+void CardBackground::setRadius(int radius)
+{
+    if (m_radius != radius) {
+        m_radius = radius;
+        update();
+    }
+}
+
 void CardBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     shapes::panel(painter,
                   QRectF(rect()),
-                  radius,
+                  m_radius,
                   Theme::panel().resolved(this),
                   Theme::panelStroke().resolved(this),
                   1,

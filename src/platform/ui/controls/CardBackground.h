@@ -22,9 +22,17 @@ public:
         return m_content;
     }
 
+    /// The corner radius of the rounded rectangle, `radius` unless a card sets its own.
+    void setRadius(int radius);
+    int cornerRadius() const
+    {
+        return m_radius;
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* m_content = nullptr;
+    int m_radius = radius;
 };
