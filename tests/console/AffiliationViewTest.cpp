@@ -82,9 +82,9 @@ struct AffiliationFixture
 
 QList<CardBackground*> affiliationCards(const AffiliationView& view)
 {
-    QList<CardBackground*> cards = view.findChildren<CardBackground*>(u"programmeCard"_s);
-    cards.removeIf([](const CardBackground* card) { return card->isHidden(); }); // left to deleteLater
-    return cards;
+    // A replaced card leaves the view at once (it is unparented before its deferred deletion), while a new
+    // one is only shown by the next turn of the event loop: every card found is a current one.
+    return view.findChildren<CardBackground*>(u"programmeCard"_s);
 }
 
 QStringList affiliationTitles(const AffiliationView& view)

@@ -1,5 +1,6 @@
 #include "console/boutiques/BoutiquesView.h"
 
+#include "app/window/AppAppearance.h"
 #include "console/Console.h"
 #include "console/kit/ConsoleAbsente.h"
 #include "fakes/EventLoop.h"
@@ -63,6 +64,9 @@ protected:
         ASSERT_TRUE(Keychain::save(u"console.token"_s, "s3cret"));
         console.setClock(&clock);
         server.onRequest("GET", u"/console.php"_s, [this](const FakeRequest& request) {
+            if (request.header("X-Console-Token") != "s3cret") {
+                return FakeResponse::withStatus(401, R"({"erreur":"Jeton refusé"})");
+            }
             const QString cible = QString::fromUtf8(request.target);
             const QString action = cible.section(u"&a="_s, 1).section(u'&', 0, 0);
             const QString site = cible.section(u"&site="_s, 1).section(u'&', 0, 0);
@@ -338,6 +342,8 @@ TEST_F(BoutiquesVue, ALoadedPageAndItsErrorLineDrawInBothAppearances)
             fenetre.resize(1000, 900);
             auto* layout = new QVBoxLayout(&fenetre);
             layout->setContentsMargins(0, 0, 0, 0);
+            AppAppearance suiveur(AppSettings::shared(), nullptr);
+            suiveur.follow(fenetre);
             auto* page = vue().release();
             layout->addWidget(page);
             fenetre.show();

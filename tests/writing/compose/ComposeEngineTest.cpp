@@ -58,7 +58,7 @@ TEST(ComposeEngine, ThreePicturesWithTheSecondFailingArePublishedAsADraftInItsCa
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.header("Authorization"), "Basic " + u"admin:abcd efgh"_s.toUtf8().toBase64());
     EXPECT_EQ(post.header("Content-Type"), "application/json");
-    EXPECT_EQ(post.header("User-Agent"), QByteArray());
+    EXPECT_EQ(post.header("User-Agent"), "Mozilla/5.0") << "no agent of our own: the network stack's default";
 
     const QString second = fixture.wp.origin() + u"/wp-content/uploads/2026/12/slug-2.png"_s;
     QString expected = html;

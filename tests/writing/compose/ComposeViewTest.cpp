@@ -121,7 +121,7 @@ TEST(ComposeView, ClosingTheSheetWhileWritingLetsTheGenerationEnd)
     ComposeFixture fixture;
     FakeGate writerGate;
     fixture.article(u"Titre"_s, u"<p>a</p>"_s, QString(), &writerGate);
-    fixture.pictures(1, {});
+    fixture.pictures(2, {}); // the sheet opens with two pictures
     auto* view = new ComposeView(fixture.site);
     view->show();
     view->findChild<QPlainTextEdit*>(u"subjectField"_s)->setPlainText(u"Sujet"_s);
@@ -134,7 +134,8 @@ TEST(ComposeView, ClosingTheSheetWhileWritingLetsTheGenerationEnd)
     EXPECT_FALSE(engine.expired());
     writerGate.open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return engine.expired(); }, 20000));
-    EXPECT_EQ(fixture.service.server.requestCount(), 3); // the picture was still drawn
+    // Both pictures were still drawn: a prompt, the picture and its check for each.
+    EXPECT_EQ(fixture.service.server.requestCount(), 6);
 }
 
 TEST(ComposeView, ASiteWithoutAccountWarnsAndAFailedSearchShowsItsError)
