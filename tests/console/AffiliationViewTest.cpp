@@ -361,6 +361,7 @@ TEST(Affiliation, ScreenshotsOfTheLockCardAndTheList)
 
     f.session.setUnlocked(true);
     QTest::mouseClick(affiliationCopyButton(*affiliationCard(*view, u"Awin"_s), u"Code de suivi"_s), Qt::LeftButton);
+    QCoreApplication::processEvents(); // the rebuilt cards show on the next turn of the event loop
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const QImage image = fakes::paintedImage(*view, appearance);
         EXPECT_TRUE(fakes::near(image.pixelColor(2, image.height() - 3), Theme::night().resolved(appearance)));

@@ -22,6 +22,8 @@ namespace
 // Both appearances of the sheet as it stands, kept in $VARNETHOLM_SCREENSHOTS for a person to look at.
 void composeViewShots(ComposeView& view, const QString& name)
 {
+    // Widgets built for a new stage are shown by the next turn of the event loop, before the window paints.
+    QCoreApplication::processEvents();
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const QImage image = fakes::paintedImage(view, appearance);
         EXPECT_FALSE(image.isNull());
