@@ -50,9 +50,9 @@
 #include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
 #include "vault/maquettes/MaquettesView.h"
-#include "xcodeapps/XcodeAppsStore.h"
-#include "writing/compose/ComposeView.h"
 #include "wordpress/boutique/BoutiqueCard.h"
+#include "writing/compose/ComposeView.h"
+#include "xcodeapps/XcodeAppsStore.h"
 
 namespace
 {

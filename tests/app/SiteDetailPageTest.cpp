@@ -60,6 +60,12 @@ TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsD
             credentialSheets.append(feuille);
             return new QDialog(parent);
         };
+    QList<Feuille> composeSheets;
+    services.feuilles[Feuille::Kind::composeView] =
+        [&composeSheets](const Feuille& feuille, store::ModelContext&, QWidget* parent) {
+            composeSheets.append(feuille);
+            return new QDialog(parent);
+        };
     DetailStack stack(services, PageArguments{context, monitor, {}});
     stack.resize(900, 800);
     stack.show();
@@ -81,10 +87,8 @@ TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsD
     EXPECT_EQ(credentialSheets.first(),
               Feuille(Feuille::CredentialEditView{nullptr, CredentialKind::siteAccess, std::nullopt, site}));
     QTest::mouseClick(page->findChild<QPushButton*>(u"composeButton"_s), Qt::LeftButton);
-    const QList<FeuilleIndisponible*> unavailable = stack.findChildren<FeuilleIndisponible*>();
-    ASSERT_EQ(unavailable.size(), 1);
-    EXPECT_EQ(unavailable.first()->windowTitle(), u"Rédiger un article"_s);
-    unavailable.first()->reject();
+    EXPECT_EQ(composeSheets, QList<Feuille>{Feuille(Feuille::ComposeView{site})});
+    EXPECT_TRUE(stack.findChildren<FeuilleIndisponible*>().isEmpty());
 
     // An entry linked to the site: the vault card takes the place of the card for a site without accesses,
     // and stays the same card while the page redraws; the last entry gone, the page's own card is back.
