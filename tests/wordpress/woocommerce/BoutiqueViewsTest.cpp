@@ -60,10 +60,12 @@ struct BoutiqueShop
 
 void boutiqueSaveShot(QWidget& widget, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("VARNETHOLM_SHOTS");
+    const QString folder = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
     if (folder.isEmpty()) {
         return;
     }
+    QCoreApplication::processEvents(); // rows built by the last answer show on the next turn of the loop
+    QDir().mkpath(folder);
     for (Appearance appearance : {Appearance::light, Appearance::dark}) {
         fakes::paintedImage(widget, appearance)
             .save(QDir(folder).filePath(name + (appearance == Appearance::light ? u"-light.png"_s : u"-dark.png"_s)));

@@ -69,6 +69,11 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("person.2.fill"), 0xF00E},                       // account-multiple
         {QStringLiteral("lifepreserver.fill"), 0xF2CE},                  // headset
         {QStringLiteral("cart.fill"), 0xF110},                           // cart
+        {QStringLiteral("cart"), 0xF111},                                // cart-outline
+        {QStringLiteral("cube.box"), 0xF1A7},                            // cube-outline
+        {QStringLiteral("trophy.fill"), 0xF538},                         // trophy
+        {QStringLiteral("hourglass"), 0xF51F},                           // timer-sand
+        {QStringLiteral("lightbulb"), 0xF336},                           // lightbulb-outline
         {QStringLiteral("bag"), 0xF49A},                                 // shopping
         {QStringLiteral("storefront"), 0xF4DC},                          // store
         {QStringLiteral("percent"), 0xF3F0},                             // percent
