@@ -241,6 +241,7 @@ ComposeView::ComposeView(const Site& site, QWidget* parent)
     m_categorieLabel = themed::plainLabel(QString(), Theme::text(), 1.0, QFont::Normal);
     m_categorie = new QComboBox;
     m_categorie->setObjectName(QStringLiteral("categoryPicker"));
+    m_categorie->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the whole category name shows
     categorieRow->addWidget(m_categorieLabel, 1);
     categorieRow->addWidget(m_categorie);
     rows->addLayout(categorieRow);
