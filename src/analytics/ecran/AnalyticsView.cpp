@@ -227,6 +227,8 @@ QChartView* analyticsBarChart(const QStringList& categories,
         highest = std::max(highest, value);
     }
     yAxis->setRange(0, std::max<qreal>(1, highest));
+    // A short chart has room for three value labels: with more, the axis elides them all to "…".
+    yAxis->setTickCount(height < 160 ? 3 : 5);
     yAxis->applyNiceNumbers();
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
