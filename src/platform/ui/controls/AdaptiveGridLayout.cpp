@@ -27,7 +27,15 @@ AdaptiveGridLayout::~AdaptiveGridLayout()
 
 int AdaptiveGridLayout::columnsFor(int width) const
 {
-    return std::max(1, (width + m_columnSpacing) / (m_minimumColumnWidth + m_columnSpacing));
+    // A column is never narrower than the widest item can be drawn: an item whose text needs more than the
+    // minimum makes the columns fewer instead of being cut.
+    int columnWidth = m_minimumColumnWidth;
+    for (const QLayoutItem* item : m_items) {
+        if (!item->isEmpty()) {
+            columnWidth = std::max(columnWidth, item->minimumSize().width());
+        }
+    }
+    return std::max(1, (width + m_columnSpacing) / (columnWidth + m_columnSpacing));
 }
 
 void AdaptiveGridLayout::addItem(QLayoutItem* item)
