@@ -174,6 +174,7 @@ TEST(BandeauEchecEnregistrement, RetryWithNothingPendingLeavesTheBannerAsItIs)
 {
     AppSettings::shared().setLanguageChoice(QStringLiteral("de"));
     auto store = fakes::openMemoryStore();
+    EtatBase::shared().reussite(); // no failure left by another test of this program
     EtatBase::shared().signaler(QStringLiteral("disk full"), QStringLiteral("vault/Vault.cpp:9"));
     BandeauEchecEnregistrement banner(store->mainContext(), EtatBase::shared());
     banner.show();

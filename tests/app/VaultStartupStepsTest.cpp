@@ -44,6 +44,11 @@ TEST(VaultStartupSteps, TheAppsStartUpRunsTheVaultStepsInOrder)
     ASSERT_TRUE(keyring.available().ok()) << "the Secret Service is missing (run the tests with scripts/test)";
     KeychainGuard guard(&keyring);
     ASSERT_TRUE(files::ensurePrivateFolder(files::appFolder()));
+    // A first start: the one-time steps' marks left by another test of this program would skip them.
+    const QStringList marks = UserDefaults::standard().dictionary().keys();
+    for (const QString& key : marks) {
+        ASSERT_TRUE(UserDefaults::standard().remove(key).ok());
+    }
 
     deposerAuDemarrage(u"reimport-trousseau.json"_s, R"([{"account":"partage","value":"pw-du-trousseau"}])");
     deposerAuDemarrage(u"import-sites.json"_s, R"([{"name":"Blog","url":"https://blog.test/","group":"Perso"}])");
