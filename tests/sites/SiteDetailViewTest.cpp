@@ -25,6 +25,8 @@
 #include "platform/ui/theme/Theme.h"
 #include "sites/detail/SiteEditView.h"
 
+#include <QAbstractAxis>
+#include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QLabel>
@@ -330,9 +332,12 @@ TEST(SiteDetailView, PageDrawsInBothAppearances)
     view.resize(900, 1900);
     const QString folder = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
     QColor backdrops[2];
+    QColor chartGrids[2];
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const QImage image = fakes::paintedImage(view, appearance);
         backdrops[int(appearance)] = image.pixelColor(2, image.height() - 3);
+        chartGrids[int(appearance)] =
+            view.findChild<QChartView*>(u"responseChart"_s)->chart()->axes().first()->gridLineColor();
         if (!folder.isEmpty()) {
             image.save(
                 QDir(folder).filePath(appearance == Appearance::dark ? u"site-dark.png"_s : u"site-light.png"_s));
@@ -340,6 +345,7 @@ TEST(SiteDetailView, PageDrawsInBothAppearances)
     }
     EXPECT_TRUE(fakes::near(backdrops[int(Appearance::light)], Theme::night().resolved(Appearance::light)));
     EXPECT_TRUE(fakes::near(backdrops[int(Appearance::dark)], Theme::night().resolved(Appearance::dark)));
+    EXPECT_NE(chartGrids[int(Appearance::light)], chartGrids[int(Appearance::dark)]) << "the chart follows the window";
 
     SiteEditView sheet(&site, nullptr, page.fixture.context(), page.analytics);
     sheet.resize(520, 760);

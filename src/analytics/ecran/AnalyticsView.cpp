@@ -9,6 +9,7 @@
 #include "platform/ui/controls/AdaptiveGridLayout.h"
 #include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/controls/TransparentChartView.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
 #include "platform/ui/typography/TextStyle.h"
@@ -237,12 +238,9 @@ QChartView* analyticsBarChart(const QStringList& categories,
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(xAxis), static_cast<QAbstractAxis*>(yAxis)}) {
         axis->setLabelsFont(textstyle::font(TextStyle::caption2));
     }
-    auto* view = new QChartView(chart);
+    QChartView* view = charts::transparentView(chart);
     view->setObjectName(name);
-    view->setRenderHint(QPainter::Antialiasing);
     view->setFixedHeight(height);
-    view->setStyleSheet(QStringLiteral("background: transparent"));
-    view->setFrameShape(QFrame::NoFrame);
     // The colour's gradient, lighter at the top of each bar, given again when the appearance turns.
     themed::follow(*view, [view, set, xAxis, yAxis, &colour] {
         const Appearance appearance = themed::appearanceAround(*view);

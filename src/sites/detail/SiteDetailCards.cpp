@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Shapes.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/controls/TransparentChartView.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
 
@@ -351,12 +352,9 @@ QWidget* chartCard(const ChartCardContent& content)
         line->attachAxis(axis);
         downs->attachAxis(axis);
     }
-    auto* view = new QChartView(chart);
+    QChartView* view = charts::transparentView(chart);
     view->setObjectName(QStringLiteral("responseChart"));
-    view->setRenderHint(QPainter::Antialiasing);
     view->setFixedHeight(180);
-    view->setStyleSheet(QStringLiteral("background: transparent"));
-    view->setFrameShape(QFrame::NoFrame);
     // The series and axes keep the colours they are given: they are given again when the appearance turns.
     themed::follow(*view, [view, line, downs, xAxis, yAxis] {
         const Appearance appearance = themed::appearanceAround(*view);
