@@ -62,60 +62,29 @@ struct GoogleFait
 
 // The outcome of a Google operation: its value, or the failure.
 template <typename T = GoogleFait>
-class [[nodiscard]] GoogleResult
+class [[nodiscard]] GoogleResult : public Expected<T, GoogleFailure>
 {
 public:
-    GoogleResult(T value)
-        : m_state(std::in_place_index<0>, std::move(value))
-    { }
+    using Expected<T, GoogleFailure>::Expected;
     GoogleResult(GoogleAuthError error)
-        : m_state(std::in_place_index<1>, GoogleFailure(std::move(error)))
+        : Expected<T, GoogleFailure>(GoogleFailure(std::move(error)))
     { }
     GoogleResult(Error error)
-        : m_state(std::in_place_index<1>, GoogleFailure(std::move(error)))
-    { }
-    GoogleResult(GoogleFailure failure)
-        : m_state(std::in_place_index<1>, std::move(failure))
+        : Expected<T, GoogleFailure>(GoogleFailure(std::move(error)))
     { }
 
-    bool ok() const
-    {
-        return m_state.index() == 0;
-    }
-    explicit operator bool() const
-    {
-        return ok();
-    }
-    const T& value() const&
-    {
-        return std::get<0>(m_state);
-    }
-    T&& value() &&
-    {
-        return std::get<0>(std::move(m_state));
-    }
-    T valueOr(T fallback) const
-    {
-        return ok() ? std::get<0>(m_state) : std::move(fallback);
-    }
     const GoogleFailure& failure() const
     {
-        return std::get<1>(m_state);
+        return this->failureValue();
     }
     /// The failure when it is one of GoogleAuthError's.
     std::optional<GoogleAuthError> authError() const
     {
-        if (ok() || !std::holds_alternative<GoogleAuthError>(failure())) {
-            return std::nullopt;
-        }
-        return std::get<GoogleAuthError>(failure());
+        return this->template failureAs<GoogleAuthError>();
     }
     /// What the user reads of the failure; empty on success.
     QString errorDescription() const
     {
-        return ok() ? QString() : localizedDescription(failure());
+        return this->ok() ? QString() : localizedDescription(failure());
     }
-
-private:
-    std::variant<T, GoogleFailure> m_state;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Language.h"
+#include "platform/Expected.h"
 
 #include <QString>
 
@@ -58,59 +59,29 @@ struct Fait
 
 // The outcome of one operation of a mail session: its value, or the failure.
 template <typename T = Fait>
-class [[nodiscard]] ResultatMail
+class [[nodiscard]] ResultatMail : public Expected<T, ErreurMail>
 {
 public:
-    ResultatMail(T valeur)
-        : m_etat(std::in_place_index<0>, std::move(valeur))
-    { }
-    ResultatMail(ErreurMail erreur)
-        : m_etat(std::in_place_index<1>, std::move(erreur))
-    { }
+    using Expected<T, ErreurMail>::Expected;
     ResultatMail(ErreurIMAP erreur)
-        : m_etat(std::in_place_index<1>, ErreurMail(std::move(erreur)))
+        : Expected<T, ErreurMail>(ErreurMail(std::move(erreur)))
     { }
     ResultatMail(ErreurConnexionMail erreur)
-        : m_etat(std::in_place_index<1>, ErreurMail(std::move(erreur)))
+        : Expected<T, ErreurMail>(ErreurMail(std::move(erreur)))
     { }
 
-    bool ok() const
-    {
-        return m_etat.index() == 0;
-    }
-    explicit operator bool() const
-    {
-        return ok();
-    }
-    const T& value() const&
-    {
-        return std::get<0>(m_etat);
-    }
-    T&& value() &&
-    {
-        return std::get<0>(std::move(m_etat));
-    }
     const ErreurMail& erreur() const
     {
-        return std::get<1>(m_etat);
+        return this->failureValue();
     }
     /// The refusal, when the failure is one.
     std::optional<ErreurIMAP> refus() const
     {
-        if (ok() || !std::holds_alternative<ErreurIMAP>(erreur())) {
-            return std::nullopt;
-        }
-        return std::get<ErreurIMAP>(erreur());
+        return this->template failureAs<ErreurIMAP>();
     }
     /// The connection failure, when the failure is one.
     std::optional<ErreurConnexionMail> connexion() const
     {
-        if (ok() || !std::holds_alternative<ErreurConnexionMail>(erreur())) {
-            return std::nullopt;
-        }
-        return std::get<ErreurConnexionMail>(erreur());
+        return this->template failureAs<ErreurConnexionMail>();
     }
-
-private:
-    std::variant<T, ErreurMail> m_etat;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Expected.h"
+
 #include <QString>
 
 #include <type_traits>
@@ -12,71 +14,21 @@ struct Error
     QString message;
 };
 
-// The one value-or-error type of the code base (std::expected arrives only with C++23).
+// A value, or the failure as the message the user reads (std::expected arrives only with C++23).
 template <typename T>
-class [[nodiscard]] Result
+class [[nodiscard]] Result : public Expected<T, Error>
 {
 public:
-    Result(T value)
-        : m_state(std::in_place_index<0>, std::move(value))
-    { }
-    Result(Error error)
-        : m_state(std::in_place_index<1>, std::move(error))
-    { }
-
-    bool ok() const
-    {
-        return m_state.index() == 0;
-    }
-    explicit operator bool() const
-    {
-        return ok();
-    }
-
-    T& value() &
-    {
-        return std::get<0>(m_state);
-    }
-    const T& value() const&
-    {
-        return std::get<0>(m_state);
-    }
-    T&& value() &&
-    {
-        return std::get<0>(std::move(m_state));
-    }
-    T valueOr(T fallback) const
-    {
-        return ok() ? std::get<0>(m_state) : std::move(fallback);
-    }
-    T* operator->()
-    {
-        return &value();
-    }
-    const T* operator->() const
-    {
-        return &value();
-    }
-    T& operator*()
-    {
-        return value();
-    }
-    const T& operator*() const
-    {
-        return value();
-    }
+    using Expected<T, Error>::Expected;
 
     const Error& error() const
     {
-        return std::get<1>(m_state);
+        return this->failureValue();
     }
     QString errorMessage() const
     {
-        return ok() ? QString() : error().message;
+        return this->ok() ? QString() : error().message;
     }
-
-private:
-    std::variant<T, Error> m_state;
 };
 
 template <>

@@ -16,64 +16,29 @@ QString localizedDescription(const WordPressFailure& failure);
 
 // The outcome of a call to a site's WordPress: its value, or the failure.
 template <typename T>
-class [[nodiscard]] WordPressResult
+class [[nodiscard]] WordPressResult : public Expected<T, WordPressFailure>
 {
 public:
-    WordPressResult(T value)
-        : m_state(std::in_place_index<0>, std::move(value))
-    { }
+    using Expected<T, WordPressFailure>::Expected;
     WordPressResult(WordPressError error)
-        : m_state(std::in_place_index<1>, WordPressFailure(std::move(error)))
+        : Expected<T, WordPressFailure>(WordPressFailure(std::move(error)))
     { }
     WordPressResult(Error error)
-        : m_state(std::in_place_index<1>, WordPressFailure(std::move(error)))
-    { }
-    WordPressResult(WordPressFailure failure)
-        : m_state(std::in_place_index<1>, std::move(failure))
+        : Expected<T, WordPressFailure>(WordPressFailure(std::move(error)))
     { }
 
-    bool ok() const
-    {
-        return m_state.index() == 0;
-    }
-    explicit operator bool() const
-    {
-        return ok();
-    }
-    const T& value() const&
-    {
-        return std::get<0>(m_state);
-    }
-    T&& value() &&
-    {
-        return std::get<0>(std::move(m_state));
-    }
-    const T& operator*() const
-    {
-        return value();
-    }
-    const T* operator->() const
-    {
-        return &value();
-    }
     const WordPressFailure& failure() const
     {
-        return std::get<1>(m_state);
+        return this->failureValue();
     }
     /// The failure when it is one of WordPressError's.
     std::optional<WordPressError> wordPressError() const
     {
-        if (ok() || !std::holds_alternative<WordPressError>(failure())) {
-            return std::nullopt;
-        }
-        return std::get<WordPressError>(failure());
+        return this->template failureAs<WordPressError>();
     }
     /// What the user reads of the failure; empty on success.
     QString errorDescription() const
     {
-        return ok() ? QString() : localizedDescription(failure());
+        return this->ok() ? QString() : localizedDescription(failure());
     }
-
-private:
-    std::variant<T, WordPressFailure> m_state;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Expected.h"
 #include "writing/AnthropicError.h"
 #include "writing/CLIWriterError.h"
 #include "writing/OpenAIError.h"
@@ -27,62 +28,30 @@ QString localizedDescription(const WriterError& error);
 
 // The outcome of one call of a writing engine: its value, or the failure with its case.
 template <typename T>
-class [[nodiscard]] WriterResult
+class [[nodiscard]] WriterResult : public Expected<T, WriterError>
 {
 public:
-    WriterResult(T value)
-        : m_state(std::in_place_index<0>, std::move(value))
-    { }
-    WriterResult(WriterError error)
-        : m_state(std::in_place_index<1>, std::move(error))
-    { }
+    using Expected<T, WriterError>::Expected;
     WriterResult(AnthropicError error)
-        : WriterResult(WriterError(std::move(error)))
+        : Expected<T, WriterError>(WriterError(std::move(error)))
     { }
     WriterResult(OpenAIError error)
-        : WriterResult(WriterError(std::move(error)))
+        : Expected<T, WriterError>(WriterError(std::move(error)))
     { }
     WriterResult(CLIWriterError error)
-        : WriterResult(WriterError(std::move(error)))
+        : Expected<T, WriterError>(WriterError(std::move(error)))
     { }
     WriterResult(TransportError error)
-        : WriterResult(WriterError(std::move(error)))
+        : Expected<T, WriterError>(WriterError(std::move(error)))
     { }
 
-    bool ok() const
-    {
-        return m_state.index() == 0;
-    }
-    explicit operator bool() const
-    {
-        return ok();
-    }
-    const T& value() const&
-    {
-        return std::get<0>(m_state);
-    }
-    T&& value() &&
-    {
-        return std::get<0>(std::move(m_state));
-    }
-    const T& operator*() const
-    {
-        return value();
-    }
-    const T* operator->() const
-    {
-        return &value();
-    }
     const WriterError& error() const
     {
-        return std::get<1>(m_state);
+        return this->failureValue();
     }
     /// The failure's text in the interface language; empty on success.
     QString errorDescription() const
     {
-        return ok() ? QString() : localizedDescription(error());
+        return this->ok() ? QString() : localizedDescription(error());
     }
-
-private:
-    std::variant<T, WriterError> m_state;
 };

@@ -16,59 +16,27 @@ QString localizedDescription(const IllustrationFailure& failure);
 
 // The outcome of one step of an illustration: its value, or the failure.
 template <typename T>
-class [[nodiscard]] IllustrationResult
+class [[nodiscard]] IllustrationResult : public Expected<T, IllustrationFailure>
 {
 public:
-    IllustrationResult(T value)
-        : m_state(std::in_place_index<0>, std::move(value))
-    { }
-    IllustrationResult(IllustrationFailure failure)
-        : m_state(std::in_place_index<1>, std::move(failure))
-    { }
+    using Expected<T, IllustrationFailure>::Expected;
     IllustrationResult(IllustrationError error)
-        : IllustrationResult(IllustrationFailure(std::move(error)))
+        : Expected<T, IllustrationFailure>(IllustrationFailure(std::move(error)))
     { }
     IllustrationResult(DrawThingsError error)
-        : IllustrationResult(IllustrationFailure(std::move(error)))
+        : Expected<T, IllustrationFailure>(IllustrationFailure(std::move(error)))
     { }
     IllustrationResult(Error error)
-        : IllustrationResult(IllustrationFailure(std::move(error)))
+        : Expected<T, IllustrationFailure>(IllustrationFailure(std::move(error)))
     { }
 
-    bool ok() const
-    {
-        return m_state.index() == 0;
-    }
-    explicit operator bool() const
-    {
-        return ok();
-    }
-    const T& value() const&
-    {
-        return std::get<0>(m_state);
-    }
-    T&& value() &&
-    {
-        return std::get<0>(std::move(m_state));
-    }
-    const T& operator*() const
-    {
-        return value();
-    }
-    const T* operator->() const
-    {
-        return &value();
-    }
     const IllustrationFailure& failure() const
     {
-        return std::get<1>(m_state);
+        return this->failureValue();
     }
     /// What the user reads of the failure; empty on success.
     QString errorDescription() const
     {
-        return ok() ? QString() : localizedDescription(failure());
+        return this->ok() ? QString() : localizedDescription(failure());
     }
-
-private:
-    std::variant<T, IllustrationFailure> m_state;
 };
