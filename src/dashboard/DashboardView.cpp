@@ -378,7 +378,7 @@ QWidget* DashboardView::tileWidget(const DashboardTile& tile)
     QWidget* widget = kpi;
     if (tile.form != TileForm::plain) {
         auto* button = new TuileBouton(kpi);
-        connect(button, &QPushButton::clicked, this, [this, key = tile.key] {
+        connect(button, &QAbstractButton::clicked, this, [this, key = tile.key] {
             for (const DashboardTile& current : std::as_const(m_content.tiles)) {
                 if (current.key == key) {
                     activate(current);

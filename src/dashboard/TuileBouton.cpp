@@ -3,11 +3,9 @@
 #include <QVBoxLayout>
 
 TuileBouton::TuileBouton(QWidget* tile, QWidget* parent)
-    : QPushButton(parent)
+    : QAbstractButton(parent)
 {
-    setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,3 +22,5 @@ QSize TuileBouton::minimumSizeHint() const
 {
     return layout()->minimumSize();
 }
+
+void TuileBouton::paintEvent(QPaintEvent*) { }

@@ -70,15 +70,14 @@ CarteEcheances::CarteEcheances(Language language,
 
 void CarteEcheances::afficher(const EcheancesContent& content)
 {
-    setVisible(!content.lignes.isEmpty());
-    if (content == m_content) {
-        return;
+    if (content != m_content) {
+        m_content = content;
+        elementscarte::vider(m_lignes);
+        for (const EcheancesLigne& each : std::as_const(m_content.lignes)) {
+            m_lignes->addWidget(ligne(each));
+        }
     }
-    m_content = content;
-    elementscarte::vider(m_lignes);
-    for (const EcheancesLigne& each : std::as_const(m_content.lignes)) {
-        m_lignes->addWidget(ligne(each));
-    }
+    setVisible(!m_content.lignes.isEmpty());
 }
 
 QWidget* CarteEcheances::ligne(const EcheancesLigne& ligne)

@@ -34,7 +34,6 @@ QPushButton* vueRapideBoutonSimple(const QString& nom)
     bouton->setObjectName(nom);
     bouton->setFlat(true);
     bouton->setCursor(Qt::PointingHandCursor);
-    bouton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
     return bouton;
 }
 } // namespace
@@ -97,21 +96,20 @@ VueRapideConsole::VueRapideConsole(Console& console,
 
 void VueRapideConsole::afficher(const VueRapideConsoleContent& content)
 {
-    setVisible(content.visible);
-    if (!content.visible || content == m_content) {
-        return;
+    if (content.visible && content != m_content) {
+        const bool tuiles = content.tuiles != m_content.tuiles;
+        const bool nouveautes = content.nouveautes != m_content.nouveautes;
+        m_content = content;
+        // Once a summary has loaded, the spinner never comes back, not even during a forced reload.
+        m_chargement->setVisible(m_content.chargement);
+        if (tuiles) {
+            dessinerTuiles();
+        }
+        if (nouveautes) {
+            dessinerNouveautes();
+        }
     }
-    const bool tuiles = content.tuiles != m_content.tuiles;
-    const bool nouveautes = content.nouveautes != m_content.nouveautes;
-    m_content = content;
-    // Once a summary has loaded, the spinner never comes back, not even during a forced reload.
-    m_chargement->setVisible(m_content.chargement);
-    if (tuiles) {
-        dessinerTuiles();
-    }
-    if (nouveautes) {
-        dessinerNouveautes();
-    }
+    setVisible(content.visible); // once drawn: the rows are laid out with the card
 }
 
 void VueRapideConsole::dessinerTuiles()
@@ -121,7 +119,7 @@ void VueRapideConsole::dessinerTuiles()
         auto* bouton = new TuileBouton(new KPITile(tuile.fields));
         bouton->setObjectName(QStringLiteral("dashboard.tile.") + tuile.key);
         bouton->setToolTip(tuile.tooltip);
-        connect(bouton, &QPushButton::clicked, this, [this, cible = tuile.item] { ouvrir(cible); });
+        connect(bouton, &QAbstractButton::clicked, this, [this, cible = tuile.item] { ouvrir(cible); });
         m_grille->addWidget(bouton);
     }
 }
