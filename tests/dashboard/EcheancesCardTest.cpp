@@ -107,7 +107,7 @@ TEST(EcheancesCardTest, BadgeColourAndTextFollowTheDaysLeft)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jours);
-        const EcheancesBadge badge = echeancesBadge(c.jours, date, Language::fr);
+        const PastilleEcheance badge = echeancesBadge(c.jours, date, Language::fr);
         EXPECT_EQ(badge.couleur, c.couleur);
         EXPECT_EQ(badge.texte, c.texte);
     }

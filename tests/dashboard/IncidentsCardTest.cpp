@@ -162,10 +162,10 @@ TEST(IncidentsCardTest, ContentFollowsTheBackupsAlertsAndFailures)
     const IncidentsContent content = incidentsContent({.alerts = {down, warn}, .contenuEnPanne = {failing}});
     EXPECT_EQ(content.pannes.first().erreur, u"<b>flux</b> vide"_s);
     EXPECT_EQ(content.alertes[0].probleme, down->issueText(Language::fr));
-    EXPECT_EQ(content.alertes[0].teinteProbleme, Theme::down());
+    EXPECT_EQ(content.alertes[0].status, SiteStatus::down);
     EXPECT_EQ(content.alertes[0].groupe, u"Clients"_s);
     EXPECT_EQ(content.alertes[0].teinteGroupe, ThemeColor::fixed(u"ff8800"_s));
-    EXPECT_EQ(content.alertes[1].teinteProbleme, Theme::amber());
+    EXPECT_EQ(content.alertes[1].status, SiteStatus::warn);
     EXPECT_FALSE(content.alertes[1].groupe.has_value());
 
     // A launch under way greys the button and keeps the last outcome on show; other languages.

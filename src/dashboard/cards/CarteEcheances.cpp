@@ -2,50 +2,18 @@
 
 #include "dashboard/CarteRepliable.h"
 #include "dashboard/cards/ElementsCarte.h"
-#include "platform/ui/controls/Shapes.h"
-#include "platform/ui/controls/SymbolIcons.h"
+#include "hosting/deadlines/WidgetsEcheance.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace
 {
 constexpr int echeancesCarre = 26;
 constexpr int echeancesRayonCarre = 7;
-constexpr qreal echeancesOpaciteCarre = 0.14;
 constexpr int echeancesEspacement = 10;
-
-// The item's symbol on a faint square of its tint.
-class EcheancesSymbole : public QWidget
-{
-public:
-    EcheancesSymbole(QString symbole, ThemeColor teinte)
-        : m_symbole(std::move(symbole))
-        , m_teinte(std::move(teinte))
-    {
-        setObjectName(QStringLiteral("symbole"));
-        setFixedSize(echeancesCarre, echeancesCarre);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QColor teinte = m_teinte.resolved(this);
-        const QRectF bords(rect());
-        shapes::panel(painter, bords, echeancesRayonCarre, shapes::withOpacity(teinte, echeancesOpaciteCarre));
-        const qreal cote = symbols::boxFor(textstyle::pixelSize(TextStyle::caption));
-        const QRectF boite(bords.center() - QPointF(cote / 2, cote / 2), QSizeF(cote, cote));
-        symbols::paint(painter, boite, m_symbole, teinte);
-    }
-
-private:
-    QString m_symbole;
-    ThemeColor m_teinte;
-};
 } // namespace
 
 CarteEcheances::CarteEcheances(Language language,
@@ -88,7 +56,10 @@ QWidget* CarteEcheances::ligne(const EcheancesLigne& ligne)
     auto* rangee = new QHBoxLayout(bouton);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(echeancesEspacement);
-    rangee->addWidget(new EcheancesSymbole(ligne.symbole, ligne.teinte), 0, Qt::AlignVCenter);
+    auto* symbole = new TuileSymbole(echeancesCarre, echeancesRayonCarre, textstyle::pixelSize(TextStyle::caption));
+    symbole->setObjectName(QStringLiteral("symbole"));
+    symbole->setSymbole(ligne.symbole, ligne.teinte);
+    rangee->addWidget(symbole, 0, Qt::AlignVCenter);
     QLabel* nom = elementscarte::texte(ligne.nom, TextStyle::callout, Theme::text());
     nom->setObjectName(QStringLiteral("nom"));
     rangee->addWidget(nom, 0, Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 #include "backup/xcode/SauvegardeXcode.h"
 #include "dashboard/CarteRepliable.h"
 #include "dashboard/cards/ElementsCarte.h"
+#include "hosting/deadlines/WidgetsEcheance.h"
 #include "kit/StatusDot.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
@@ -172,7 +173,7 @@ void CarteIncidents::dessiner()
     if (m_content.banniere) {
         m_lignes->addWidget(banniere(*m_content.banniere));
         if (m_content.separateurBanniere) {
-            m_lignes->addWidget(new elementscarte::Separateur);
+            m_lignes->addWidget(new SeparateurCarte);
         }
     }
     for (const IncidentsPanne& panne : std::as_const(m_content.pannes)) {
@@ -196,7 +197,7 @@ void CarteIncidents::dessiner()
     for (const IncidentsAlerte& alerte : std::as_const(m_content.alertes)) {
         m_lignes->addWidget(ligneAlerte(alerte));
         if (alerte.separateur) {
-            m_lignes->addWidget(new elementscarte::Separateur);
+            m_lignes->addWidget(new SeparateurCarte);
         }
     }
 }
@@ -249,54 +250,62 @@ QWidget* CarteIncidents::banniere(const IncidentsBanniere& banniere)
 
 QWidget* CarteIncidents::ligneContenu(const IncidentsPanne& panne)
 {
-    auto* ligne = new elementscarte::LigneBouton;
-    ligne->setObjectName(QStringLiteral("incidents.contenu"));
-    auto* rangee = new QHBoxLayout(ligne);
-    rangee->setContentsMargins(0, 0, 0, 0);
-    rangee->setSpacing(incidentsEspacementLigne);
-    rangee->addWidget(elementscarte::symbole(QStringLiteral("antenna.radiowaves.left.and.right.slash"),
+    QLabel* symbole = elementscarte::symbole(QStringLiteral("antenna.radiowaves.left.and.right.slash"),
                                              Theme::amber(),
-                                             TextStyle::body),
-                      0,
-                      Qt::AlignVCenter);
-    QVBoxLayout* colonne = incidentsColonne();
-    QLabel* nom = elementscarte::texte(panne.nom, TextStyle::body, Theme::text());
-    nom->setObjectName(QStringLiteral("nom"));
-    colonne->addWidget(nom);
-    QLabel* erreur = incidentsUneLigne(panne.erreur, TextStyle::caption, Theme::amber());
-    erreur->setObjectName(QStringLiteral("detail"));
-    colonne->addWidget(erreur);
-    rangee->addLayout(colonne, 1);
-    rangee->addWidget(elementscarte::chevron(), 0, Qt::AlignVCenter);
-    ligne->laisserPasser();
-    connect(ligne, &QAbstractButton::clicked, this, [this, site = panne.site] { ouvrir(site); });
-    return ligne;
+                                             TextStyle::body);
+    return ligneSite(QStringLiteral("incidents.contenu"),
+                     symbole,
+                     panne.nom,
+                     panne.erreur,
+                     Theme::amber(),
+                     nullptr,
+                     panne.site);
 }
 
 QWidget* CarteIncidents::ligneAlerte(const IncidentsAlerte& alerte)
 {
+    TagBadge* groupe = nullptr;
+    if (alerte.groupe) {
+        groupe = new TagBadge(*alerte.groupe, alerte.teinteGroupe);
+        groupe->setObjectName(QStringLiteral("groupe"));
+    }
+    return ligneSite(QStringLiteral("incidents.alerte"),
+                     new StatusDot(alerte.status, incidentsTaillePoint),
+                     alerte.nom,
+                     alerte.probleme,
+                     StatusDot::colour(alerte.status),
+                     groupe,
+                     alerte.site);
+}
+
+QWidget* CarteIncidents::ligneSite(const QString& nomObjet,
+                                   QWidget* tete,
+                                   const QString& nom,
+                                   const QString& detail,
+                                   const ThemeColor& teinteDetail,
+                                   QWidget* badge,
+                                   Site* site)
+{
     auto* ligne = new elementscarte::LigneBouton;
-    ligne->setObjectName(QStringLiteral("incidents.alerte"));
+    ligne->setObjectName(nomObjet);
     auto* rangee = new QHBoxLayout(ligne);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(incidentsEspacementLigne);
-    rangee->addWidget(new StatusDot(alerte.status, incidentsTaillePoint), 0, Qt::AlignVCenter);
+    rangee->addWidget(tete, 0, Qt::AlignVCenter);
     QVBoxLayout* colonne = incidentsColonne();
-    QLabel* nom = elementscarte::texte(alerte.nom, TextStyle::body, Theme::text());
-    nom->setObjectName(QStringLiteral("nom"));
-    colonne->addWidget(nom);
-    QLabel* probleme = incidentsUneLigne(alerte.probleme, TextStyle::caption, alerte.teinteProbleme);
-    probleme->setObjectName(QStringLiteral("detail"));
-    colonne->addWidget(probleme);
+    QLabel* libelle = elementscarte::texte(nom, TextStyle::body, Theme::text());
+    libelle->setObjectName(QStringLiteral("nom"));
+    colonne->addWidget(libelle);
+    QLabel* precision = incidentsUneLigne(detail, TextStyle::caption, teinteDetail);
+    precision->setObjectName(QStringLiteral("detail"));
+    colonne->addWidget(precision);
     rangee->addLayout(colonne, 1);
-    if (alerte.groupe) {
-        auto* groupe = new TagBadge(*alerte.groupe, alerte.teinteGroupe);
-        groupe->setObjectName(QStringLiteral("groupe"));
-        rangee->addWidget(groupe, 0, Qt::AlignVCenter);
+    if (badge) {
+        rangee->addWidget(badge, 0, Qt::AlignVCenter);
     }
     rangee->addWidget(elementscarte::chevron(), 0, Qt::AlignVCenter);
     ligne->laisserPasser();
-    connect(ligne, &QAbstractButton::clicked, this, [this, site = alerte.site] { ouvrir(site); });
+    connect(ligne, &QAbstractButton::clicked, this, [this, site] { ouvrir(site); });
     return ligne;
 }
 

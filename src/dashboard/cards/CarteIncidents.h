@@ -82,6 +82,14 @@ private:
     QWidget* banniere(const IncidentsBanniere& banniere);
     QWidget* ligneContenu(const IncidentsPanne& panne);
     QWidget* ligneAlerte(const IncidentsAlerte& alerte);
+    /// A row that opens `site`: `tete`, the name over one line of detail, `badge` (may be null), the chevron.
+    QWidget* ligneSite(const QString& nomObjet,
+                       QWidget* tete,
+                       const QString& nom,
+                       const QString& detail,
+                       const ThemeColor& teinteDetail,
+                       QWidget* badge,
+                       Site* site);
     void ouvrir(Site* site);
 
     static QCoro::Task<>

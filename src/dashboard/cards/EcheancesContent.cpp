@@ -13,7 +13,7 @@ constexpr qint64 echeancesLoin = 90;   // beyond: all is well
 constexpr qint64 echeancesProche = 30; // up to: overdue colour
 } // namespace
 
-EcheancesBadge echeancesBadge(qint64 jours, const QDateTime& date, Language language)
+PastilleEcheance echeancesBadge(qint64 jours, const QDateTime& date, Language language)
 {
     const ThemeColor& couleur = jours > echeancesLoin     ? Theme::ok()
                                 : jours > echeancesProche ? Theme::amber()

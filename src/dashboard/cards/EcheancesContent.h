@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/navigation/SidebarItem.h"
+#include "hosting/deadlines/Echeances.h"
 #include "model/Language.h"
 #include "platform/ui/theme/ThemeColor.h"
 
@@ -15,15 +16,6 @@ class Site;
 // What the deadlines card shows: the six nearest renewals and certificate expiries, computed without
 // widgets.
 
-/// The badge of a deadline: its text and colour.
-struct EcheancesBadge
-{
-    QString texte;
-    ThemeColor couleur;
-
-    bool operator==(const EcheancesBadge&) const = default;
-};
-
 struct EcheancesLigne
 {
     QString id;
@@ -31,7 +23,7 @@ struct EcheancesLigne
     QString symbole;
     ThemeColor teinte;
     bool renouvellementAuto = false; // the circular arrows after the name (never on a certificate)
-    EcheancesBadge badge;
+    PastilleEcheance badge;
     SidebarItem cible;
 
     bool operator==(const EcheancesLigne&) const = default;
@@ -55,4 +47,4 @@ EcheancesContent echeancesContent(const QList<DomaineGere*>& domaines,
                                   Language language);
 
 /// The badge of a deadline on `date` with `jours` days left (negative once past).
-EcheancesBadge echeancesBadge(qint64 jours, const QDateTime& date, Language language);
+PastilleEcheance echeancesBadge(qint64 jours, const QDateTime& date, Language language);

@@ -38,24 +38,6 @@ QSize LigneBouton::minimumSizeHint() const
 
 void LigneBouton::paintEvent(QPaintEvent*) { }
 
-Separateur::Separateur(QWidget* parent)
-    : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(1);
-}
-
-QSize Separateur::sizeHint() const
-{
-    return {1, 1};
-}
-
-void Separateur::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::panelStroke().resolved(this));
-}
-
 Capsule::Capsule(QString texte, ThemeColor couleur, Style style, QWidget* parent)
     : QWidget(parent)
     , m_texte(std::move(texte))

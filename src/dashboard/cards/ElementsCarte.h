@@ -33,20 +33,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-/// A thin horizontal line in the panel's outline colour.
-class Separateur : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit Separateur(QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 /// A short text in its colour on a capsule of the same colour, faint.
 class Capsule : public QWidget
 {

@@ -68,21 +68,6 @@ IncidentsBanniere incidentsBanniere(const IncidentsSources& sources)
     }
     return banniere;
 }
-
-const ThemeColor& incidentsTeinte(SiteStatus status)
-{
-    switch (status) {
-    case SiteStatus::ok:
-        return Theme::ok();
-    case SiteStatus::warn:
-        return Theme::amber();
-    case SiteStatus::down:
-        return Theme::down();
-    case SiteStatus::unknown:
-        break;
-    }
-    return Theme::secondaryText();
-}
 } // namespace
 
 bool incidentsBackupConfiguree(const QString& backupDir)
@@ -131,7 +116,6 @@ IncidentsContent incidentsContent(const IncidentsSources& sources)
         alerte.status = site->status();
         alerte.nom = site->name;
         alerte.probleme = site->issueText(language);
-        alerte.teinteProbleme = incidentsTeinte(alerte.status);
         if (site->group) {
             alerte.groupe = site->group->name;
             alerte.teinteGroupe = ThemeColor::fixed(site->group->colorHex);

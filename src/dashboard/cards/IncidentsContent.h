@@ -58,8 +58,7 @@ struct IncidentsAlerte
     Site* site = nullptr;
     SiteStatus status = SiteStatus::unknown;
     QString nom;
-    QString probleme;
-    ThemeColor teinteProbleme = ThemeColor::fixed(QString());
+    QString probleme;                // in the status's colour
     std::optional<QString> groupe{}; // the group's name, when the site has one
     ThemeColor teinteGroupe = ThemeColor::fixed(QString());
     bool separateur = false; // a divider follows: every row but the last

@@ -4,6 +4,7 @@
 #include "dashboard/CarteRepliable.h"
 #include "dashboard/TuileBouton.h"
 #include "dashboard/cards/ElementsCarte.h"
+#include "hosting/deadlines/WidgetsEcheance.h"
 #include "platform/async/Detach.h"
 #include "platform/ui/controls/AdaptiveGridLayout.h"
 #include "platform/ui/controls/BusyIndicator.h"
@@ -135,7 +136,7 @@ void VueRapideConsole::dessinerNouveautes()
     auto* separateur = new QWidget;
     auto* marge = new QVBoxLayout(separateur);
     marge->setContentsMargins(0, 2, 0, 2);
-    marge->addWidget(new elementscarte::Separateur);
+    marge->addWidget(new SeparateurCarte);
     m_lignes->addWidget(separateur);
 
     auto* entete = new QHBoxLayout;
