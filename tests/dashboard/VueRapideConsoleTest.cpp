@@ -149,7 +149,16 @@ TEST(VueRapideConsoleTest, TilesAndNewsFollowTheConsole)
         EXPECT_TRUE(tile.fields.detail.isEmpty());
     }
     EXPECT_EQ(figures.tuiles[0].fields.tint, Theme::amber());
-    EXPECT_TRUE(figures.tuiles[3].tooltip.startsWith(u"FreeScout announces what happens"_s));
+    EXPECT_EQ(figures.tuiles[3].tooltip,
+              u"FreeScout announces what happens — a new request, a customer reply, a reply sent, a status change. "
+              u"The server files those announcements in a queue the app reads: it knows what changed since your last "
+              u"visit without re-comparing every ticket. Reading marks nothing; “Mark all as seen” is what "
+              u"acknowledges."_s);
+    EXPECT_EQ(vueRapideConsoleContent({}).tuiles[3].tooltip,
+              u"FreeScout annonce lui-même ce qui arrive — nouvelle demande, réponse d'un client, réponse envoyée, "
+              u"changement d'état. Le serveur range ces annonces dans une file que l'app vient lire : elle sait ainsi "
+              u"ce qui a changé depuis votre dernier passage, sans recomparer tous les tickets. Lire ne marque rien ; "
+              u"c'est « Tout marquer comme vu » qui acquitte."_s);
     EXPECT_EQ(figures.tuiles[4].fields.tint, ThemeColor::fixed(u"e37bd4"_s));
     EXPECT_FALSE(vueRapideConsoleContent({}).visible) << "not configured: no card";
     EXPECT_TRUE(vueRapideConsoleContent({}).chargement);
