@@ -130,7 +130,7 @@ CarteRepliable::CarteRepliable(Options options,
     m_entete->setFlat(true);
     m_entete->setCursor(Qt::PointingHandCursor);
     m_entete->setAccessibleName(m_options.titre);
-    m_entete->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
+    // Flat, without a style sheet: one would cut the title off the window's palette (dark text on a dark card).
     auto* label = new QHBoxLayout(m_entete);
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(carteHeaderSpacing);

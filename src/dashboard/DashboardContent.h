@@ -67,6 +67,8 @@ struct DashboardTile
     TileForm form = TileForm::plain;
     Site* site = nullptr;
     SidebarItem item{};
+
+    bool operator==(const DashboardTile&) const = default;
 };
 
 /// The shared backup tile: the date of the last backup or the word for never, the days since, and the

@@ -3,6 +3,10 @@
 #include "analytics/AnalyticsStore.h"
 #include "app/startup/AppMonitor.h"
 #include "console/Console.h"
+#include "dashboard/TuileBouton.h"
+#include "dashboard/cards/CarteEcheances.h"
+#include "dashboard/cards/CarteIncidents.h"
+#include "dashboard/cards/VueRapideConsole.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
@@ -49,32 +53,6 @@ constexpr int dashboardCardMinimum = 300;
 constexpr int dashboardCardSpacing = 16;
 constexpr double dashboardReportFreshness = 300;
 constexpr auto dashboardTickInterval = std::chrono::minutes(1);
-
-// Draws a tile as a button without any button look: a tappable tile looks exactly like a plain one.
-class DashboardTileButton : public QPushButton
-{
-public:
-    explicit DashboardTileButton(QWidget* tile)
-    {
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(tile);
-    }
-
-    QSize sizeHint() const override
-    {
-        return layout()->sizeHint();
-    }
-    QSize minimumSizeHint() const override
-    {
-        return layout()->minimumSize();
-    }
-};
 } // namespace
 
 const QStringList& DashboardView::cardKeys()
@@ -206,6 +184,15 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
     }
     m_columnLayout->addStretch(1);
 
+    // The cards, each in its slot; a card with nothing to show hides itself, and its slot with it.
+    m_vueRapideConsole = new VueRapideConsole(m_environment.console, language, m_environment.pousser);
+    cardSlot(QStringLiteral("console"))->layout()->addWidget(m_vueRapideConsole);
+    m_incidentsCard = new CarteIncidents(
+        {m_environment.context, m_environment.settings, m_environment.pousserSite, m_environment.pousser});
+    cardSlot(QStringLiteral("incidents"))->layout()->addWidget(m_incidentsCard);
+    m_echeancesCard = new CarteEcheances(language, m_environment.pousser);
+    cardSlot(QStringLiteral("echeances"))->layout()->addWidget(m_echeancesCard);
+
     auto* titre =
         titrePage(m_scroll, dashboardTitle(language), QStringLiteral("gauge.with.needle"), Theme::sky(), QString());
     auto* layout = new QVBoxLayout(this);
@@ -303,9 +290,29 @@ void DashboardView::refresh()
     m_content = dashboardContent(sources());
     drawHeader();
     drawTiles();
+    drawCards();
     for (const auto& [key, slot] : m_slots) {
-        slot->setVisible(slot->layout()->count() > 0);
+        bool shown = false;
+        for (int index = 0; index < slot->layout()->count(); ++index) {
+            const QWidget* card = slot->layout()->itemAt(index)->widget();
+            shown = shown || (card && !card->isHidden());
+        }
+        slot->setVisible(shown);
     }
+}
+
+void DashboardView::drawCards()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const Language language = m_environment.settings.language();
+    m_vueRapideConsole->afficher(vueRapideConsoleContent(
+        vueRapideConsoleSources(m_environment.console, m_affiliations->results().size(), now, language)));
+    m_incidentsCard->afficher(m_content.aggregates.alerts, m_content.aggregates.contenuEnPanne);
+    m_echeancesCard->afficher(echeancesContent(m_domainesGeres->results(),
+                                               m_fournisseursGeres->results(),
+                                               m_content.aggregates.monitored,
+                                               now,
+                                               language));
 }
 
 void DashboardView::drawHeader()
@@ -370,8 +377,8 @@ QWidget* DashboardView::tileWidget(const DashboardTile& tile)
     auto* kpi = new KPITile(tile.fields);
     QWidget* widget = kpi;
     if (tile.form != TileForm::plain) {
-        auto* button = new DashboardTileButton(kpi);
-        connect(button, &QPushButton::clicked, this, [this, key = tile.key] {
+        auto* button = new TuileBouton(kpi);
+        connect(button, &QAbstractButton::clicked, this, [this, key = tile.key] {
             for (const DashboardTile& current : std::as_const(m_content.tiles)) {
                 if (current.key == key) {
                     activate(current);

@@ -25,6 +25,9 @@ class QScrollArea;
 class QVBoxLayout;
 class XcodeAppsStore;
 class AdaptiveGridLayout;
+class CarteEcheances;
+class CarteIncidents;
+class VueRapideConsole;
 class Credential;
 class DevDomaine;
 class DomaineGere;
@@ -104,6 +107,7 @@ private:
     DashboardSources sources() const;
     void drawHeader();
     void drawTiles();
+    void drawCards();
     QWidget* tileWidget(const DashboardTile& tile);
     void activate(const DashboardTile& tile);
     void scrollToIncidents();
@@ -129,6 +133,9 @@ private:
     QWidget* m_tilesBox;
     AdaptiveGridLayout* m_tilesGrid;
     std::map<QString, QWidget*> m_slots;
+    VueRapideConsole* m_vueRapideConsole = nullptr;
+    CarteIncidents* m_incidentsCard = nullptr;
+    CarteEcheances* m_echeancesCard = nullptr;
     ClockTimer* m_tick;
     bool m_refreshPending = false;
     qint64 m_recomputes = 0;

@@ -91,6 +91,8 @@ const DashboardTile* dashboardTile(const DashboardContent& content, const QStrin
     }
     return nullptr;
 }
+// The tile points into the content: a temporary would be gone before the tile is read.
+const DashboardTile* dashboardTile(DashboardContent&& content, const QString& key) = delete;
 
 double dashboardSecondsAgo(qint64 seconds)
 {
@@ -307,7 +309,8 @@ TEST(DashboardTilesTest, ServerBackupProvider)
     {
         Records r;
         r.fournisseur(QStringLiteral("A"), true, dashboardNow.addSecs(-2592000));
-        const DashboardTile* tile = dashboardTile(dashboardContent(r.sources()), QStringLiteral("serverBackup"));
+        const DashboardContent content = dashboardContent(r.sources());
+        const DashboardTile* tile = dashboardTile(content, QStringLiteral("serverBackup"));
         ASSERT_NE(tile, nullptr);
         EXPECT_FALSE(tile->fields.alarme) << "exactly 30 days is not overdue";
     }
@@ -317,7 +320,9 @@ TEST(DashboardTilesTest, ServerBackupProvider)
         Fournisseur* never = r.fournisseur(QStringLiteral("B"), true, std::nullopt);
         r.fournisseur(QStringLiteral("C"), true, std::nullopt);
         EXPECT_EQ(dashboardServerBackupProvider(r.sources().fournisseursGeres), never);
-        const DashboardTile* tile = dashboardTile(dashboardContent(r.sources()), QStringLiteral("serverBackup"));
+        const DashboardContent content = dashboardContent(r.sources());
+        const DashboardTile* tile = dashboardTile(content, QStringLiteral("serverBackup"));
+        ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->fields.value, QStringLiteral("jamais"));
         EXPECT_TRUE(tile->fields.alarme);
     }

@@ -272,7 +272,7 @@ TEST(DashboardViewTest, DrawsOnTheNightColourInBothAppearances)
     f.site(u"Blog"_s, SiteStatus::ok, true)->lastResponseMs = 120;
     f.site(u"Shop"_s, SiteStatus::warn, true)->lastCertDays = 12;
     ASSERT_TRUE(VRN_ENREGISTRER(f.context()));
-    DashboardView* page = f.page();
+    DashboardView* page = f.page(1200); // room under the cards: the bottom shows the backdrop
     page->show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const QString& symbol : {u"gauge.with.needle"_s,

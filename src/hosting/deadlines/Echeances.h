@@ -72,6 +72,8 @@ struct PastilleEcheance
 {
     QString texte;
     ThemeColor couleur;
+
+    bool operator==(const PastilleEcheance&) const = default;
 };
 /// From a record's end date and its days left (see Fournisseur::joursRestants); "no date" when either is
 /// missing.

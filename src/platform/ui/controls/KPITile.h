@@ -27,6 +27,8 @@ public:
         ThemeColor tint;
         bool alarme = false;
         QString detail; // may be empty: the tile then has two lines
+
+        bool operator==(const Fields&) const = default;
     };
 
     // What the tile is drawn with under one appearance.

@@ -50,6 +50,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("info.circle"), 0xF2FD},                         // information-outline
         {QStringLiteral("info.circle.fill"), 0xF2FC},                    // information
         {QStringLiteral("slider.horizontal.3"), 0xF62E},                 // tune
+        {QStringLiteral("bell"), 0xF09A},                                // bell
         {QStringLiteral("bell.badge.fill"), 0xF09E},                     // bell-ring
         {QStringLiteral("antenna.radiowaves.left.and.right"), 0xF002},   // access-point
         {QStringLiteral("plus.circle"), 0xF419},                         // plus-circle-outline

@@ -1,0 +1,317 @@
+#include "dashboard/cards/CarteIncidents.h"
+
+#include "backup/SauvegardeGit.h"
+#include "backup/xcode/SauvegardeXcode.h"
+#include "dashboard/CarteRepliable.h"
+#include "dashboard/cards/ElementsCarte.h"
+#include "hosting/deadlines/WidgetsEcheance.h"
+#include "kit/StatusDot.h"
+#include "model/AppSettings.h"
+#include "model/sites/Site.h"
+#include "platform/async/Detach.h"
+#include "platform/ui/controls/SymbolIcons.h"
+#include "platform/ui/controls/TagBadge.h"
+#include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
+#include "vault/VaultSession.h"
+#include "vault/liste/LibelleElide.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace
+{
+constexpr int incidentsEspacement = 10;
+constexpr int incidentsEspacementLigne = 10;
+constexpr int incidentsEspacementColonne = 2;
+constexpr int incidentsTaillePoint = 10;
+constexpr int incidentsMargeToutVaBien = 4;
+const QString incidentsJonction = QStringLiteral(" \u00B7 ");
+
+QVBoxLayout* incidentsColonne()
+{
+    auto* colonne = new QVBoxLayout;
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(incidentsEspacementColonne);
+    return colonne;
+}
+
+QLabel* incidentsUneLigne(const QString& texte, TextStyle style, const ThemeColor& couleur)
+{
+    auto* label = new LibelleElide(texte, Qt::ElideRight);
+    label->setFont(textstyle::font(style));
+    themed::setTextColour(*label, couleur);
+    return label;
+}
+
+// The bordered button in a tint, for the banner's one prominent action.
+void incidentsTeinter(QPushButton& bouton, const ThemeColor& teinte)
+{
+    themed::follow(bouton, [&bouton, teinte] {
+        const Appearance appearance = themed::appearanceAround(bouton);
+        QPalette palette = bouton.palette();
+        palette.setColor(QPalette::Button, teinte.resolved(appearance));
+        palette.setColor(QPalette::ButtonText, Qt::black);
+        bouton.setPalette(palette);
+    });
+}
+} // namespace
+
+CarteIncidents::CarteIncidents(Environment environment, QWidget* parent)
+    : CardBackground(nullptr, parent)
+    , m_environment(std::move(environment))
+    , m_carte(nullptr)
+    , m_contenu(new QWidget)
+    , m_lignes(new QVBoxLayout(m_contenu))
+{
+    setObjectName(QStringLiteral("dashboard.incidents"));
+    Services& services = m_environment.services;
+    if (!services.sauvegardeComplete) {
+        services.sauvegardeComplete = [](store::ModelContext& context) {
+            return SauvegardeGit::executer(context);
+        };
+    }
+    if (!services.sauvegardeXcode) {
+        services.sauvegardeXcode = [](QString destination, QString clePublique, QString dossierXcode) {
+            return SauvegardeXcode::executer(std::move(destination), std::move(clePublique), std::move(dossierXcode));
+        };
+    }
+    m_lignes->setContentsMargins(0, 0, 0, 0);
+    m_lignes->setSpacing(incidentsEspacement);
+    const QString titre = incidentsContent({.language = m_environment.settings.language()}).titre;
+    m_carte = new CarteRepliable({QStringLiteral("incidents"), titre, std::nullopt, Theme::horizon()},
+                                 nullptr,
+                                 m_contenu,
+                                 m_environment.etat);
+    setContent(m_carte);
+    recalculer();
+}
+
+void CarteIncidents::afficher(const QList<Site*>& alerts, const QList<Site*>& contenuEnPanne)
+{
+    m_alerts = alerts;
+    m_contenuEnPanne = contenuEnPanne;
+    recalculer();
+}
+
+void CarteIncidents::lancerSauvegardeCoffre()
+{
+    if (m_backupEnCours) {
+        return;
+    }
+    m_backupEnCours = true; // the button goes grey now; the status keeps its text until the outcome
+    recalculer();
+    async::detach(lancement(QPointer<CarteIncidents>(this),
+                            m_environment.services,
+                            m_environment.context,
+                            m_environment.settings));
+}
+
+QCoro::Task<> CarteIncidents::lancement(QPointer<CarteIncidents> carte,
+                                        Services services,
+                                        store::ModelContext& context,
+                                        AppSettings& settings)
+{
+    VaultSession& session = services.session ? *services.session : VaultSession::shared();
+    if (!co_await session.unlock()) {
+        if (carte) {
+            carte->terminer(incidentsAuthentificationRefusee(settings.language()));
+        }
+        co_return;
+    }
+    QStringList textes;
+    if (settings.backupEnRetard()) {
+        textes.append(co_await services.sauvegardeComplete(context));
+    }
+    // Read again: the full backup took its time, and the settings may have changed meanwhile.
+    if (settings.xcodeBackupEnRetard()) {
+        textes.append(
+            co_await services.sauvegardeXcode(settings.backupDir(), settings.agePublicKey(), settings.xcodeDir()));
+    }
+    if (textes.isEmpty()) {
+        textes.append(co_await services.sauvegardeComplete(context));
+    }
+    if (carte) {
+        carte->terminer(textes.join(incidentsJonction));
+    }
+}
+
+void CarteIncidents::terminer(const QString& statut)
+{
+    m_backupStatut = statut;
+    m_backupEnCours = false;
+    recalculer();
+}
+
+void CarteIncidents::recalculer()
+{
+    const AppSettings& settings = m_environment.settings;
+    IncidentsContent content = incidentsContent({settings.backupEnRetard(),
+                                                 settings.xcodeBackupEnRetard(),
+                                                 settings.sauvegardeLaPlusAncienne(),
+                                                 settings.backupDir(),
+                                                 m_alerts,
+                                                 m_contenuEnPanne,
+                                                 m_backupStatut,
+                                                 m_backupEnCours,
+                                                 settings.language()});
+    if (m_dessine && content == m_content) {
+        return; // nothing changed: the rows stay, with their hover and focus
+    }
+    m_content = std::move(content);
+    m_dessine = true;
+    dessiner();
+}
+
+void CarteIncidents::dessiner()
+{
+    elementscarte::vider(m_lignes);
+    if (m_content.banniere) {
+        m_lignes->addWidget(banniere(*m_content.banniere));
+        if (m_content.separateurBanniere) {
+            m_lignes->addWidget(new SeparateurCarte);
+        }
+    }
+    for (const IncidentsPanne& panne : std::as_const(m_content.pannes)) {
+        m_lignes->addWidget(ligneContenu(panne));
+    }
+    if (m_content.toutVaBien) {
+        auto* ligne = new QWidget;
+        ligne->setObjectName(QStringLiteral("incidents.toutVaBien"));
+        auto* rangee = new QHBoxLayout(ligne);
+        rangee->setContentsMargins(0, incidentsMargeToutVaBien, 0, incidentsMargeToutVaBien);
+        rangee->setSpacing(8);
+        rangee->addWidget(elementscarte::symbole(QStringLiteral("checkmark.seal.fill"), Theme::ok(), TextStyle::body),
+                          0,
+                          Qt::AlignVCenter);
+        QLabel* texte = elementscarte::texte(*m_content.toutVaBien, TextStyle::body, Theme::secondaryText());
+        texte->setObjectName(QStringLiteral("incidents.toutVaBien.texte"));
+        rangee->addWidget(texte, 0, Qt::AlignVCenter);
+        rangee->addStretch(1);
+        m_lignes->addWidget(ligne);
+    }
+    for (const IncidentsAlerte& alerte : std::as_const(m_content.alertes)) {
+        m_lignes->addWidget(ligneAlerte(alerte));
+        if (alerte.separateur) {
+            m_lignes->addWidget(new SeparateurCarte);
+        }
+    }
+}
+
+QWidget* CarteIncidents::banniere(const IncidentsBanniere& banniere)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(QStringLiteral("incidents.banniere"));
+    auto* rangee = new QHBoxLayout(widget);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(incidentsEspacementLigne);
+    QLabel* symbole = elementscarte::symbole(banniere.symbole, banniere.teinte, TextStyle::title2);
+    symbole->setObjectName(QStringLiteral("incidents.banniere.symbole"));
+    rangee->addWidget(symbole, 0, Qt::AlignVCenter);
+    QVBoxLayout* colonne = incidentsColonne();
+    QLabel* ligne = elementscarte::texte(banniere.ligne, TextStyle::callout, Theme::text());
+    ligne->setObjectName(QStringLiteral("incidents.banniere.ligne"));
+    ligne->setWordWrap(true);
+    colonne->addWidget(ligne);
+    if (!banniere.statut.isEmpty()) {
+        QLabel* statut = elementscarte::texte(banniere.statut, TextStyle::caption, Theme::secondaryText());
+        statut->setObjectName(QStringLiteral("incidents.banniere.statut"));
+        statut->setWordWrap(true);
+        colonne->addWidget(statut);
+    }
+    rangee->addLayout(colonne, 1);
+
+    auto* action = new QPushButton(banniere.action);
+    const ThemeColor teinteSymbole = banniere.configuree ? ThemeColor::fixed(QStringLiteral("#000000")) : Theme::text();
+    themed::follow(*action, [action, nom = banniere.actionSymbole, teinteSymbole] {
+        action->setIcon(symbols::icon(nom, teinteSymbole.resolved(themed::appearanceAround(*action))));
+    });
+    action->setFont(textstyle::font(TextStyle::footnote));
+    if (banniere.configuree) {
+        action->setObjectName(QStringLiteral("incidents.sauvegarder"));
+        incidentsTeinter(*action, Theme::amber());
+        action->setEnabled(banniere.actionActive);
+        connect(action, &QPushButton::clicked, this, &CarteIncidents::lancerSauvegardeCoffre);
+    } else {
+        action->setObjectName(QStringLiteral("incidents.configurer"));
+        connect(action, &QPushButton::clicked, this, [this] {
+            if (m_environment.pousser) {
+                m_environment.pousser(SidebarItem::section(AppSection::settings));
+            }
+        });
+    }
+    rangee->addWidget(action, 0, Qt::AlignVCenter);
+    return widget;
+}
+
+QWidget* CarteIncidents::ligneContenu(const IncidentsPanne& panne)
+{
+    QLabel* symbole = elementscarte::symbole(QStringLiteral("antenna.radiowaves.left.and.right.slash"),
+                                             Theme::amber(),
+                                             TextStyle::body);
+    return ligneSite(QStringLiteral("incidents.contenu"),
+                     symbole,
+                     panne.nom,
+                     panne.erreur,
+                     Theme::amber(),
+                     nullptr,
+                     panne.site);
+}
+
+QWidget* CarteIncidents::ligneAlerte(const IncidentsAlerte& alerte)
+{
+    TagBadge* groupe = nullptr;
+    if (alerte.groupe) {
+        groupe = new TagBadge(*alerte.groupe, alerte.teinteGroupe);
+        groupe->setObjectName(QStringLiteral("groupe"));
+    }
+    return ligneSite(QStringLiteral("incidents.alerte"),
+                     new StatusDot(alerte.status, incidentsTaillePoint),
+                     alerte.nom,
+                     alerte.probleme,
+                     StatusDot::colour(alerte.status),
+                     groupe,
+                     alerte.site);
+}
+
+QWidget* CarteIncidents::ligneSite(const QString& nomObjet,
+                                   QWidget* tete,
+                                   const QString& nom,
+                                   const QString& detail,
+                                   const ThemeColor& teinteDetail,
+                                   QWidget* badge,
+                                   Site* site)
+{
+    auto* ligne = new elementscarte::LigneBouton;
+    ligne->setObjectName(nomObjet);
+    auto* rangee = new QHBoxLayout(ligne);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(incidentsEspacementLigne);
+    rangee->addWidget(tete, 0, Qt::AlignVCenter);
+    QVBoxLayout* colonne = incidentsColonne();
+    QLabel* libelle = elementscarte::texte(nom, TextStyle::body, Theme::text());
+    libelle->setObjectName(QStringLiteral("nom"));
+    colonne->addWidget(libelle);
+    QLabel* precision = incidentsUneLigne(detail, TextStyle::caption, teinteDetail);
+    precision->setObjectName(QStringLiteral("detail"));
+    colonne->addWidget(precision);
+    rangee->addLayout(colonne, 1);
+    if (badge) {
+        rangee->addWidget(badge, 0, Qt::AlignVCenter);
+    }
+    rangee->addWidget(elementscarte::chevron(), 0, Qt::AlignVCenter);
+    ligne->laisserPasser();
+    connect(ligne, &QAbstractButton::clicked, this, [this, site] { ouvrir(site); });
+    return ligne;
+}
+
+void CarteIncidents::ouvrir(Site* site)
+{
+    if (site && !site->isDeleted() && m_environment.pousserSite) {
+        m_environment.pousserSite(*site);
+    }
+}
