@@ -208,6 +208,7 @@ TEST_F(CommandesSauvegarde, ADestinationOfSpacesIsRefusedBeforeAnyAuthentication
 {
     store::ModelContext& context = ouvrirBase();
     AppSettings::shared().setBackupDir(QStringLiteral(" \t  "));
+    Presenter::setNextChoice(0); // "OK"
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
 
@@ -223,6 +224,7 @@ TEST_F(CommandesSauvegarde, ARefusedAuthenticationWritesNothing)
 {
     store::ModelContext& context = ouvrirBase();
     m_authentification.answers = {Answer::refused};
+    Presenter::setNextChoice(0); // "OK"
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
     attendreFin();
@@ -307,6 +309,7 @@ TEST_F(CommandesSauvegarde, AFailingRunShowsItsTextAndOffersTheFinderOnlyWithADa
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         Presenter::reset();
+        Presenter::setNextChoice(0); // "OK"
         c.preparer();
 
         SauvegardeComplete::sauvegarderDepuisMenu(context);
@@ -390,6 +393,7 @@ TEST_F(CommandesSauvegarde, WithNoStoreAFolderWithoutTheDatabaseIsOnlyExplained)
 {
     const QString dossier = dossierAvec(QStringLiteral("2024-01-01_0800"), {QStringLiteral("coffre.json")});
     Presenter::setNextPath(QDir(dossier).filePath(QStringLiteral("coffre.json")));
+    Presenter::setNextChoice(0); // "OK"
 
     SauvegardeComplete::restaurerDepuisMenu(nullptr);
 
@@ -415,7 +419,8 @@ TEST_F(CommandesSauvegarde, FullRestoreStagesAndRelaunchesOnlyAfterAGrantedAuthe
     // Refused: nothing staged, nothing started.
     m_authentification.answers = {Answer::refused};
     Presenter::setNextPath(dossier);
-    Presenter::setNextChoice(0);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the refusal's "OK"
     SauvegardeComplete::restaurerDepuisMenu(nullptr);
     attendreFin();
     ASSERT_EQ(Presenter::messages().size(), 2);
@@ -468,7 +473,8 @@ TEST_F(CommandesSauvegarde, AMergeShowsItsSummary)
     ASSERT_TRUE(context.save().ok());
 
     Presenter::setNextPath(dossier);
-    Presenter::setNextChoice(0);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the summary's "OK"
     SauvegardeComplete::restaurerDepuisMenu(&context);
     attendreFin();
 

@@ -159,7 +159,8 @@ std::optional<QString> Presenter::chooseItem(QWidget* parent,
                                              const QString& title,
                                              const QString& message,
                                              const QString& start,
-                                             const QString& accept)
+                                             const QString& accept,
+                                             const QString& cancel)
 {
     state().pickerTitles.append(title);
     state().acceptLabels.append(accept);
@@ -172,6 +173,9 @@ std::optional<QString> Presenter::chooseItem(QWidget* parent,
     dialog.setOption(QFileDialog::DontUseNativeDialog); // the native one cannot take a file or a folder
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, accept);
+    if (!cancel.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Reject, cancel);
+    }
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* label = new QLabel(message, &dialog);
         label->setObjectName(QStringLiteral("pickerMessage"));
