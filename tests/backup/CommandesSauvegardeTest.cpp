@@ -662,8 +662,8 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
             ASSERT_NE(panneau, nullptr);
             const auto* label = panneau->findChild<QLabel*>(QStringLiteral("pickerMessage"));
             message = label ? label->text() : QString();
+            panneau->selectFile(complet); // Qt would retitle the button "Open" on a folder
             boutonsPanneau = commandesTextesDesBoutons(panneau);
-            panneau->selectFile(complet);
             commandesCapturer(panneau, QStringLiteral("picker") + suffixe);
             commandesRepondre([&](QWidget* confirmation) {
                 texteConfirmation = qobject_cast<QMessageBox*>(confirmation)->informativeText()

@@ -1,9 +1,11 @@
 #include "platform/ui/Presenter.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <deque>
@@ -175,6 +177,22 @@ std::optional<QString> Presenter::chooseItem(QWidget* parent,
     dialog.setLabelText(QFileDialog::Accept, accept);
     if (!cancel.isEmpty()) {
         dialog.setLabelText(QFileDialog::Reject, cancel);
+    }
+    // Qt renames the confirm button "Open" while a folder is selected (to go into it); here a folder is an
+    // answer too, so the button keeps its own title.
+    if (auto* boutons = dialog.findChild<QDialogButtonBox*>()) {
+        const auto retitrer = [boutons, accept] {
+            for (QAbstractButton* bouton : boutons->buttons()) {
+                if (boutons->buttonRole(bouton) == QDialogButtonBox::AcceptRole && bouton->text() != accept) {
+                    bouton->setText(accept);
+                }
+            }
+        };
+        QObject::connect(&dialog, &QFileDialog::currentChanged, boutons, retitrer);
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, boutons, retitrer);
+        if (auto* nom = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            QObject::connect(nom, &QLineEdit::textChanged, boutons, retitrer);
+        }
     }
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* label = new QLabel(message, &dialog);
