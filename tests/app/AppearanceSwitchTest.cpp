@@ -159,9 +159,10 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::MailboxView{}),          // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
         Destination(Destination::DeveloppementView{}),
-        Destination(Destination::SettingsView{}),  // the settings window's page, also the section's
-        Destination(Destination::DashboardView{}), // no page registered: the placeholder
-        Destination(Destination::AffiliationView{}),      // behind the vault lock
+        Destination(Destination::XcodeAppsView{}),   // no project: the backup card and the folder line
+        Destination(Destination::SettingsView{}),    // the settings window's page, also the section's
+        Destination(Destination::DashboardView{}),   // no page registered: the placeholder
+        Destination(Destination::AffiliationView{}), // behind the vault lock
     };
     std::set<Destination::Page> covered;
     for (const Destination& destination : destinations) {
