@@ -142,6 +142,8 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
 
 TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
 {
+    // A repository backup made once: the Xcode apps page's only card then shows its date in the text colour.
+    AppSettings::shared().setLastXcodeBackupAt(1.7e9);
     const std::vector<Destination> destinations = {
         Destination(Destination::HelpView{}),
         Destination(Destination::LiensView{FamilleLiens::google}),
