@@ -339,6 +339,10 @@ TEST_F(XcodeAppsViewTest, ABackupRunsWithTheSettingsOfThePressAndOutlivesThePage
     ASSERT_TRUE(processEventsUntil([&] { return !visibles<QLabel>(*vue, u"sauvegardeStatut"_s).isEmpty(); }));
     EXPECT_EQ(visibles<QLabel>(*vue, u"sauvegardeStatut"_s)[0]->text(), u"2 dépôts sauvegardés (bundles chiffrés)"_s);
     EXPECT_EQ(visibles<QPushButton>(*vue, u"sauvegarderButton"_s).size(), 1);
+    const QString captures = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    if (!captures.isEmpty()) {
+        vue->grab().save(QDir(captures).filePath(u"xcode-apps-sauvegarde.png"_s));
+    }
 
     // The page is built again while a run goes on: the old page is gone, the new one shows the new date.
     QTest::mouseClick(visibles<QPushButton>(*vue, u"sauvegarderButton"_s)[0], Qt::LeftButton);

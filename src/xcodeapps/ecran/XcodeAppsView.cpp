@@ -219,7 +219,7 @@ XcodeAppsView::XcodeAppsView(Environment environment, QWidget* parent)
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setWidgetResizable(true);
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     defilement->setWidget(feuille);
     defilement->setAutoFillBackground(false);
     defilement->viewport()->setAutoFillBackground(false);
