@@ -8,6 +8,7 @@
 #include "backup/SauvegardeGit.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeOwnerAuthenticator.h"
+#include "fakes/PrivateSessionBus.h"
 #include "fakes/WidgetImage.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/files/Files.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDBusArgument>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <qcoro/qcorofuture.h>
 
 #include <chrono>
@@ -434,6 +437,29 @@ TEST_F(SettingsSauvegardeTest, ARealBackupStampsTheDateAndOffersTheNewestDatedFo
     ASSERT_TRUE(dernier.has_value());
     EXPECT_NE(QDir(*dernier).dirName(), QStringLiteral("2000-01-01_0000"));
     EXPECT_EQ(m_vue->etat().cheminEcrit, *dernier);
+
+    // The folder button shows that folder in the file manager.
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
+    const QString gestionnaire = QStringLiteral("org.freedesktop.FileManager1");
+    const QString chemin = QStringLiteral("/org/freedesktop/FileManager1");
+    ASSERT_TRUE(bus.startObject(gestionnaire, chemin, gestionnaire)) << bus.error().toStdString();
+    ASSERT_TRUE(bus.addMethod(gestionnaire,
+                              chemin,
+                              gestionnaire,
+                              QStringLiteral("ShowItems"),
+                              QStringLiteral("ass"),
+                              QString()))
+        << bus.error().toStdString();
+    m_vue->setBusBureau(bus.connection());
+    cliquer(QStringLiteral("revelerCheminButton"));
+    std::vector<PrivateSessionBus::Call> appels;
+    ASSERT_TRUE(processEventsUntil([&] {
+        appels = bus.calls(gestionnaire, chemin);
+        return !appels.empty();
+    }));
+    EXPECT_EQ(qdbus_cast<QStringList>(appels[0].arguments[0]),
+              QStringList{QUrl::fromLocalFile(*dernier).toString(QUrl::FullyEncoded)});
 
     // For a person to look at, light and dark.
     const QString captures = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
