@@ -53,6 +53,7 @@
 #include "wordpress/boutique/BoutiqueCard.h"
 #include "writing/compose/ComposeView.h"
 #include "xcodeapps/XcodeAppsStore.h"
+#include "xcodeapps/ecran/XcodeAppsView.h"
 
 namespace
 {
@@ -134,6 +135,10 @@ AppServices appServices()
                                   arguments.pousser,
                                   arguments.pousserSite},
                                  parent);
+    };
+    services.pages[Destination::Page::xcodeAppsView] =
+        [](const Destination&, const PageArguments& arguments, QWidget* parent) -> QWidget* {
+        return new XcodeAppsView({XcodeAppsStore::shared(), AppSettings::shared(), arguments.pousser}, parent);
     };
     services.pages[Destination::Page::helpView] = [](const Destination&, const PageArguments&, QWidget* parent) {
         return new HelpView(parent);

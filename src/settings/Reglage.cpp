@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 
 namespace reglage
@@ -168,6 +169,24 @@ void lier(QLineEdit& champ, AppSettings& settings, AppSettings::Setting setting,
                              champ.setText(valeur);
                          }
                      });
+}
+
+void lier(QPlainTextEdit& zone, AppSettings& settings, AppSettings::Setting setting)
+{
+    zone.setPlainText(settings.value(setting).toString());
+    QObject::connect(&zone, &QPlainTextEdit::textChanged, &zone, [&zone, &settings, setting] {
+        const QString texte = zone.toPlainText();
+        if (texte != settings.value(setting).toString()) {
+            ecrire(settings, setting, texte);
+        }
+    });
+    QObject::connect(&settings, &AppSettings::changed, &zone, [&zone, &settings, setting](AppSettings::Setting change) {
+        const QString valeur = settings.value(setting).toString();
+        if (change == setting && zone.toPlainText() != valeur) {
+            const QSignalBlocker bloque(zone);
+            zone.setPlainText(valeur);
+        }
+    });
 }
 
 void lier(QComboBox& choix,

@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 
 // Two-way links between one control and one setting. A change made by the user is written at once, as it
 // is (no trimming, no check); a change of the setting from elsewhere reaches the control only when it
@@ -23,6 +24,9 @@ void lier(QAbstractButton& interrupteur, AppSettings& settings, AppSettings::Set
 
 /// A text field on a text setting; `apres` runs after each write made by the user.
 void lier(QLineEdit& champ, AppSettings& settings, AppSettings::Setting setting, std::function<void()> apres = {});
+
+/// A text area on a text setting.
+void lier(QPlainTextEdit& zone, AppSettings& settings, AppSettings::Setting setting);
 
 /// A picker on a setting, its choices given in the interface language (relabelled when it changes). A
 /// stored value that is none of the choices selects nothing and stays as it is.

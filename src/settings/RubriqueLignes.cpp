@@ -1,9 +1,15 @@
 #include "settings/RubriqueLignes.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace rubriqueLignes
 {
@@ -37,5 +43,28 @@ QLineEdit* champ(const QString& nom)
     champ->setObjectName(nom);
     champ->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
     return champ;
+}
+
+QPlainTextEdit* zone(const QString& nom, int lignesMax)
+{
+    auto* zone = new QPlainTextEdit;
+    zone->setObjectName(nom);
+    zone->setTabChangesFocus(true);
+    zone->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
+    zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // past the last line the text scrolls
+    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto ajuster = [zone, lignesMax] {
+        const qreal lignesTexte = zone->document()->documentLayout()->documentSize().height();
+        const int vues = std::clamp(int(lignesTexte), 1, lignesMax);
+        const QMargins dedans = zone->contentsMargins();
+        const int marges = int(std::ceil(2 * zone->document()->documentMargin())) + dedans.top() + dedans.bottom();
+        zone->setFixedHeight(vues * zone->fontMetrics().lineSpacing() + marges);
+    };
+    ajuster();
+    QObject::connect(zone->document()->documentLayout(),
+                     &QAbstractTextDocumentLayout::documentSizeChanged,
+                     zone,
+                     [ajuster](const QSizeF&) { ajuster(); });
+    return zone;
 }
 } // namespace rubriqueLignes

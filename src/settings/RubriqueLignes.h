@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -25,4 +26,8 @@ void ligne(QVBoxLayout& lignes, QLabel* label, QWidget* controle, bool etire = f
 
 /// A text field for an address or an identifier, typed as it is: no completion, no correction.
 QLineEdit* champ(const QString& nom);
+
+/// A text area typed as it is, one line high, growing with its text up to `lignesMax` lines (then it
+/// scrolls).
+QPlainTextEdit* zone(const QString& nom, int lignesMax);
 } // namespace rubriqueLignes

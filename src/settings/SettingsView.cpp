@@ -10,6 +10,7 @@
 #include "platform/ui/typography/TitreDePage.h"
 #include "platform/ui/typography/TitrePastille.h"
 #include "settings/EnteteSection.h"
+#include "settings/SauvegardeReglages.h"
 #include "settings/ServicesDetectes.h"
 #include "settings/SettingsContent.h"
 
@@ -207,6 +208,9 @@ SettingsView::Rubrique SettingsView::rubrique(const QString& cle)
     }
     if (cle == QLatin1String("console")) {
         return {&SettingsView::rubriqueConsole, pieds(reglages::section(cle).info)};
+    }
+    if (cle == QLatin1String("sauvegarde")) {
+        return {&SettingsView::rubriqueSauvegarde, pieds(reglagesSauvegarde::pied())};
     }
     if (cle == QLatin1String("apropos")) {
         return {&SettingsView::rubriqueAPropos, {}};

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@ class QLabel;
 class QVBoxLayout;
 class ThemeColor;
 class TitreDePage;
+class VaultSession;
 
 namespace store
 {
@@ -50,6 +52,12 @@ public:
         /// The sections built elsewhere, by key ("sauvegarde"); a section with neither its own content here
         /// nor an entry says that it is not available yet.
         std::map<QString, Rubrique> rubriques;
+        /// The gate in front of the age private key; null: VaultSession::shared(). Must outlive the page.
+        VaultSession* session = nullptr;
+        /// The full backup run (returns the text to show); empty: SauvegardeGit::executer.
+        std::function<QCoro::Task<QString>(store::ModelContext&)> sauvegarder = {};
+        /// The restore dialogue; empty: SauvegardeComplete::restaurerDepuisMenu.
+        std::function<void(store::ModelContext*)> restaurer = {};
     };
 
     explicit SettingsView(Environment environment, QWidget* parent = nullptr);
@@ -107,6 +115,7 @@ public:
     QWidget* piedRedaction();
     QWidget* rubriqueApps();
     QWidget* rubriqueConsole();
+    QWidget* rubriqueSauvegarde();
     QWidget* rubriqueAPropos();
     /// A caption footer in the secondary colour.
     QWidget* pied(const LString& texte);
@@ -115,6 +124,22 @@ public:
     void choisirDossierXcode();
     /// Shows the Xcode projects folder in the file manager, a leading "~" expanded first.
     void revelerDossierXcode();
+    /// Asks for the backup folder and stores its absolute path; a cancel changes nothing.
+    void choisirDossier();
+    /// Runs the full backup after the owner's authentication; the button waits from the press to the end.
+    void sauvegarder();
+    /// Restores a backup through the File menu's dialogue, with the page's store.
+    void restaurer();
+    /// Hides the age private key at once, or shows it after the owner's authentication.
+    void basculerCleAge();
+    /// Copies the age private key as typed after the owner's authentication.
+    void copierCleAge();
+    /// The private-key field changed: keeps the text and saves it trimmed (empty: the item goes).
+    void saisirCleAge(const QString& texte);
+    /// Reveals the folder of the last run from the backup section.
+    void revelerCheminEcrit();
+    VaultSession& session() const;
+
     /// Tries the saved console address and token; the button waits while it runs.
     void essayerConsole();
     /// The version of this build: short version, then the build number in parentheses.
@@ -131,6 +156,8 @@ public:
 Q_SIGNALS:
     /// The console test started or ended.
     void essaiConsoleChange();
+    /// The backup section's state changed (status, run, shown key, written folder).
+    void sauvegardeChange();
 
 private:
     void retitrer();

@@ -204,41 +204,13 @@ QWidget* SettingsView::rubriqueConsole()
 {
     const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("consoleRubrique"));
 
-    // The address: one line that grows to two when a long address wraps, stored as typed.
+    // The address, stored as typed.
     auto* colonneAdresse = new QVBoxLayout;
     colonneAdresse->setSpacing(5);
     colonneAdresse->addWidget(libelle(reglages::adresseConsole(), Theme::secondaryText(), true));
-    auto* adresse = new QPlainTextEdit;
-    adresse->setObjectName(QStringLiteral("consoleURLField"));
-    adresse->setTabChangesFocus(true);
-    adresse->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
-    adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // past two lines the text scrolls
-    adresse->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    adresse->setPlainText(settings().consoleURL());
-    const auto ajuster = [adresse] {
-        const qreal lignesTexte = adresse->document()->documentLayout()->documentSize().height();
-        const int vues = std::clamp(int(lignesTexte), 1, 2);
-        const QMargins dedans = adresse->contentsMargins();
-        const int marges = int(std::ceil(2 * adresse->document()->documentMargin())) + dedans.top() + dedans.bottom();
-        adresse->setFixedHeight(vues * adresse->fontMetrics().lineSpacing() + marges);
-    };
-    ajuster();
-    connect(adresse->document()->documentLayout(),
-            &QAbstractTextDocumentLayout::documentSizeChanged,
-            adresse,
-            [ajuster](const QSizeF&) { ajuster(); });
-    connect(adresse, &QPlainTextEdit::textChanged, adresse, [this, adresse] {
-        const QString texte = adresse->toPlainText();
-        if (texte != settings().consoleURL()) {
-            settings().setConsoleURL(texte);
-        }
-    });
-    connect(&settings(), &AppSettings::changed, adresse, [this, adresse](Setting setting) {
-        if (setting == Setting::consoleURL && adresse->toPlainText() != settings().consoleURL()) {
-            const QSignalBlocker bloque(adresse);
-            adresse->setPlainText(settings().consoleURL());
-        }
-    });
+    // One line that grows to two when a long address wraps.
+    QPlainTextEdit* adresse = rubriqueLignes::zone(QStringLiteral("consoleURLField"), 2);
+    reglage::lier(*adresse, settings(), Setting::consoleURL);
     colonneAdresse->addWidget(adresse);
     lignes->addLayout(colonneAdresse);
 

@@ -142,6 +142,8 @@ void expectTitleAndCardIn(const QImage& image, QWidget& page, Appearance appeara
 
 TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
 {
+    // A repository backup made once: the Xcode apps page's only card then shows its date in the text colour.
+    AppSettings::shared().setLastXcodeBackupAt(1.7e9);
     const std::vector<Destination> destinations = {
         Destination(Destination::HelpView{}),
         Destination(Destination::LiensView{FamilleLiens::google}),
@@ -159,6 +161,7 @@ TEST(AppearanceSwitch, EveryRegisteredPageAndThePlaceholderTakeTheNewAppearance)
         Destination(Destination::MailboxView{}),          // locked: the lock screen
         Destination(Destination::EmailsParDomaineView{}), // behind the vault lock
         Destination(Destination::DeveloppementView{}),
+        Destination(Destination::XcodeAppsView{}),   // no project: the backup card and the folder line
         Destination(Destination::SettingsView{}),    // the settings window's page, also the section's
         Destination(Destination::DashboardView{}),   // the home page and its tiles
         Destination(Destination::AffiliationView{}), // behind the vault lock

@@ -208,6 +208,7 @@ TEST_F(CommandesSauvegarde, ADestinationOfSpacesIsRefusedBeforeAnyAuthentication
 {
     store::ModelContext& context = ouvrirBase();
     AppSettings::shared().setBackupDir(QStringLiteral(" \t  "));
+    Presenter::setNextChoice(0); // "OK"
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
 
@@ -223,6 +224,7 @@ TEST_F(CommandesSauvegarde, ARefusedAuthenticationWritesNothing)
 {
     store::ModelContext& context = ouvrirBase();
     m_authentification.answers = {Answer::refused};
+    Presenter::setNextChoice(0); // "OK"
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
     attendreFin();
@@ -265,7 +267,8 @@ TEST_F(CommandesSauvegarde, ASuccessShowsTheRunsTextAndRevealsTheNewestDatedFold
     const QList<Presenter::Message> messages = Presenter::messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].title, QStringLiteral("Sauvegarde"));
-    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Sauvegarde enregistrée"))) << messages[0].text;
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Sauvegarde enregistrée")))
+        << messages[0].text.toStdString();
     EXPECT_EQ(messages[0].actions, (QStringList{QStringLiteral("OK"), QStringLiteral("Afficher dans le Finder")}));
     EXPECT_TRUE(m_session.unlocked()); // the session stays open
     // The busy bar showed the command while it worked, and went away before the alert.
@@ -288,17 +291,17 @@ TEST_F(CommandesSauvegarde, AFailingRunShowsItsTextAndOffersTheFinderOnlyWithADa
     struct Cas
     {
         const char* nom;
-        std::function<void(CommandesSauvegarde&)> preparer;
+        std::function<void()> preparer;
         bool finder;
     };
     const QList<Cas> cas{
         {"a bad key fails after the dated folder exists",
-         [](CommandesSauvegarde&) { AppSettings::shared().setAgePublicKey(QStringLiteral("age1pasunecle")); },
+         [] { AppSettings::shared().setAgePublicKey(QStringLiteral("age1pasunecle")); },
          true},
         {"a destination under a file fails before any folder",
-         [](CommandesSauvegarde& test) {
-             backupTest::writeFile(test.m_dossiers.path(QStringLiteral("fichier")), "x");
-             AppSettings::shared().setBackupDir(test.m_dossiers.path(QStringLiteral("fichier/backup")));
+         [this] {
+             backupTest::writeFile(m_dossiers.path(QStringLiteral("fichier")), "x");
+             AppSettings::shared().setBackupDir(m_dossiers.path(QStringLiteral("fichier/backup")));
          },
          false},
     };
@@ -306,7 +309,8 @@ TEST_F(CommandesSauvegarde, AFailingRunShowsItsTextAndOffersTheFinderOnlyWithADa
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         Presenter::reset();
-        c.preparer(*this);
+        Presenter::setNextChoice(0); // "OK"
+        c.preparer();
 
         SauvegardeComplete::sauvegarderDepuisMenu(context);
         attendreFin();
@@ -315,7 +319,8 @@ TEST_F(CommandesSauvegarde, AFailingRunShowsItsTextAndOffersTheFinderOnlyWithADa
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].title, QStringLiteral("Sauvegarde"));
         EXPECT_FALSE(messages[0].text.isEmpty());
-        EXPECT_FALSE(messages[0].text.startsWith(QStringLiteral("Sauvegarde enregistrée"))) << messages[0].text;
+        EXPECT_FALSE(messages[0].text.startsWith(QStringLiteral("Sauvegarde enregistrée")))
+            << messages[0].text.toStdString();
         EXPECT_EQ(messages[0].actions.size(), c.finder ? 2 : 1);
     }
 }
@@ -388,6 +393,7 @@ TEST_F(CommandesSauvegarde, WithNoStoreAFolderWithoutTheDatabaseIsOnlyExplained)
 {
     const QString dossier = dossierAvec(QStringLiteral("2024-01-01_0800"), {QStringLiteral("coffre.json")});
     Presenter::setNextPath(QDir(dossier).filePath(QStringLiteral("coffre.json")));
+    Presenter::setNextChoice(0); // "OK"
 
     SauvegardeComplete::restaurerDepuisMenu(nullptr);
 
@@ -413,7 +419,8 @@ TEST_F(CommandesSauvegarde, FullRestoreStagesAndRelaunchesOnlyAfterAGrantedAuthe
     // Refused: nothing staged, nothing started.
     m_authentification.answers = {Answer::refused};
     Presenter::setNextPath(dossier);
-    Presenter::setNextChoice(0);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the refusal's "OK"
     SauvegardeComplete::restaurerDepuisMenu(nullptr);
     attendreFin();
     ASSERT_EQ(Presenter::messages().size(), 2);
@@ -462,11 +469,12 @@ TEST_F(CommandesSauvegarde, AMergeShowsItsSummary)
     const QString dossier = sauvegarder(context);
     // A backup from before full backups: no database.
     ASSERT_TRUE(QFile::remove(QDir(dossier).filePath(SauvegardeComplete::nomBase + QStringLiteral(".age"))));
-    context.remove(boutique);
+    context.remove(*boutique);
     ASSERT_TRUE(context.save().ok());
 
     Presenter::setNextPath(dossier);
-    Presenter::setNextChoice(0);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the summary's "OK"
     SauvegardeComplete::restaurerDepuisMenu(&context);
     attendreFin();
 
@@ -474,7 +482,8 @@ TEST_F(CommandesSauvegarde, AMergeShowsItsSummary)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].text, texteFusion);
     EXPECT_EQ(messages[1].title, QStringLiteral("Sauvegarde"));
-    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Restauré : 1 sites ajoutés"))) << messages[1].text;
+    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Restauré : 1 sites ajoutés")))
+        << messages[1].text.toStdString();
     EXPECT_EQ(messages[1].actions, QStringList{QStringLiteral("OK")});
     QStringList sites = commandesNomsDesSites(context);
     sites.sort();
@@ -544,7 +553,7 @@ TEST_F(CommandesSauvegarde, BackUpChangeAndRestoreFullyThroughTheFileMenuThenThe
         EXPECT_EQ(barre, (QStringList{QStringLiteral("Sauvegarder maintenant"), QStringLiteral("-")}));
         ASSERT_EQ(Presenter::messages().size(), 1);
         ASSERT_TRUE(Presenter::messages()[0].text.startsWith(QStringLiteral("Sauvegarde enregistrée")))
-            << Presenter::messages()[0].text;
+            << Presenter::messages()[0].text.toStdString();
         const std::optional<QString> dossier = SauvegardeGit::dernierDossier(depot());
         ASSERT_TRUE(dossier.has_value());
 
@@ -653,8 +662,8 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
             ASSERT_NE(panneau, nullptr);
             const auto* label = panneau->findChild<QLabel*>(QStringLiteral("pickerMessage"));
             message = label ? label->text() : QString();
+            panneau->selectFile(complet); // Qt would retitle the button "Open" on a folder
             boutonsPanneau = commandesTextesDesBoutons(panneau);
-            panneau->selectFile(complet);
             commandesCapturer(panneau, QStringLiteral("picker") + suffixe);
             commandesRepondre([&](QWidget* confirmation) {
                 texteConfirmation = qobject_cast<QMessageBox*>(confirmation)->informativeText()
@@ -663,7 +672,7 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
                 commandesCapturer(confirmation, QStringLiteral("confirmation-complete") + suffixe);
                 commandesCliquer(confirmation, QStringLiteral("Annuler"));
             });
-            panneau->accept();
+            static_cast<QDialog*>(panneau)->accept(); // QFileDialog hides it
         });
         SauvegardeComplete::restaurerDepuisMenu(&context);
         EXPECT_EQ(message, texteMessage);

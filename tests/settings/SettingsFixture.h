@@ -42,8 +42,13 @@ protected:
             environment.session = std::make_unique<FakeWebSignInSession>(m_script);
             m_google = std::make_unique<GoogleAuth>(std::move(environment));
         }
-        m_vue = std::make_unique<SettingsView>(
-            SettingsView::Environment{m_store->mainContext(), AppSettings::shared(), *m_google, {}});
+        m_vue = std::make_unique<SettingsView>(SettingsView::Environment{m_store->mainContext(),
+                                                                         AppSettings::shared(),
+                                                                         *m_google,
+                                                                         {},
+                                                                         m_session,
+                                                                         m_sauvegarder,
+                                                                         m_restaurer});
         m_vue->resize(640, 1400);
         m_vue->show();
         return *m_vue;
@@ -67,5 +72,9 @@ protected:
     std::shared_ptr<FakeWebSignInSession::Script> m_script = std::make_shared<FakeWebSignInSession::Script>();
     std::unique_ptr<GoogleAuth> m_google;
     std::unique_ptr<store::Store> m_store = fakes::openMemoryStore();
+    // What the backup section relies on; empty: the app's own.
+    VaultSession* m_session = nullptr;
+    std::function<QCoro::Task<QString>(store::ModelContext&)> m_sauvegarder;
+    std::function<void(store::ModelContext*)> m_restaurer;
     std::unique_ptr<SettingsView> m_vue;
 };

@@ -172,7 +172,10 @@ QString commandesAnnuler()
 QCoro::Task<bool> commandesTourEtAuthentification(TourDeSauvegarde& tour)
 {
     co_await tour.attendre();
-    if (co_await commandesSession().unlock()) {
+    // Each awaited task is held in a local first: GCC leaves a task awaited inside an if-condition
+    // undestroyed, and its coroutine frame leaks.
+    const bool ouvert = co_await commandesSession().unlock();
+    if (ouvert) {
         co_return true;
     }
     tour.finir();
@@ -183,7 +186,8 @@ QCoro::Task<bool> commandesTourEtAuthentification(TourDeSauvegarde& tour)
 QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 {
     TourDeSauvegarde tour(commandesFinDerniere());
-    if (!co_await commandesTourEtAuthentification(tour)) {
+    const bool autorise = co_await commandesTourEtAuthentification(tour);
+    if (!autorise) {
         co_return;
     }
     QString texte;
@@ -201,7 +205,8 @@ QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 QCoro::Task<> commandesRestaurer(store::ModelContext* context, QString dossier, bool complet)
 {
     TourDeSauvegarde tour(commandesFinDerniere());
-    if (!co_await commandesTourEtAuthentification(tour)) {
+    const bool autorise = co_await commandesTourEtAuthentification(tour);
+    if (!autorise) {
         co_return;
     }
     if (complet) {
@@ -251,8 +256,12 @@ void restaurerDepuisMenu(store::ModelContext* context)
     const QString reglage = SauvegardeGit::developperTilde(AppSettings::shared().backupDir());
     const QString depart = reglage.isEmpty() ? QString() : QDir(reglage).filePath(QStringLiteral("Coffre"));
     const QString bouton = commandesBoutonRestaurer();
-    const std::optional<QString> choisi =
-        Presenter::chooseItem(commandesFenetre(), bouton, commandesMessagePanneau(), depart, bouton);
+    const std::optional<QString> choisi = Presenter::chooseItem(commandesFenetre(),
+                                                                bouton,
+                                                                commandesMessagePanneau(),
+                                                                depart,
+                                                                bouton,
+                                                                commandesAnnuler());
     if (!choisi || choisi->isEmpty()) {
         return;
     }

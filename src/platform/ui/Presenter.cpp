@@ -1,9 +1,11 @@
 #include "platform/ui/Presenter.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <deque>
@@ -159,7 +161,8 @@ std::optional<QString> Presenter::chooseItem(QWidget* parent,
                                              const QString& title,
                                              const QString& message,
                                              const QString& start,
-                                             const QString& accept)
+                                             const QString& accept,
+                                             const QString& cancel)
 {
     state().pickerTitles.append(title);
     state().acceptLabels.append(accept);
@@ -172,6 +175,25 @@ std::optional<QString> Presenter::chooseItem(QWidget* parent,
     dialog.setOption(QFileDialog::DontUseNativeDialog); // the native one cannot take a file or a folder
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, accept);
+    if (!cancel.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Reject, cancel);
+    }
+    // Qt renames the confirm button "Open" while a folder is selected (to go into it); here a folder is an
+    // answer too, so the button keeps its own title.
+    if (auto* boutons = dialog.findChild<QDialogButtonBox*>()) {
+        const auto retitrer = [boutons, accept] {
+            for (QAbstractButton* bouton : boutons->buttons()) {
+                if (boutons->buttonRole(bouton) == QDialogButtonBox::AcceptRole && bouton->text() != accept) {
+                    bouton->setText(accept);
+                }
+            }
+        };
+        QObject::connect(&dialog, &QFileDialog::currentChanged, boutons, retitrer);
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, boutons, retitrer);
+        if (auto* nom = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            QObject::connect(nom, &QLineEdit::textChanged, boutons, retitrer);
+        }
+    }
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* label = new QLabel(message, &dialog);
         label->setObjectName(QStringLiteral("pickerMessage"));

@@ -54,12 +54,14 @@ public:
 
     /// Asks for one existing item, a file or a folder (accepting with a folder selected takes that folder,
     /// accepting with nothing selected takes the folder shown). The picker shows `message` above its
-    /// buttons, its confirm button titled `accept`; nothing when the user cancels.
+    /// buttons, its confirm button titled `accept` and its cancel button `cancel` (the platform's own when
+    /// empty); nothing when the user cancels.
     static std::optional<QString> chooseItem(QWidget* parent,
                                              const QString& title,
                                              const QString& message,
                                              const QString& start,
-                                             const QString& accept);
+                                             const QString& accept,
+                                             const QString& cancel = QString());
 
     /// Asks for an existing folder, the confirm button titled `accept` when given; nothing when the user
     /// cancels.

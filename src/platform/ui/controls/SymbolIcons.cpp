@@ -77,6 +77,9 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("lightbulb"), 0xF336},                           // lightbulb-outline
         {QStringLiteral("bag"), 0xF49A},                                 // shopping
         {QStringLiteral("storefront"), 0xF4DC},                          // store
+        {QStringLiteral("storefront.fill"), 0xF4DC},                     // store
+        {QStringLiteral("star.fill"), 0xF4CE},                           // star
+        {QStringLiteral("clock.arrow.circlepath"), 0xF2DA},              // history
         {QStringLiteral("percent"), 0xF3F0},                             // percent
         {QStringLiteral("dollarsign.circle"), 0xF1B3},                   // currency-usd
         {QStringLiteral("megaphone"), 0xF0E6},                           // bullhorn
