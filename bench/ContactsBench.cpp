@@ -13,8 +13,8 @@
 #include "model/Keychain.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "analytics/AnalyticsWire.h"
 
 #include "platform/net/Endpoints.h"
-#include "platform/text/DateFormat.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Numbers.h"
-#include "platform/text/Url.h"
+#include "platform/text/dates/DateFormat.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
+#include "platform/text/web/Url.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -10,11 +10,11 @@
 #include "platform/net/Endpoints.h"
 #include "platform/net/Http.h"
 #include "platform/text/Characters.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
-#include "platform/text/PercentEncoding.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
+#include "platform/text/web/PercentEncoding.h"
+#include "platform/text/web/Url.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

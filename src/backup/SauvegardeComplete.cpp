@@ -7,7 +7,7 @@
 #include "platform/compression/Deflate.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
 #include <QDir>
 #include <QFile>

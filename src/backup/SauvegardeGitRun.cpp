@@ -4,9 +4,9 @@
 #include "backup/SauvegardeGit.h"
 #include "backup/TourDeSauvegarde.h"
 #include "model/AppSettings.h"
-#include "platform/text/DateFormat.h"
-#include "platform/text/Dates.h"
 #include "platform/text/Text.h"
+#include "platform/text/dates/DateFormat.h"
+#include "platform/text/dates/Dates.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,12 +5,12 @@
 #include "model/KeychainEvents.h"
 #include "platform/async/AppClock.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Numbers.h"
-#include "platform/text/PercentEncoding.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
+#include "platform/text/web/PercentEncoding.h"
+#include "platform/text/web/Url.h"
 
 #include <QHash>
 #include <QJsonArray>

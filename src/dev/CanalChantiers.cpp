@@ -4,7 +4,7 @@
 #include "dev/DevSeed.h"
 #include "dev/DevSite.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/DateFormat.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QDateTime>
 #include <QFileInfo>

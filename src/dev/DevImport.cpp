@@ -6,9 +6,9 @@
 #include "model/Enregistrer.h"
 #include "platform/files/Files.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QFileInfo>
 #include <QStringList>

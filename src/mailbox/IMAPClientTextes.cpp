@@ -1,9 +1,9 @@
 // The pure text rules of the IMAP client: FETCH responses, header fields, encoded words, dates and bodies.
 #include "mailbox/IMAPClient.h"
 #include "platform/text/Characters.h"
-#include "platform/text/DateFormat.h"
 #include "platform/text/Text.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

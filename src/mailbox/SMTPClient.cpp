@@ -2,8 +2,8 @@
 
 #include "platform/net/Endpoints.h"
 #include "platform/net/TlsConnection.h"
-#include "platform/text/DateFormat.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QRegularExpression>
 #include <QStringList>

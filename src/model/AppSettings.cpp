@@ -3,9 +3,9 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
-#include "platform/text/Json.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
 
 #include <QFile>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "model/Language.h"
 
 #include "model/AppSettings.h"
-#include "platform/text/DateFormat.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -6,14 +6,14 @@
 #include "platform/Result.h"
 #include "platform/async/Clock.h"
 #include "platform/net/Http.h"
-#include "platform/text/DateFormat.h"
-#include "platform/text/Dates.h"
-#include "platform/text/HtmlEntities.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/dates/DateFormat.h"
+#include "platform/text/dates/Dates.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
+#include "platform/text/web/HtmlEntities.h"
+#include "platform/text/web/Url.h"
 
 #include <QTimeZone>
 

@@ -11,9 +11,9 @@
 #include "platform/async/Detach.h"
 #include "platform/async/TaskGroup.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
 
 #include <QtNumeric>
 

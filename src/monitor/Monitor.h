@@ -6,7 +6,7 @@
 #include "monitor/probe/ProbeResult.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Query.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <QDateTime>
 #include <QList>

@@ -8,9 +8,9 @@
 #include "monitor/MonitorLog.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCentre.h"
-#include "platform/text/Dates.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
+#include "platform/text/dates/Dates.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "vault/VaultLog.h"
 
 #include <QFile>

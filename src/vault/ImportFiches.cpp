@@ -2,9 +2,9 @@
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/Dates.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
+#include "platform/text/dates/Dates.h"
+#include "platform/text/json/JsonReader.h"
 #include "vault/FichierDepose.h"
 #include "vault/Vault.h"
 

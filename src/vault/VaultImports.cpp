@@ -3,8 +3,8 @@
 #include "model/sites/Site.h"
 #include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/JsonReader.h"
 #include "vault/FichierDepose.h"
 #include "vault/Vault.h"
 

@@ -3,11 +3,11 @@
 #include "model/Keychain.h"
 #include "model/sites/Site.h"
 #include "platform/async/AppClock.h"
-#include "platform/text/HtmlEntities.h"
-#include "platform/text/Json.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/web/HtmlEntities.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

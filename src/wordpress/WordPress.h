@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/net/Http.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "wordpress/WPCategory.h"
 #include "wordpress/WPCredentials.h"
 #include "wordpress/WPMedia.h"

@@ -2,9 +2,9 @@
 
 #include "model/AppSettings.h"
 #include "platform/text/Characters.h"
-#include "platform/text/Json.h"
 #include "platform/text/LocalizedText.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
 #include "writing/Anthropic.h"
 #include "writing/CLIWriter.h"
 #include "writing/OpenAI.h"

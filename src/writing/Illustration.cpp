@@ -4,8 +4,8 @@
 #include "platform/net/Endpoints.h"
 #include "platform/net/Http.h"
 #include "platform/text/Characters.h"
-#include "platform/text/Json.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
 #include "writing/EngineHttp.h"
 #include "writing/illustration/DrawThings.h"
 

@@ -2,8 +2,8 @@
 
 #include "model/AppSettings.h"
 #include "platform/net/Endpoints.h"
-#include "platform/text/Json.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
 #include "writing/EngineHttp.h"
 
 #include <QJsonArray>

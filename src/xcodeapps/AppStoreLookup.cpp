@@ -2,8 +2,8 @@
 
 #include "platform/net/Endpoints.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
-#include "platform/text/Url.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/web/Url.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

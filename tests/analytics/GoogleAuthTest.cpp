@@ -9,8 +9,8 @@
 #include "platform/async/VirtualClock.h"
 #include "platform/net/Endpoints.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/text/Dates.h"
-#include "platform/text/Json.h"
+#include "platform/text/dates/Dates.h"
+#include "platform/text/json/Json.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 #include "app/help/LienUtile.h"
 #include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "platform/secrets/SecretServiceKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -15,7 +15,7 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "vault/Vault.h"
 
 #include <QDir>

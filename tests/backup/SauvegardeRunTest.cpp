@@ -15,8 +15,8 @@
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/text/DateFormat.h"
-#include "platform/text/Json.h"
+#include "platform/text/dates/DateFormat.h"
+#include "platform/text/json/Json.h"
 #include "vault/Vault.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "model/AppSettings.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

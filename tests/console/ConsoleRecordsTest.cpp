@@ -3,7 +3,7 @@
 #include "console/records/ServiceDomaine.h"
 #include "fakes/QtPrinters.h"
 #include "model/sites/Site.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "console/records/Produit.h"
 #include "console/records/Ticket.h"
 #include "fakes/QtPrinters.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <QAbstractItemModelTester>

@@ -17,7 +17,7 @@
 #include "platform/async/Detach.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/controls/SymbolButton.h"
 #include "platform/ui/controls/TagBadge.h"

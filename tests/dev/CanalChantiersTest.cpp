@@ -2,7 +2,7 @@
 #include "dev/DevDomaine.h"
 #include "dev/DevSeed.h"
 #include "dev/DevSite.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <QHash>
 #include <QRegularExpression>

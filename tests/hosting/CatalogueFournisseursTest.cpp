@@ -4,7 +4,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "platform/ui/theme/Color.h"
 
 #include <QRegularExpression>

@@ -10,7 +10,7 @@
 #include "model/vault/SocialNetwork.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <QJsonObject>

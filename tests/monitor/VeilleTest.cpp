@@ -8,7 +8,7 @@
 #include "platform/async/Detach.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/RecordingNotificationCentre.h"
-#include "platform/text/Dates.h"
+#include "platform/text/dates/Dates.h"
 
 #include <gtest/gtest.h>
 #include <memory>

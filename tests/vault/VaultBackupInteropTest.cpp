@@ -1,7 +1,7 @@
 // The backup file against an independent implementation: Debian's python3-cryptography opens a file we
 // write and writes one we must read.
 #include "fakes/QtPrinters.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "vault/backup/VaultBackup.h"
 
 #include <QDir>

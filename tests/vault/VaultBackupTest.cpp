@@ -8,7 +8,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 #include "vault/Vault.h"
 
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 #include "platform/defaults/TextPropertyList.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
-#include "platform/text/DateFormat.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>

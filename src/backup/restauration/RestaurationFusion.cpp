@@ -13,8 +13,8 @@
 #include "model/vault/CredentialKind.h"
 #include "platform/files/Files.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 #include "vault/Vault.h"
 
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "model/AppSettings.h"
 #include "model/Language.h"
 #include "platform/files/Files.h"
-#include "platform/text/Dates.h"
 #include "platform/text/Text.h"
+#include "platform/text/dates/Dates.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "console/records/Commande.h"
 
 #include "model/AppSettings.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/JsonReader.h"
 #include "platform/ui/theme/Theme.h"
 
 EtatAffiche Commande::etat(Language language) const

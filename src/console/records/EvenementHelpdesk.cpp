@@ -1,9 +1,9 @@
 #include "console/records/EvenementHelpdesk.h"
 
 #include "model/AppSettings.h"
-#include "platform/text/Dates.h"
-#include "platform/text/JsonReader.h"
-#include "platform/text/RelativeDateFormat.h"
+#include "platform/text/dates/Dates.h"
+#include "platform/text/dates/RelativeDateFormat.h"
+#include "platform/text/json/JsonReader.h"
 #include "platform/ui/theme/Theme.h"
 
 EvenementHelpdesk::Libelle EvenementHelpdesk::libelle(Language language) const

@@ -1,6 +1,6 @@
 #include "console/records/Helpdesk.h"
 
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QHashFunctions>
 

@@ -1,7 +1,7 @@
 #include "console/records/MessageTicket.h"
 
-#include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QRegularExpression>
 #include <QStringList>

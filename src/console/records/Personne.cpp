@@ -1,7 +1,7 @@
 #include "console/records/Personne.h"
 
-#include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/JsonReader.h"
 #include "platform/ui/theme/Theme.h"
 
 QString Personne::id() const

@@ -1,6 +1,6 @@
 #include "console/records/Produit.h"
 
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/JsonReader.h"
 
 Result<Produit> Produit::fromJson(const QJsonValue& value)
 {

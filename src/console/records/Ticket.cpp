@@ -1,7 +1,7 @@
 #include "console/records/Ticket.h"
 
 #include "model/AppSettings.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/JsonReader.h"
 #include "platform/ui/theme/Theme.h"
 
 EtatAffiche Ticket::etat(Language language) const

@@ -3,9 +3,9 @@
 #include "model/AppSettings.h"
 #include "platform/net/Endpoints.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QStringList>
 

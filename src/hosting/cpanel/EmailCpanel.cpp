@@ -6,8 +6,8 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/PercentEncoding.h"
 #include "platform/text/Text.h"
+#include "platform/text/web/PercentEncoding.h"
 
 #include <QStringList>
 

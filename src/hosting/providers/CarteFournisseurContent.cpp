@@ -2,7 +2,7 @@
 
 #include "hosting/deadlines/EditionEcheance.h"
 #include "hosting/providers/Fournisseur.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 CarteFournisseurContent
 carteFournisseurContent(const Fournisseur& fournisseur, const QString& sousTitre, bool deplie, const QDateTime& now)

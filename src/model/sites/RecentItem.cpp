@@ -1,7 +1,7 @@
 #include "model/sites/RecentItem.h"
 
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

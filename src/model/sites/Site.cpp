@@ -7,8 +7,8 @@
 #include "model/vault/Credential.h"
 #include "platform/net/PublicSuffix.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/Json.h"
 #include "platform/text/Text.h"
+#include "platform/text/json/Json.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <QHostAddress>

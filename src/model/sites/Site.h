@@ -5,7 +5,7 @@
 #include "model/sites/SiteStatus.h"
 #include "platform/store/Entity.h"
 #include "platform/store/Model.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "platform/ui/theme/ThemeColor.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Language.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "monitor/probe/ASN1Reader.h"
 
-#include "platform/text/DateFormat.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QTimeZone>
 

@@ -2,7 +2,7 @@
 
 #include "monitor/probe/ProbeResult.h"
 #include "platform/net/Http.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <qcoro/qcorotask.h>
 

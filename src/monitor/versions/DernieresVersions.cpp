@@ -2,8 +2,8 @@
 
 #include "platform/net/Endpoints.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/json/Json.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <QString>
 

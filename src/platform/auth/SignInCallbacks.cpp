@@ -1,7 +1,7 @@
 #include "platform/auth/SignInCallbacks.h"
 
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 #include "platform/notify/NotificationCentre.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "platform/workspace/WebOpener.h"
 
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "platform/workspace/WorkspaceLog.h"
 
 #include <QDesktopServices>

@@ -6,7 +6,7 @@
 #include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "wordpress/WordPress.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "model/sites/Site.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <algorithm>

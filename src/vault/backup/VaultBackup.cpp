@@ -6,8 +6,8 @@
 #include "model/vault/Credential.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/Json.h"
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/json/JsonReader.h"
 #include "vault/Vault.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "model/vault/GoogleKeyType.h"
 #include "model/vault/OAuthClientType.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "platform/ui/theme/Theme.h"
 
 namespace

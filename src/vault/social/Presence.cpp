@@ -8,8 +8,8 @@
 #include "platform/async/Clock.h"
 #include "platform/net/Http.h"
 #include "platform/store/ModelContext.h"
-#include "platform/text/HtmlEntities.h"
 #include "platform/text/Text.h"
+#include "platform/text/web/HtmlEntities.h"
 #include "vault/social/MesureSociale.h"
 
 #include <QRegularExpression>

@@ -2,11 +2,11 @@
 
 #include "model/sites/Site.h"
 #include "platform/net/Http.h"
-#include "platform/text/DateFormat.h"
-#include "platform/text/Json.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/dates/DateFormat.h"
+#include "platform/text/json/Json.h"
 #include "wordpress/WordPress.h"
 
 #include <QJsonArray>

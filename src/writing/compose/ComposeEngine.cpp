@@ -2,8 +2,8 @@
 
 #include "model/sites/Site.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/json/Json.h"
 #include "wordpress/WordPress.h"
 #include "writing/ArticleWriter.h"
 #include "writing/Illustration.h"

@@ -3,9 +3,9 @@
 #include "model/AppSettings.h"
 #include "platform/async/AppClock.h"
 #include "platform/net/Http.h"
-#include "platform/text/Json.h"
 #include "platform/text/Text.h"
-#include "platform/text/Url.h"
+#include "platform/text/json/Json.h"
+#include "platform/text/web/Url.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

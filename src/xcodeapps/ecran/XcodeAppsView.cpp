@@ -7,7 +7,7 @@
 #include "platform/async/AppClock.h"
 #include "platform/async/Detach.h"
 #include "platform/net/Http.h"
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 #include "platform/ui/controls/BoutonBarre.h"
 #include "platform/ui/controls/BusyIndicator.h"
 #include "platform/ui/controls/CardBackground.h"

@@ -1,7 +1,7 @@
-#include "platform/text/Dates.h"
+#include "platform/text/dates/Dates.h"
 
 #include "platform/TestHelpers.h"
-#include "platform/text/DateFormat.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QTimeZone>
 

@@ -1,7 +1,7 @@
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/JsonReader.h"
 
 #include "platform/TestHelpers.h"
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
 #include <QTimeZone>
 

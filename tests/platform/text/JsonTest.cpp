@@ -1,4 +1,4 @@
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
 #include "platform/TestHelpers.h"
 

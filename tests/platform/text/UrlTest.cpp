@@ -1,7 +1,7 @@
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
 #include "platform/TestHelpers.h"
-#include "platform/text/PercentEncoding.h"
+#include "platform/text/web/PercentEncoding.h"
 
 #include <gtest/gtest.h>
 

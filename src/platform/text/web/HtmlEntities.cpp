@@ -1,4 +1,4 @@
-#include "platform/text/HtmlEntities.h"
+#include "platform/text/web/HtmlEntities.h"
 
 namespace htmlEntities
 {

@@ -1,6 +1,6 @@
-#include "platform/text/Dates.h"
+#include "platform/text/dates/Dates.h"
 
-#include "platform/text/DateFormat.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <QTimeZone>
 

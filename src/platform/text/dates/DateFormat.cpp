@@ -1,4 +1,4 @@
-#include "platform/text/DateFormat.h"
+#include "platform/text/dates/DateFormat.h"
 
 #include <cstdlib>
 #include <unicode/udat.h>

@@ -1,4 +1,4 @@
-#include "platform/text/RelativeDateFormat.h"
+#include "platform/text/dates/RelativeDateFormat.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "platform/text/JsonReader.h"
+#include "platform/text/json/JsonReader.h"
 
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
 JsonReader::JsonReader(QJsonObject object)
     : JsonReader(std::move(object), QString(), std::make_shared<QString>())

@@ -1,6 +1,6 @@
-#include "platform/text/Json.h"
+#include "platform/text/json/Json.h"
 
-#include "platform/text/Dates.h"
+#include "platform/text/dates/Dates.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "platform/text/PercentEncoding.h"
+#include "platform/text/web/PercentEncoding.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
-#include "platform/text/Url.h"
+#include "platform/text/web/Url.h"
 
-#include "platform/text/PercentEncoding.h"
+#include "platform/text/web/PercentEncoding.h"
 
 #include <limits>
 
