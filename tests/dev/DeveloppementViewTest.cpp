@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -142,10 +143,12 @@ TEST_F(DeveloppementViewTest, WithoutDomainsOnlyTheIntroductionAndWithoutHostsNo
     domaine(u"b.fr"_s, QString(), 1);
     domaine(u"a.fr"_s, QString(), 0);
     ASSERT_TRUE(context().save().ok());
+    QCoreApplication::processEvents(); // widgets added to a shown page show at the next turn of the loop
     EXPECT_TRUE(textes("enTeteGroupe").isEmpty());
     EXPECT_EQ(textes("carteDomaine"), (QStringList{u"a.fr 0/0"_s, u"b.fr 0/0"_s}));
 
     AppSettings::shared().setLanguageChoice(u"en"_s);
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_view->titre()->pastille()->texte(), u"Development"_s);
     EXPECT_EQ(textes("introductionLabel"),
               QStringList{u"Progress of the work, domain by domain. Click a domain to see its sites."_s});
@@ -159,8 +162,10 @@ TEST_F(DeveloppementViewTest, ClickingACardPushesTheDomainWhichTheRouterOpens)
     const AppServices services = appServices();
     const PageArguments arguments(context(), monitor, [&pousses](const SidebarItem& item) { pousses.append(item); });
     QWidget parent;
+    auto* layout = new QVBoxLayout(&parent); // as the window lays out its page: the cards get their room
     QWidget* page = destinationPage(Destination(Destination::DeveloppementView{}), services, arguments, &parent);
     ASSERT_NE(qobject_cast<DeveloppementView*>(page), nullptr);
+    layout->addWidget(page);
     parent.resize(900, 700);
     parent.show();
     QAbstractButton* carte = nullptr;
@@ -170,6 +175,7 @@ TEST_F(DeveloppementViewTest, ClickingACardPushesTheDomainWhichTheRouterOpens)
         }
     }
     ASSERT_NE(carte, nullptr);
+    QCoreApplication::processEvents(); // the column is laid out once the loop turns, as before any real click
     QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(carte->width() / 2, carte->height() / 2));
     ASSERT_EQ(pousses, QList<SidebarItem>{SidebarItem::devDomaine(u"d3.fr"_s)});
 

@@ -50,9 +50,16 @@ bool AjoutSiteDev::ajouter(store::ModelContext& context,
     if (retenu.isEmpty() || nom.isEmpty()) {
         return false;
     }
-    const auto existant = std::find_if(domaines.cbegin(), domaines.cend(), [&retenu](const DevDomaine* fiche) {
-        return text::equalIgnoringCase(fiche->nom, retenu);
+    // The record of that exact name first: a domain picked in the list stays the one picked even when another
+    // record differs from it only in letter case. A typed name then matches a record in any case.
+    auto existant = std::find_if(domaines.cbegin(), domaines.cend(), [&retenu](const DevDomaine* fiche) {
+        return text::equal(fiche->nom, retenu);
     });
+    if (existant == domaines.cend()) {
+        existant = std::find_if(domaines.cbegin(), domaines.cend(), [&retenu](const DevDomaine* fiche) {
+            return text::equalIgnoringCase(fiche->nom, retenu);
+        });
+    }
     if (existant != domaines.cend()) {
         retenu = (*existant)->nom; // filed under the name as stored
     } else {
