@@ -15,6 +15,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 #include "platform/ui/typography/TitreDePage.h"
 #include "platform/ui/typography/TitrePastille.h"
 
@@ -123,9 +124,18 @@ TEST_F(DeveloppementViewTest, OverviewShowsGroupHeadersThenCardsWithTheirGauges)
     EXPECT_EQ(textes("carteDomaine"),
               (QStringList{u"d2.fr 1/1"_s, u"d1.fr 1/3 · 1 en cours"_s, u"d3.fr 0/0"_s, u"d4.fr 0/0"_s}));
 
+    // Inside the clickable card the in-progress text keeps its amber.
+    for (const QLabel* enCours : m_view->findChildren<QLabel*>(u"enCoursLabel"_s)) {
+        if (enCours->isVisibleTo(m_view.get())) {
+            EXPECT_EQ(enCours->palette().color(enCours->foregroundRole()),
+                      Theme::amber().resolved(themed::appearanceAround(*enCours)));
+        }
+    }
+
     const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
+        QCoreApplication::processEvents(); // lays the scrolled column out
         fakes::paintedImage(*m_view, Appearance::light).save(QDir(shots).filePath(u"developpement-clair.png"_s));
         fakes::paintedImage(*m_view, Appearance::dark).save(QDir(shots).filePath(u"developpement-sombre.png"_s));
     }

@@ -37,6 +37,9 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Children take their foreground role from the background role they inherit: a button's would draw
+        // their texts in ButtonText and lose the colours set on WindowText (the gauge's amber text).
+        setBackgroundRole(QPalette::Window);
     }
 
     QSize sizeHint() const override
