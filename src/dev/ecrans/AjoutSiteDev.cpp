@@ -2,6 +2,8 @@
 
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
+#include "dev/ecrans/DeveloppementContent.h"
+#include "dev/ecrans/PageDomaineContent.h"
 #include "model/Enregistrer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
@@ -73,13 +75,7 @@ bool AjoutSiteDev::ajouter(store::ModelContext& context,
         }
         context.insert(std::make_unique<DevDomaine>(retenu, QString(), ordre));
     }
-    std::optional<qint64> dernier;
-    for (const DevSite* site : sites) {
-        if (text::equal(site->domaine, retenu)) {
-            dernier = std::max(dernier.value_or(site->ordre), site->ordre);
-        }
-    }
-    const qint64 ordre = dernier ? *dernier + 1 : 0;
+    const qint64 ordre = developpement::ordreNouveauSite(developpement::sitesDuDomaine(sites, retenu));
     context.insert(std::make_unique<DevSite>(nom, url, retenu, EtatChantier::aFaire, QString(), ordre));
     (void)VRN_ENREGISTRER(context); // a refusal is logged and shown by the banner; the records stay
     return true;

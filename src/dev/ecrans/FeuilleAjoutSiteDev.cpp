@@ -6,20 +6,17 @@
 #include "platform/store/LiveQuery.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
-#include "platform/ui/theme/WindowAppearance.h"
 #include "platform/ui/typography/TextStyle.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* parent)
-    : QDialog(parent)
+    : FeuilleDev(parent)
     , m_context(context)
     , m_tousLesSites(new store::LiveQuery<DevSite>(context, {}, this))
     , m_domaines(new store::LiveQuery<DevDomaine>(context, {}, this))
@@ -31,7 +28,6 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     , m_enregistrer(new QPushButton)
 {
     setObjectName(QStringLiteral("feuilleAjoutSiteDev"));
-    setModal(true);
     setMinimumWidth(400);
     const Language language = AppSettings::shared().language();
     setWindowTitle(ajoutSiteDev::titre(language));
@@ -102,7 +98,6 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     connect(m_enregistrer, &QPushButton::clicked, this, &FeuilleAjoutSiteDev::enregistrer);
     remplirChoix();
     rafraichir();
-    appliquerApparence();
 }
 
 FeuilleAjoutSiteDev::~FeuilleAjoutSiteDev() = default;
@@ -156,29 +151,4 @@ void FeuilleAjoutSiteDev::enregistrer()
     }
     (void)m_form.ajouter(m_context, domaines(), m_tousLesSites->results());
     accept(); // closes whatever the store answered: a refusal is on the failure banner, the records kept
-}
-
-void FeuilleAjoutSiteDev::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::night().resolved(this));
-    QDialog::paintEvent(event);
-}
-
-void FeuilleAjoutSiteDev::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    // Following the desktop, the sheet takes the application's new palette as it comes.
-    if (event->type() == QEvent::ApplicationPaletteChange && !AppSettings::shared().schema()) {
-        appliquerApparence();
-    }
-}
-
-void FeuilleAjoutSiteDev::appliquerApparence()
-{
-    std::optional<Appearance> apparence;
-    if (const std::optional<AppSettings::ColorScheme> schema = AppSettings::shared().schema()) {
-        apparence = *schema == AppSettings::ColorScheme::dark ? Appearance::dark : Appearance::light;
-    }
-    windowappearance::apply(*this, apparence, Theme::sky());
 }
