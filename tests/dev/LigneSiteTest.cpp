@@ -266,3 +266,15 @@ TEST_F(LigneSiteTest, OnlineDotAndTextsFollowTheStateAndTheLanguage)
     EXPECT_EQ(ligneSite::libelleEnLigne(SiteStatus::unknown, Language::es), u"Sin comprobar"_s);
     EXPECT_EQ(ligneSite::libelleEnLigne(SiteStatus::warn, Language::en), u"Needs attention"_s);
 }
+
+TEST_F(LigneSiteTest, AProviderNameThatLooksLikeMarkupStaysText)
+{
+    Fournisseur balise{u"<b>Hôte</b>"_s, QString(), 0, QString(), QString(), true, false};
+    m_site.fournisseurNom = balise.nom;
+    ouvrir();
+    m_ligne->mettreAJour(SiteStatus::ok, {&balise});
+    auto* icone = child<PastilleSymbole>(u"iconeFournisseur"_s);
+    ASSERT_TRUE(icone->isVisibleTo(m_ligne.get()));
+    EXPECT_EQ(icone->accessibleName(), balise.nom);
+    EXPECT_TRUE(icone->toolTip().contains(u"&lt;b&gt;"_s)) << icone->toolTip().toStdString();
+}

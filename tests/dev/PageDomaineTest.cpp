@@ -426,3 +426,34 @@ TEST_F(PageDomaineTest, Screenshots)
         menu->hide();
     }
 }
+
+TEST_F(PageDomaineTest, TheHostMenuTicksAndChoosesThenTheRowShowsTheNewHost)
+{
+    fournisseur(u"P"_s, true, 0);
+    fournisseur(u"Q & R"_s, true, 1);
+    context().insert(std::make_unique<DomaineGere>(u"d.fr"_s, std::nullopt, 0, u"P"_s));
+    DevDomaine* fiche = domaine(u"d.fr"_s);
+    enregistrer();
+    ouvrir();
+    auto* bouton = m_view->findChild<QPushButton*>(u"choixHoteButton"_s);
+    EXPECT_EQ(bouton->text(), u"P"_s);
+    EXPECT_TRUE(m_view->findChild<PastilleSymbole*>(u"badgeHote"_s)->isVisibleTo(m_view.get()));
+    QMenu* menu = m_view->menuHote();
+    Q_EMIT menu->aboutToShow();
+    QStringList titres;
+    QAction* qr = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && !action->menu()) {
+            titres.append(action->text() + (action->isChecked() ? u" ✓"_s : QString()));
+        }
+        if (action->text() == u"Q && R"_s) {
+            qr = action;
+        }
+    }
+    EXPECT_EQ(titres, (QStringList{u"Automatique (P) ✓"_s, u"P"_s, u"Q && R"_s})) << "an ampersand is no shortcut";
+    ASSERT_NE(qr, nullptr);
+    qr->trigger();
+    EXPECT_EQ(fiche->hebergeurNom, u"Q & R"_s);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(bouton->text(), u"Q && R"_s);
+}

@@ -419,7 +419,11 @@ void DeveloppementView::vueDomaine()
             *site,
             enLigne,
             fournisseurs,
-            [this] { (void)VRN_ENREGISTRER(m_services.context); },
+            [this] {
+                if (!VRN_ENREGISTRER(m_services.context)) {
+                    vueDomaine(); // refused: no change is announced, but the gauge shows what is in memory
+                }
+            },
             [this, site] {
                 m_services.context.remove(*site);
                 (void)VRN_ENREGISTRER(m_services.context);
@@ -462,10 +466,11 @@ void DeveloppementView::remplirMenuHote()
             action->setIcon(symbols::icon(entree.symbole, couleur, 32));
         }
         const std::function<void()> faire = entree.action;
-        connect(action, &QAction::triggered, this, [faire] {
+        connect(action, &QAction::triggered, this, [this, faire] {
             if (faire) {
                 faire(); // the ticked entry too: it writes the same value and saves again
             }
+            vueDomaine(); // also after a refused save, which announces no change
         });
     };
     for (const ChoixHebergeur& entree : developpement::entreesHebergeur(*fiche,

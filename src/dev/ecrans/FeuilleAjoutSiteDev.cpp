@@ -6,7 +6,6 @@
 #include "platform/store/LiveQuery.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
-#include "platform/ui/typography/TextStyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,14 +29,7 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     setObjectName(QStringLiteral("feuilleAjoutSiteDev"));
     setMinimumWidth(400);
     const Language language = AppSettings::shared().language();
-    setWindowTitle(ajoutSiteDev::titre(language));
-
-    auto* colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(20, 20, 20, 20);
-    colonne->setSpacing(14);
-    QLabel* titre = themed::plainLabel(ajoutSiteDev::titre(language), Theme::text(), 1.0, QFont::Bold);
-    titre->setFont(textstyle::font(TextStyle::title3, QFont::Bold));
-    colonne->addWidget(titre);
+    QVBoxLayout* colonne = colonneTitree(ajoutSiteDev::titre(language));
 
     auto* ligneChoix = new QHBoxLayout(m_ligneChoix);
     ligneChoix->setContentsMargins(0, 0, 0, 0);
@@ -55,27 +47,8 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     m_nouveauDomaine->setPlaceholderText(ajoutSiteDev::exempleDomaine());
     m_nouveauDomaine->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhUrlCharactersOnly);
     colonne->addWidget(m_nouveauDomaine);
-    m_nom->setObjectName(QStringLiteral("nomField"));
-    m_nom->setAccessibleName(ajoutSiteDev::nom(language));
-    m_nom->setPlaceholderText(ajoutSiteDev::nom(language));
-    colonne->addWidget(m_nom);
-    m_url->setObjectName(QStringLiteral("urlField"));
-    m_url->setAccessibleName(ajoutSiteDev::adresse());
-    m_url->setPlaceholderText(ajoutSiteDev::adresse());
-    m_url->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhUrlCharactersOnly);
-    colonne->addWidget(m_url);
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch(1);
-    auto* annuler = new QPushButton(ajoutSiteDev::annuler(language));
-    annuler->setObjectName(QStringLiteral("annulerButton"));
-    annuler->setAutoDefault(false);
-    m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
-    m_enregistrer->setText(ajoutSiteDev::enregistrer(language));
-    m_enregistrer->setDefault(true);
-    boutons->addWidget(annuler);
-    boutons->addWidget(m_enregistrer);
-    colonne->addLayout(boutons);
+    ajouterChampsSite(*colonne, *m_nom, *m_url);
+    QPushButton* annuler = ajouterBoutons(*colonne, *m_enregistrer);
 
     connect(m_choix, &QComboBox::activated, this, [this](int index) {
         m_form.domaine = m_choix->itemData(index).toString();

@@ -2,12 +2,7 @@
 
 #include "dev/ecrans/AjoutSiteDev.h"
 #include "model/AppSettings.h"
-#include "platform/ui/theme/Theme.h"
-#include "platform/ui/theme/Themed.h"
-#include "platform/ui/typography/TextStyle.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,36 +19,9 @@ FeuilleAjoutSiteDomaine::FeuilleAjoutSiteDomaine(const QString& nom,
 {
     setObjectName(QStringLiteral("feuilleAjoutSiteDomaine"));
     setMinimumWidth(380);
-    const Language language = AppSettings::shared().language();
-    setWindowTitle(ajoutSiteDev::titre(language));
-
-    auto* colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(20, 20, 20, 20);
-    colonne->setSpacing(14);
-    QLabel* titre = themed::plainLabel(ajoutSiteDev::titre(language), Theme::text(), 1.0, QFont::Bold);
-    titre->setFont(textstyle::font(TextStyle::title3, QFont::Bold));
-    colonne->addWidget(titre);
-    m_nom->setObjectName(QStringLiteral("nomField"));
-    m_nom->setPlaceholderText(ajoutSiteDev::nom(language));
-    m_nom->setAccessibleName(ajoutSiteDev::nom(language));
-    colonne->addWidget(m_nom);
-    m_url->setObjectName(QStringLiteral("urlField"));
-    m_url->setPlaceholderText(ajoutSiteDev::adresse());
-    m_url->setAccessibleName(ajoutSiteDev::adresse());
-    m_url->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhUrlCharactersOnly);
-    colonne->addWidget(m_url);
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch(1);
-    auto* annuler = new QPushButton(ajoutSiteDev::annuler(language));
-    annuler->setObjectName(QStringLiteral("annulerButton"));
-    annuler->setAutoDefault(false);
-    m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
-    m_enregistrer->setText(ajoutSiteDev::enregistrer(language));
-    m_enregistrer->setDefault(true);
-    boutons->addWidget(annuler);
-    boutons->addWidget(m_enregistrer);
-    colonne->addLayout(boutons);
+    QVBoxLayout* colonne = colonneTitree(ajoutSiteDev::titre(AppSettings::shared().language()));
+    ajouterChampsSite(*colonne, *m_nom, *m_url);
+    QPushButton* annuler = ajouterBoutons(*colonne, *m_enregistrer);
 
     const auto saisie = [this] {
         rafraichir();

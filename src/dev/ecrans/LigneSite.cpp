@@ -152,7 +152,9 @@ LigneSite::LigneSite(DevSite& site,
     , m_nom(themed::plainLabel(QString(), Theme::text(), 1.0, QFont::DemiBold))
     , m_point(new StatusDot(enLigne, 8))
     , m_adresse(new LigneSiteLien)
-    , m_iconeFournisseur(new PastilleSymbole(QString(), Theme::secondaryText(), {22, 22, 11, 6, 0.14}))
+    , m_iconeFournisseur(new PastilleSymbole(QString(),
+                                             Theme::secondaryText(),
+                                             {22, 22, textstyle::pixelSize(TextStyle::caption), 6, 0.14}))
     , m_iconeNotes(new QLabel)
     , m_capsule(new CapsuleEtatDev)
     , m_chevron(new PastilleSymbole(QStringLiteral("chevron.down"), Theme::secondaryText(), {20, 26, 13, 0, 0}))

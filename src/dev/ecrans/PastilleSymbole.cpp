@@ -4,6 +4,7 @@
 #include "platform/ui/controls/SymbolIcons.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 PastilleSymbole::PastilleSymbole(QString symbole, ThemeColor couleur, Look look, QWidget* parent)
     : QAbstractButton(parent)
@@ -27,7 +28,8 @@ void PastilleSymbole::setSymbole(const QString& symbole, const ThemeColor& coule
 
 void PastilleSymbole::setAide(const QString& aide)
 {
-    setToolTip(aide);
+    // A provider's name comes from a record: a tooltip would read anything that looks like markup as such.
+    setToolTip(Qt::mightBeRichText(aide) ? Qt::convertFromPlainText(aide, Qt::WhiteSpaceNoWrap) : aide);
     setAccessibleName(aide);
 }
 

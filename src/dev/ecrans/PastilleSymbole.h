@@ -33,7 +33,7 @@ public:
     }
     /// Another symbol or colour; repaints only on a real change.
     void setSymbole(const QString& symbole, const ThemeColor& couleur);
-    /// Sets the tooltip and the accessible name together.
+    /// Sets the tooltip and the accessible name together; the text is shown as plain text.
     void setAide(const QString& aide);
 
     QSize sizeHint() const override;
