@@ -14,6 +14,7 @@
 #include "hosting/catalogue/CatalogueFournisseurs.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
+#include "kit/StatusDot.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "platform/store/ModelContext.h"
@@ -389,12 +390,8 @@ TEST_F(PageDomaineTest, HeaderPutsTheButtonUnderTheGaugeWhenNarrow)
     EXPECT_EQ(bouton->mapTo(m_view.get(), QPoint()).x(), jauge->mapTo(m_view.get(), QPoint()).x());
 }
 
-TEST_F(PageDomaineTest, Screenshots)
+TEST_F(PageDomaineTest, RowsShowTheirRecordsOnlineStateAndFoldWithScreenshots)
 {
-    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
-    if (shots.isEmpty()) {
-        GTEST_SKIP() << "VARNETHOLM_SCREENSHOTS names no folder";
-    }
     fournisseur(u"o2switch"_s, true, 0);
     Fournisseur* ovh = fournisseur(u"OVHcloud"_s, true, 1);
     ovh->symboleRaw = u"cloud.fill"_s;
@@ -414,6 +411,21 @@ TEST_F(PageDomaineTest, Screenshots)
     ouvrir();
     m_view->lignes().last()->setDeplie(true);
     QCoreApplication::processEvents();
+    ASSERT_EQ(noms(), (QStringList{u"Blog"_s, u"Boutique"_s}));
+    const LigneSite* premiere = m_view->lignes().first();
+    EXPECT_EQ(premiere->findChild<StatusDot*>(u"enLignePoint"_s)->status(), SiteStatus::ok);
+    EXPECT_TRUE(premiere->findChild<QLabel*>(u"iconeNotes"_s)->isVisibleTo(m_view.get()));
+    EXPECT_EQ(premiere->findChild<PastilleSymbole*>(u"iconeFournisseur"_s)->toolTip(), u"OVHcloud"_s);
+    EXPECT_FALSE(premiere->deplie());
+    EXPECT_EQ(m_view->lignes().last()->findChild<StatusDot*>(u"enLignePoint"_s)->status(), SiteStatus::unknown);
+    EXPECT_TRUE(m_view->lignes().last()->findChild<QWidget*>(u"notesSite"_s)->isVisibleTo(m_view.get()));
+    EXPECT_EQ(m_view->findChild<QPushButton*>(u"choixHoteButton"_s)->text(), u"o2switch"_s);
+    EXPECT_EQ(m_view->findChild<JaugeAvancement*>()->compte()->text(), u"1/2"_s);
+
+    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    if (shots.isEmpty()) {
+        return;
+    }
     QDir().mkpath(shots);
     for (const Appearance apparence : {Appearance::light, Appearance::dark}) {
         const QString suffixe = apparence == Appearance::light ? u"clair"_s : u"sombre"_s;
