@@ -32,8 +32,9 @@ class LiveQuery;
 } // namespace store
 
 // The Development page: without a domain, the overview of every development domain as a card with its
-// progress, grouped by host; with a domain, that domain's page. Redrawn on any change of the records it reads
-// and of the interface language.
+// progress, grouped by host; with a domain, that domain's page (gauge and add button, host picker, notes, one
+// editable card per site). Redrawn on any change of the records it reads and of the interface language; the
+// domain page is redrawn in place, so what is being edited stays as it is.
 class DeveloppementView : public QWidget
 {
     Q_OBJECT
