@@ -15,6 +15,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/ui/theme/Theme.h"
+#include "platform/ui/theme/Themed.h"
 #include "platform/ui/typography/TitreDePage.h"
 #include "platform/ui/typography/TitrePastille.h"
 
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -122,9 +124,18 @@ TEST_F(DeveloppementViewTest, OverviewShowsGroupHeadersThenCardsWithTheirGauges)
     EXPECT_EQ(textes("carteDomaine"),
               (QStringList{u"d2.fr 1/1"_s, u"d1.fr 1/3 · 1 en cours"_s, u"d3.fr 0/0"_s, u"d4.fr 0/0"_s}));
 
+    // Inside the clickable card the in-progress text keeps its amber.
+    for (const QLabel* enCours : m_view->findChildren<QLabel*>(u"enCoursLabel"_s)) {
+        if (enCours->isVisibleTo(m_view.get())) {
+            EXPECT_EQ(enCours->palette().color(enCours->foregroundRole()),
+                      Theme::amber().resolved(themed::appearanceAround(*enCours)));
+        }
+    }
+
     const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
+        QCoreApplication::processEvents(); // lays the scrolled column out
         fakes::paintedImage(*m_view, Appearance::light).save(QDir(shots).filePath(u"developpement-clair.png"_s));
         fakes::paintedImage(*m_view, Appearance::dark).save(QDir(shots).filePath(u"developpement-sombre.png"_s));
     }
@@ -142,10 +153,12 @@ TEST_F(DeveloppementViewTest, WithoutDomainsOnlyTheIntroductionAndWithoutHostsNo
     domaine(u"b.fr"_s, QString(), 1);
     domaine(u"a.fr"_s, QString(), 0);
     ASSERT_TRUE(context().save().ok());
+    QCoreApplication::processEvents(); // widgets added to a shown page show at the next turn of the loop
     EXPECT_TRUE(textes("enTeteGroupe").isEmpty());
     EXPECT_EQ(textes("carteDomaine"), (QStringList{u"a.fr 0/0"_s, u"b.fr 0/0"_s}));
 
     AppSettings::shared().setLanguageChoice(u"en"_s);
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_view->titre()->pastille()->texte(), u"Development"_s);
     EXPECT_EQ(textes("introductionLabel"),
               QStringList{u"Progress of the work, domain by domain. Click a domain to see its sites."_s});
@@ -159,8 +172,10 @@ TEST_F(DeveloppementViewTest, ClickingACardPushesTheDomainWhichTheRouterOpens)
     const AppServices services = appServices();
     const PageArguments arguments(context(), monitor, [&pousses](const SidebarItem& item) { pousses.append(item); });
     QWidget parent;
+    auto* layout = new QVBoxLayout(&parent); // as the window lays out its page: the cards get their room
     QWidget* page = destinationPage(Destination(Destination::DeveloppementView{}), services, arguments, &parent);
     ASSERT_NE(qobject_cast<DeveloppementView*>(page), nullptr);
+    layout->addWidget(page);
     parent.resize(900, 700);
     parent.show();
     QAbstractButton* carte = nullptr;
@@ -170,6 +185,7 @@ TEST_F(DeveloppementViewTest, ClickingACardPushesTheDomainWhichTheRouterOpens)
         }
     }
     ASSERT_NE(carte, nullptr);
+    QCoreApplication::processEvents(); // the column is laid out once the loop turns, as before any real click
     QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(carte->width() / 2, carte->height() / 2));
     ASSERT_EQ(pousses, QList<SidebarItem>{SidebarItem::devDomaine(u"d3.fr"_s)});
 

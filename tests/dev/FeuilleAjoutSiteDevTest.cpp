@@ -3,11 +3,13 @@
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/WidgetImage.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -114,6 +116,16 @@ TEST_F(FeuilleAjoutSiteDevTest, PickerListsDomainsByOrderThenNewAndPreselectsThe
 
     choisir(AjoutSiteDev::nouveauTag());
     EXPECT_TRUE(child<QLineEdit>("nouveauDomaineField")->isVisible());
+
+    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        taper("nouveauDomaineField", u"neu.test"_s);
+        taper("nomField", u"Vitrine"_s);
+        QCoreApplication::processEvents();
+        fakes::paintedImage(*m_feuille, Appearance::light).save(QDir(shots).filePath(u"ajout-site-clair.png"_s));
+        fakes::paintedImage(*m_feuille, Appearance::dark).save(QDir(shots).filePath(u"ajout-site-sombre.png"_s));
+    }
 }
 
 TEST_F(FeuilleAjoutSiteDevTest, WithoutDomainsTheFieldCreatesTheFirstDomainAndSite)

@@ -2,6 +2,8 @@
 
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
+#include "dev/ecrans/DeveloppementContent.h"
+#include "dev/ecrans/PageDomaineContent.h"
 #include "model/Enregistrer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
@@ -50,9 +52,16 @@ bool AjoutSiteDev::ajouter(store::ModelContext& context,
     if (retenu.isEmpty() || nom.isEmpty()) {
         return false;
     }
-    const auto existant = std::find_if(domaines.cbegin(), domaines.cend(), [&retenu](const DevDomaine* fiche) {
-        return text::equalIgnoringCase(fiche->nom, retenu);
+    // The record of that exact name first: a domain picked in the list stays the one picked even when another
+    // record differs from it only in letter case. A typed name then matches a record in any case.
+    auto existant = std::find_if(domaines.cbegin(), domaines.cend(), [&retenu](const DevDomaine* fiche) {
+        return text::equal(fiche->nom, retenu);
     });
+    if (existant == domaines.cend()) {
+        existant = std::find_if(domaines.cbegin(), domaines.cend(), [&retenu](const DevDomaine* fiche) {
+            return text::equalIgnoringCase(fiche->nom, retenu);
+        });
+    }
     if (existant != domaines.cend()) {
         retenu = (*existant)->nom; // filed under the name as stored
     } else {
@@ -66,13 +75,7 @@ bool AjoutSiteDev::ajouter(store::ModelContext& context,
         }
         context.insert(std::make_unique<DevDomaine>(retenu, QString(), ordre));
     }
-    std::optional<qint64> dernier;
-    for (const DevSite* site : sites) {
-        if (text::equal(site->domaine, retenu)) {
-            dernier = std::max(dernier.value_or(site->ordre), site->ordre);
-        }
-    }
-    const qint64 ordre = dernier ? *dernier + 1 : 0;
+    const qint64 ordre = developpement::ordreNouveauSite(developpement::sitesDuDomaine(sites, retenu));
     context.insert(std::make_unique<DevSite>(nom, url, retenu, EtatChantier::aFaire, QString(), ordre));
     (void)VRN_ENREGISTRER(context); // a refusal is logged and shown by the banner; the records stay
     return true;

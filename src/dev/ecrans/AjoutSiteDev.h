@@ -47,9 +47,10 @@ struct AjoutSiteDev
     /// An empty choice becomes the first domain in domain order (stays empty without domains).
     void preselectionner(const QList<DevDomaine*>& domaines);
 
-    /// Inserts the domain when no record bears its name in any case, then the site in state to do after the
-    /// other sites of its domain, and saves once. Nothing is written when it cannot be saved. Returns whether
-    /// records were inserted; the outcome of the save is the store's (logged, shown by the failure banner).
+    /// Files the site under the record of the domain's exact name, else under the first record bearing it in
+    /// another case, else under a new domain record; inserts the site in state to do after the other sites of
+    /// its domain, and saves once. Nothing is written when it cannot be saved. Returns whether records were
+    /// inserted; the outcome of the save is the store's (logged, shown by the failure banner).
     bool ajouter(store::ModelContext& context, const QList<DevDomaine*>& domaines, const QList<DevSite*>& sites) const;
 };
 

@@ -61,7 +61,8 @@ BlocNotes::BlocNotes(const QString& titre, const QString& invite, const QString&
     m_editeur->setFrameShape(QFrame::NoFrame);
     m_editeur->setBackgroundVisible(false);
     m_editeur->viewport()->setAutoFillBackground(false);
-    m_editeur->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    // At least `hauteur` high, and no taller: the editor's own preferred height does not count.
+    m_editeur->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_editeur->setPlainText(texte);
     marges->addWidget(m_editeur);
     colonne->addWidget(fond, 1);

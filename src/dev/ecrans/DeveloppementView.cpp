@@ -1,15 +1,24 @@
 #include "dev/ecrans/DeveloppementView.h"
 
 #include "dev/DevDomaine.h"
+#include "dev/DevHebergement.h"
 #include "dev/DevSite.h"
+#include "dev/ecrans/AjoutSiteDev.h"
+#include "dev/ecrans/BlocNotes.h"
 #include "dev/ecrans/DeveloppementContent.h"
+#include "dev/ecrans/FeuilleAjoutSiteDomaine.h"
 #include "dev/ecrans/JaugeAvancement.h"
+#include "dev/ecrans/LigneSite.h"
+#include "dev/ecrans/PageDomaineContent.h"
+#include "dev/ecrans/PastilleSymbole.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
+#include "model/Enregistrer.h"
 #include "model/sites/Site.h"
 #include "platform/store/LiveQuery.h"
 #include "platform/ui/controls/Shapes.h"
+#include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
 #include "platform/ui/typography/TextStyle.h"
@@ -17,9 +26,12 @@
 #include "platform/ui/typography/TitrePastille.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -37,6 +49,9 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Children take their foreground role from the background role they inherit: a button's would draw
+        // their texts in ButtonText and lose the colours set on WindowText (the gauge's amber text).
+        setBackgroundRole(QPalette::Window);
     }
 
     QSize sizeHint() const override
@@ -68,6 +83,58 @@ protected:
         }
     }
 };
+
+// The domain page's header: the gauge and the add button in one row when both fit, else one above the other.
+class DeveloppementEnTete : public QWidget
+{
+public:
+    DeveloppementEnTete(QWidget* jauge, QWidget* bouton)
+        : m_jauge(jauge)
+        , m_bouton(bouton)
+        , m_boite(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        setObjectName(QStringLiteral("enTeteDomaine"));
+        m_boite->setContentsMargins(0, 0, 0, 0);
+        m_boite->setSizeConstraint(QLayout::SetNoConstraint); // narrower than the row: it turns to a column
+        m_boite->addWidget(jauge, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        m_boite->addStretch(1);
+        m_boite->addWidget(bouton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        disposer(0);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        // As narrow as the column layout: below the row's width the two go one above the other.
+        return {std::max(m_jauge->sizeHint().width(), m_bouton->sizeHint().width()),
+                QWidget::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        disposer(width());
+    }
+
+private:
+    void disposer(int largeur)
+    {
+        const bool tient = largeur >= m_jauge->sizeHint().width() + 14 + m_bouton->sizeHint().width();
+        m_boite->setDirection(tient ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        m_boite->setSpacing(tient ? 14 : 10);
+    }
+
+    QWidget* m_jauge;
+    QWidget* m_bouton;
+    QBoxLayout* m_boite;
+};
+
+// A name shown as it is on a button or in a menu, where "&" would otherwise mark a shortcut letter
+// ("Hébergement & domaines").
+QString developpementSansMnemonique(QString texte)
+{
+    return texte.replace(u'&', QStringLiteral("&&"));
+}
 
 QLabel* developpementSymbole(const QString& nom, const ThemeColor& couleur, int taille)
 {
@@ -135,9 +202,17 @@ DeveloppementView::DeveloppementView(std::optional<QString> domaine, Services se
     connect(&AppSettings::shared(), &AppSettings::changed, this, [this](AppSettings::Setting setting) {
         if (setting == AppSettings::Setting::languageChoice) {
             m_titre->pastille()->setTexte(developpement::titre(m_domaine, AppSettings::shared().language()));
+            if (m_domaine) {
+                // Every label changes language: the domain page is built again.
+                viderContenu();
+                construireDomaine(*m_contenu);
+            }
             refresh();
         }
     });
+    if (m_domaine) {
+        construireDomaine(*m_contenu);
+    }
     refresh();
 }
 
@@ -149,7 +224,7 @@ void DeveloppementView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Theme::night().resolved(this));
 }
 
-void DeveloppementView::refresh()
+void DeveloppementView::viderContenu()
 {
     while (QLayoutItem* item = m_contenu->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -160,11 +235,17 @@ void DeveloppementView::refresh()
         }
         delete item;
     }
+    m_lignes.clear();
+}
+
+void DeveloppementView::refresh()
+{
     if (m_domaine) {
-        pageDomaine(*m_contenu);
-    } else {
-        vueDEnsemble(*m_contenu);
+        vueDomaine();
+        return;
     }
+    viderContenu();
+    vueDEnsemble(*m_contenu);
 }
 
 void DeveloppementView::vueDEnsemble(QVBoxLayout& colonne)
@@ -235,8 +316,226 @@ void DeveloppementView::vueDEnsemble(QVBoxLayout& colonne)
     }
 }
 
-void DeveloppementView::pageDomaine(QVBoxLayout& colonne)
+void DeveloppementView::construireDomaine(QVBoxLayout& colonne)
 {
-    auto* jauge = new JaugeAvancement(developpement::sitesDuDomaine(m_tousLesSites->results(), *m_domaine), true);
-    colonne.addWidget(jauge);
+    const Language language = AppSettings::shared().language();
+
+    // Header: the large gauge and the add button in one row when they fit, else one above the other.
+    m_jauge = new JaugeAvancement({}, true);
+    m_boutonAjout = new QPushButton(ajoutSiteDev::titre(language));
+    m_boutonAjout->setObjectName(QStringLiteral("ajouterSiteButton"));
+    m_boutonAjout->setAutoDefault(false);
+    m_boutonAjout->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    themed::follow(*m_boutonAjout, [bouton = m_boutonAjout] {
+        bouton->setIcon(
+            symbols::icon(QStringLiteral("plus"), Theme::text().resolved(themed::appearanceAround(*bouton)), 32));
+    });
+    connect(m_boutonAjout, &QPushButton::clicked, this, &DeveloppementView::ouvrirAjout);
+    colonne.addWidget(new DeveloppementEnTete(m_jauge, m_boutonAjout));
+
+    // Host row: the host's badge, the label and the picker.
+    m_ligneHote = new QWidget;
+    m_ligneHote->setObjectName(QStringLiteral("ligneHote"));
+    auto* ligne = new QHBoxLayout(m_ligneHote);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    ligne->setSpacing(10);
+    m_badgeHote = new PastilleSymbole(QString(),
+                                      Theme::secondaryText(),
+                                      {24, 24, textstyle::pixelSize(TextStyle::caption), 7, 0.14});
+    m_badgeHote->setObjectName(QStringLiteral("badgeHote"));
+    m_badgeHote->setFocusPolicy(Qt::NoFocus);
+    m_badgeHote->setCursor(Qt::ArrowCursor);
+    ligne->addWidget(m_badgeHote, 0, Qt::AlignVCenter);
+    m_hebergeurLabel = themed::plainLabel(developpement::hebergeur(language), Theme::text(), 1.0, QFont::Normal);
+    ligne->addWidget(m_hebergeurLabel, 0, Qt::AlignVCenter);
+    m_choixHote = new QPushButton;
+    m_choixHote->setObjectName(QStringLiteral("choixHoteButton"));
+    m_choixHote->setAutoDefault(false);
+    m_choixHote->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_menuHote = new QMenu(m_choixHote);
+    m_menuHote->setObjectName(QStringLiteral("menuHote"));
+    m_choixHote->setMenu(m_menuHote);
+    connect(m_menuHote, &QMenu::aboutToShow, this, &DeveloppementView::remplirMenuHote);
+    ligne->addWidget(m_choixHote, 0, Qt::AlignVCenter);
+    ligne->addStretch(1);
+    colonne.addWidget(m_ligneHote);
+
+    m_notesDomaine = new BlocNotes(developpement::notesDomaine(language),
+                                   developpement::inviteNotesDomaine(language),
+                                   QString(),
+                                   130);
+    m_notesDomaine->setObjectName(QStringLiteral("notesDomaine"));
+    connect(m_notesDomaine, &BlocNotes::texteModifie, this, [this](const QString& texte) {
+        if (DevDomaine* fiche = developpement::fiche(m_domaines->results(), m_domaine)) {
+            fiche->notes = texte;
+            (void)VRN_ENREGISTRER(m_services.context);
+        }
+    });
+    colonne.addWidget(m_notesDomaine);
+
+    auto* liste = new QWidget;
+    liste->setObjectName(QStringLiteral("listeSites"));
+    m_listeSites = new QVBoxLayout(liste);
+    m_listeSites->setContentsMargins(0, 0, 0, 0);
+    m_listeSites->setSpacing(10);
+    colonne.addWidget(liste);
+}
+
+void DeveloppementView::vueDomaine()
+{
+    const QList<Fournisseur*> fournisseurs = m_fournisseurs->results();
+    const QList<DevSite*> sites = developpement::sites(m_tousLesSites->results(), m_domaine);
+    m_jauge->setSites(sites);
+
+    // Host row and notes only for a domain that has its record.
+    DevDomaine* fiche = developpement::fiche(m_domaines->results(), m_domaine);
+    m_ligneHote->setVisible(fiche != nullptr);
+    m_notesDomaine->setVisible(fiche != nullptr);
+    if (fiche) {
+        const QString hote = DevHebergement::nom(*fiche, m_domainesGeres->results(), fournisseurs);
+        Fournisseur* badge = hote.isEmpty() ? nullptr : ligneSite::fournisseur(hote, fournisseurs);
+        m_badgeHote->setVisible(badge != nullptr);
+        if (badge) {
+            m_badgeHote->setSymbole(badge->symbole(), badge->teinte());
+            m_badgeHote->setAide(badge->nom);
+        }
+        m_choixHote->setText(hote.isEmpty() ? ligneSite::aucunFournisseur() : developpementSansMnemonique(hote));
+        m_notesDomaine->setTexte(fiche->notes); // the same text leaves the cursor alone
+    }
+
+    // One row per site, matched to its record: a row being edited is updated, never built again.
+    QList<LigneSite*> lignes;
+    for (DevSite* site : sites) {
+        const SiteStatus enLigne = developpement::etatEnLigne(*site, m_supervises->results());
+        const auto trouvee = std::find_if(m_lignes.cbegin(), m_lignes.cend(), [site](const LigneSite* ligne) {
+            return &ligne->site() == site;
+        });
+        if (trouvee != m_lignes.cend()) {
+            (*trouvee)->mettreAJour(enLigne, fournisseurs);
+            lignes.append(*trouvee);
+            continue;
+        }
+        lignes.append(new LigneSite(
+            *site,
+            enLigne,
+            fournisseurs,
+            [this] {
+                if (!VRN_ENREGISTRER(m_services.context)) {
+                    vueDomaine(); // refused: no change is announced, but the gauge shows what is in memory
+                }
+            },
+            [this, site] {
+                m_services.context.remove(*site);
+                (void)VRN_ENREGISTRER(m_services.context);
+            }));
+    }
+    for (LigneSite* ligne : std::as_const(m_lignes)) {
+        if (!lignes.contains(ligne)) {
+            // Its delete button may be the one being clicked: it goes later, but leaves now.
+            m_listeSites->removeWidget(ligne);
+            ligne->hide();
+            ligne->deleteLater();
+        }
+    }
+    if (lignes != m_lignes) {
+        for (qsizetype i = 0; i < lignes.size(); ++i) {
+            if (m_listeSites->indexOf(lignes[i]) != i) {
+                m_listeSites->removeWidget(lignes[i]);
+                m_listeSites->insertWidget(int(i), lignes[i]);
+            }
+        }
+    }
+    m_lignes = lignes;
+}
+
+void DeveloppementView::remplirMenuHote()
+{
+    m_menuHote->clear();
+    DevDomaine* fiche = developpement::fiche(m_domaines->results(), m_domaine);
+    if (!fiche) {
+        return;
+    }
+    const QList<Fournisseur*> fournisseurs = m_fournisseurs->results();
+    const QString hote = DevHebergement::nom(*fiche, m_domainesGeres->results(), fournisseurs);
+    const QColor couleur = Theme::text().resolved(themed::appearanceAround(*m_choixHote));
+    const auto ajouter = [this, couleur](QMenu& menu, const ChoixHebergeur& entree) {
+        QAction* action = menu.addAction(developpementSansMnemonique(entree.titre));
+        action->setCheckable(true);
+        action->setChecked(entree.coche);
+        if (!entree.symbole.isEmpty()) {
+            action->setIcon(symbols::icon(entree.symbole, couleur, 32));
+        }
+        const std::function<void()> faire = entree.action;
+        connect(action, &QAction::triggered, this, [this, faire] {
+            if (faire) {
+                faire(); // the ticked entry too: it writes the same value and saves again
+            }
+            vueDomaine(); // also after a refused save, which announces no change
+        });
+    };
+    for (const ChoixHebergeur& entree : developpement::entreesHebergeur(*fiche,
+                                                                        hote,
+                                                                        fournisseurs,
+                                                                        m_services.context,
+                                                                        AppSettings::shared().language())) {
+        switch (entree.sorte) {
+        case ChoixHebergeur::Sorte::choix:
+            ajouter(*m_menuHote, entree);
+            break;
+        case ChoixHebergeur::Sorte::section:
+            m_menuHote->addSection(developpementSansMnemonique(entree.titre));
+            break;
+        case ChoixHebergeur::Sorte::separateur:
+            m_menuHote->addSeparator();
+            break;
+        case ChoixHebergeur::Sorte::sousMenu: {
+            QMenu* sousMenu = m_menuHote->addMenu(developpementSansMnemonique(entree.titre));
+            for (const ChoixHebergeur& choix : entree.entrees) {
+                ajouter(*sousMenu, choix);
+            }
+            break;
+        }
+        }
+    }
+}
+
+FeuilleAjoutSiteDomaine* DeveloppementView::feuilleAjout() const
+{
+    return m_feuille;
+}
+
+void DeveloppementView::ouvrirAjout()
+{
+    if (m_feuille) {
+        m_feuille->raise();
+        return;
+    }
+    m_feuille = new FeuilleAjoutSiteDomaine(m_nouveauNom,
+                                            m_nouvelleURL,
+                                            {[this](const QString& nom, const QString& url) {
+                                                 m_nouveauNom = nom;
+                                                 m_nouvelleURL = url;
+                                             },
+                                             [this](const QString& nom, const QString& url) { ajouterSite(nom, url); },
+                                             [this] {
+                                                 m_nouveauNom.clear();
+                                                 m_nouvelleURL.clear();
+                                             }},
+                                            this);
+    m_feuille->setAttribute(Qt::WA_DeleteOnClose);
+    m_feuille->open();
+}
+
+void DeveloppementView::ajouterSite(const QString& nom, const QString& url)
+{
+    if (!m_domaine || nom.isEmpty()) {
+        return;
+    }
+    (void)developpement::ajouterSite(m_services.context,
+                                     *m_domaine,
+                                     nom,
+                                     url,
+                                     developpement::sites(m_tousLesSites->results(), m_domaine));
+    m_nouveauNom.clear();
+    m_nouvelleURL.clear();
 }

@@ -6,20 +6,16 @@
 #include "platform/store/LiveQuery.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
-#include "platform/ui/theme/WindowAppearance.h"
-#include "platform/ui/typography/TextStyle.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* parent)
-    : QDialog(parent)
+    : FeuilleDev(parent)
     , m_context(context)
     , m_tousLesSites(new store::LiveQuery<DevSite>(context, {}, this))
     , m_domaines(new store::LiveQuery<DevDomaine>(context, {}, this))
@@ -31,17 +27,9 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     , m_enregistrer(new QPushButton)
 {
     setObjectName(QStringLiteral("feuilleAjoutSiteDev"));
-    setModal(true);
     setMinimumWidth(400);
     const Language language = AppSettings::shared().language();
-    setWindowTitle(ajoutSiteDev::titre(language));
-
-    auto* colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(20, 20, 20, 20);
-    colonne->setSpacing(14);
-    QLabel* titre = themed::plainLabel(ajoutSiteDev::titre(language), Theme::text(), 1.0, QFont::Bold);
-    titre->setFont(textstyle::font(TextStyle::title3, QFont::Bold));
-    colonne->addWidget(titre);
+    QVBoxLayout* colonne = colonneTitree(ajoutSiteDev::titre(language));
 
     auto* ligneChoix = new QHBoxLayout(m_ligneChoix);
     ligneChoix->setContentsMargins(0, 0, 0, 0);
@@ -59,27 +47,8 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     m_nouveauDomaine->setPlaceholderText(ajoutSiteDev::exempleDomaine());
     m_nouveauDomaine->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhUrlCharactersOnly);
     colonne->addWidget(m_nouveauDomaine);
-    m_nom->setObjectName(QStringLiteral("nomField"));
-    m_nom->setAccessibleName(ajoutSiteDev::nom(language));
-    m_nom->setPlaceholderText(ajoutSiteDev::nom(language));
-    colonne->addWidget(m_nom);
-    m_url->setObjectName(QStringLiteral("urlField"));
-    m_url->setAccessibleName(ajoutSiteDev::adresse());
-    m_url->setPlaceholderText(ajoutSiteDev::adresse());
-    m_url->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhUrlCharactersOnly);
-    colonne->addWidget(m_url);
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch(1);
-    auto* annuler = new QPushButton(ajoutSiteDev::annuler(language));
-    annuler->setObjectName(QStringLiteral("annulerButton"));
-    annuler->setAutoDefault(false);
-    m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
-    m_enregistrer->setText(ajoutSiteDev::enregistrer(language));
-    m_enregistrer->setDefault(true);
-    boutons->addWidget(annuler);
-    boutons->addWidget(m_enregistrer);
-    colonne->addLayout(boutons);
+    ajouterChampsSite(*colonne, *m_nom, *m_url);
+    QPushButton* annuler = ajouterBoutons(*colonne, *m_enregistrer);
 
     connect(m_choix, &QComboBox::activated, this, [this](int index) {
         m_form.domaine = m_choix->itemData(index).toString();
@@ -102,7 +71,6 @@ FeuilleAjoutSiteDev::FeuilleAjoutSiteDev(store::ModelContext& context, QWidget* 
     connect(m_enregistrer, &QPushButton::clicked, this, &FeuilleAjoutSiteDev::enregistrer);
     remplirChoix();
     rafraichir();
-    appliquerApparence();
 }
 
 FeuilleAjoutSiteDev::~FeuilleAjoutSiteDev() = default;
@@ -156,29 +124,4 @@ void FeuilleAjoutSiteDev::enregistrer()
     }
     (void)m_form.ajouter(m_context, domaines(), m_tousLesSites->results());
     accept(); // closes whatever the store answered: a refusal is on the failure banner, the records kept
-}
-
-void FeuilleAjoutSiteDev::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::night().resolved(this));
-    QDialog::paintEvent(event);
-}
-
-void FeuilleAjoutSiteDev::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    // Following the desktop, the sheet takes the application's new palette as it comes.
-    if (event->type() == QEvent::ApplicationPaletteChange && !AppSettings::shared().schema()) {
-        appliquerApparence();
-    }
-}
-
-void FeuilleAjoutSiteDev::appliquerApparence()
-{
-    std::optional<Appearance> apparence;
-    if (const std::optional<AppSettings::ColorScheme> schema = AppSettings::shared().schema()) {
-        apparence = *schema == AppSettings::ColorScheme::dark ? Appearance::dark : Appearance::light;
-    }
-    windowappearance::apply(*this, apparence, Theme::sky());
 }

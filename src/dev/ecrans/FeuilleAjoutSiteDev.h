@@ -1,8 +1,7 @@
 #pragma once
 
 #include "dev/ecrans/AjoutSiteDev.h"
-
-#include <QDialog>
+#include "dev/ecrans/FeuilleDev.h"
 
 class DevDomaine;
 class DevSite;
@@ -19,7 +18,7 @@ class LiveQuery;
 
 // The sheet that adds a development site: an existing domain picked or a new one typed, the site's name and
 // address. "Enregistrer" files it after the domain's other sites, saves and closes; "Annuler" writes nothing.
-class FeuilleAjoutSiteDev : public QDialog
+class FeuilleAjoutSiteDev : public FeuilleDev
 {
     Q_OBJECT
 
@@ -36,13 +35,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void remplirChoix();
     void rafraichir();
-    void appliquerApparence();
     QList<DevDomaine*> domaines() const;
 
     store::ModelContext& m_context;

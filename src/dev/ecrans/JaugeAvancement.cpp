@@ -30,6 +30,14 @@ public:
         setFixedSize(largeur, jaugeHauteur);
     }
 
+    void setFraction(qreal fraction)
+    {
+        if (fraction != m_fraction) {
+            m_fraction = fraction;
+            update();
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -73,4 +81,14 @@ JaugeAvancement::JaugeAvancement(const QList<DevSite*>& sites, bool large, QWidg
     colonne->addLayout(ligne);
     m_barre = new JaugeBarre(content.fraction, large ? jaugeLargeur : jaugeLargeurCompacte, this);
     colonne->addWidget(m_barre);
+}
+
+void JaugeAvancement::setSites(const QList<DevSite*>& sites)
+{
+    const JaugeContent content = developpement::jauge(sites, AppSettings::shared().language());
+    m_fraction = content.fraction;
+    m_compte->setText(content.compte);
+    m_enCours->setText(content.enCoursTexte);
+    m_enCours->setVisible(!content.enCoursTexte.isEmpty());
+    static_cast<JaugeBarre*>(m_barre)->setFraction(content.fraction);
 }

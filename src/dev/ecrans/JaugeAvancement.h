@@ -15,6 +15,9 @@ class JaugeAvancement : public QWidget
 public:
     JaugeAvancement(const QList<DevSite*>& sites, bool large, QWidget* parent = nullptr);
 
+    /// Counts `sites` afresh (the page redrawn in place).
+    void setSites(const QList<DevSite*>& sites);
+
     QLabel* compte() const
     {
         return m_compte;

@@ -238,6 +238,21 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("hand.thumbsdown"), 0xF512},              // thumb-down-outline
         {QStringLiteral("arrow.down.circle"), 0xF048},            // arrow-down-bold-circle-outline
         {QStringLiteral("arrowshape.turn.up.left.fill"), 0xF45A}, // reply
+        {QStringLiteral("iphone"), 0xF120},                       // cellphone-iphone
+        {QStringLiteral("ipad"), 0xF4F8},                         // tablet-ipad
+        {QStringLiteral("ipad.landscape"), 0xF4F6},               // tablet
+        {QStringLiteral("desktopcomputer"), 0xF1C4},              // desktop-mac
+        {QStringLiteral("circle"), 0xF43D},                       // radiobox-blank
+        {QStringLiteral("clock.badge.checkmark"), 0xF150},        // clock
+    };
+    return map;
+}
+
+// Symbols the font has only upright: their glyph drawn a quarter turn clockwise.
+const QHash<QString, char32_t>& quarterTurned()
+{
+    static const QHash<QString, char32_t> map{
+        {QStringLiteral("iphone.landscape"), 0xF120}, // cellphone-iphone
     };
     return map;
 }
@@ -336,6 +351,10 @@ std::optional<char32_t> glyph(const QString& name)
     if (found != table().constEnd()) {
         return *found;
     }
+    const auto turned = quarterTurned().constFind(name);
+    if (turned != quarterTurned().constEnd()) {
+        return *turned;
+    }
     if (const std::optional<LetteredSymbol> lettered = letteredSymbol(name)) {
         return lettered->shape;
     }
@@ -344,7 +363,7 @@ std::optional<char32_t> glyph(const QString& name)
 
 QStringList mappedNames()
 {
-    return table().keys() + letteredNames();
+    return table().keys() + quarterTurned().keys() + letteredNames();
 }
 
 QString fontFamily()
@@ -367,6 +386,11 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
     if (!code) {
         painter.translate(box.center() - QPointF(size / 2.0, size / 2.0));
         paintPlaceholder(painter, size, color);
+    } else if (quarterTurned().contains(name)) {
+        painter.translate(box.center());
+        painter.rotate(90);
+        painter.translate(-box.center());
+        paintGlyph(painter, box, *code, size, color);
     } else if (const std::optional<LetteredSymbol> lettered = letteredSymbol(name);
                lettered && !table().contains(name)) {
         paintLettered(painter, box, *lettered, size, color);
