@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsStore.h"
 #include "app/startup/AppMonitor.h"
 #include "console/Console.h"
+#include "dashboard/cards/DashboardCards.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
@@ -14,6 +15,7 @@
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
 #include "monitor/versions/DernieresVersions.h"
+#include "monitor/versions/MisesAJour.h"
 #include "platform/async/ClockTimer.h"
 #include "platform/async/Detach.h"
 #include "platform/store/LiveQuery.h"
@@ -205,6 +207,9 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
         m_slots.emplace(key, slot);
     }
     m_columnLayout->addStretch(1);
+    m_cartes = new DashboardCards([this](const QString& key) { return cardSlot(key); },
+                                  {m_environment.pousser, m_environment.pousserSite},
+                                  this);
 
     auto* titre =
         titrePage(m_scroll, dashboardTitle(language), QStringLiteral("gauge.with.needle"), Theme::sky(), QString());
@@ -235,7 +240,10 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
     connect(&m_environment.console, &Console::changed, this, &DashboardView::scheduleRefresh);
     connect(&m_environment.boites, &MailboxStore::changed, this, &DashboardView::scheduleRefresh);
     connect(&m_environment.xcode, &XcodeAppsStore::changed, this, &DashboardView::scheduleRefresh);
-    for (auto signal : {&AnalyticsStore::propertiesChanged, &AnalyticsStore::reportsChanged}) {
+    for (auto signal : {&AnalyticsStore::propertiesChanged,
+                        &AnalyticsStore::reportsChanged,
+                        &AnalyticsStore::realtimeChanged,
+                        &AnalyticsStore::isLoadingChanged}) {
         connect(&m_environment.analytics, signal, this, &DashboardView::scheduleRefresh);
     }
     for (auto signal : {&DernieresVersions::wordpressChanged,
@@ -284,6 +292,23 @@ DashboardSources DashboardView::sources() const
     sources.xcodeBackupEnRetard = settings.xcodeBackupEnRetard();
     sources.now = QDateTime::currentDateTimeUtc();
     sources.language = settings.language();
+
+    const AnalyticsStore& analytics = m_environment.analytics;
+    sources.gaProperties = analytics.properties();
+    sources.gaReports = analytics.reports();
+    sources.gaRealtime = analytics.realtime();
+    sources.gaLoading = analytics.isLoading();
+    const MailboxStore& boites = m_environment.boites;
+    for (const Credential* fiche : std::as_const(sources.fichesEmail)) {
+        if (fiche->username.contains(QLatin1Char('@'))) {
+            sources.nonLus.insert(fiche->username, boites.nonLus(fiche->username));
+        }
+    }
+    sources.erreursBoites = boites.erreurs();
+    sources.boitesEnCours = !boites.enCours().isEmpty();
+    sources.devDomaines = m_devDomaines->results();
+    sources.groups = m_groups->results();
+    sources.enAttente = MisesAJour::enAttente(sources.sites, m_environment.versions);
     return sources;
 }
 
@@ -303,6 +328,7 @@ void DashboardView::refresh()
     m_content = dashboardContent(sources());
     drawHeader();
     drawTiles();
+    m_cartes->afficher(m_content);
     for (const auto& [key, slot] : m_slots) {
         slot->setVisible(slot->layout()->count() > 0);
     }

@@ -25,6 +25,7 @@ class QScrollArea;
 class QVBoxLayout;
 class XcodeAppsStore;
 class AdaptiveGridLayout;
+class DashboardCards;
 class Credential;
 class DevDomaine;
 class DomaineGere;
@@ -129,6 +130,7 @@ private:
     QWidget* m_tilesBox;
     AdaptiveGridLayout* m_tilesGrid;
     std::map<QString, QWidget*> m_slots;
+    DashboardCards* m_cartes = nullptr;
     ClockTimer* m_tick;
     bool m_refreshPending = false;
     qint64 m_recomputes = 0;

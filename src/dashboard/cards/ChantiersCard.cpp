@@ -1,0 +1,48 @@
+#include "dashboard/cards/ChantiersCard.h"
+
+#include "dashboard/cards/CarteLigne.h"
+#include "platform/ui/theme/Theme.h"
+
+namespace
+{
+constexpr int chantiersCardSpacing = 8;
+} // namespace
+
+ChantiersCard::ChantiersCard(const ChantiersCardContent& content,
+                             Actions actions,
+                             CartesRepliees* etat,
+                             QWidget* parent)
+    : CarteDashboard({QStringLiteral("chantiers"), content.titre, QStringLiteral("checklist"), Theme::amber()},
+                     Habillage::tableau,
+                     std::move(actions),
+                     etat,
+                     parent)
+    , m_content(content)
+{
+    construire();
+}
+
+void ChantiersCard::afficher(const ChantiersCardContent& content)
+{
+    if (content == m_content) {
+        return;
+    }
+    m_content = content;
+    vider();
+    construire();
+}
+
+void ChantiersCard::construire()
+{
+    for (const ChantierRow& row : std::as_const(m_content.lignes)) {
+        CarteLien* lien = lienVers(row.cible, chantiersCardSpacing);
+        lien->setObjectName(QStringLiteral("chantiers.ligne"));
+        lien->setProperty("ligne", row.nom);
+        lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
+        lien->etirer();
+        lien->ajouter(new CarteJauge(row.largeur, row.couleur));
+        lien->ajouter(carteTexte(row.texte, TextStyle::caption, Theme::secondaryText()));
+        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+        ajouterLigne(lien);
+    }
+}
