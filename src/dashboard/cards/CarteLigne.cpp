@@ -22,7 +22,6 @@ CarteLien::CarteLien(int spacing, QWidget* parent)
 {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_rangee->setContentsMargins(0, 0, 0, 0);
     m_rangee->setSpacing(spacing);
@@ -49,10 +48,14 @@ QSize CarteLien::minimumSizeHint() const
     return m_rangee->minimumSize();
 }
 
+void CarteLien::paintEvent(QPaintEvent*) { }
+
 QLabel* carteTexte(const QString& text, TextStyle style, const ThemeColor& colour, std::optional<QFont::Weight> weight)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
+    // Inside a row's button a label would take the button's text role; its colour is set on WindowText.
+    label->setForegroundRole(QPalette::WindowText);
     label->setFont(textstyle::font(style, weight));
     themed::setTextColour(*label, colour);
     return label;

@@ -36,6 +36,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    /// Draws nothing: its children are the row. (No style sheet either: one would override the colours
+    /// the row's labels take from their palettes.)
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QHBoxLayout* m_rangee;
 };

@@ -39,6 +39,7 @@ void dashboardCardsPlacer(QWidget* slot,
     }
     card = new Card(*content, actions);
     slot->layout()->addWidget(card);
+    slot->layout()->setAlignment(card, Qt::AlignTop); // a grid cell taller than the card keeps it at the top
 }
 } // namespace
 
