@@ -173,7 +173,20 @@ TEST(DashboardCardsViewTest, RowsLeadToTheirPages)
     groupsCard->afficher(groupes);
     QCoreApplication::processEvents(); // the new rows show at the next turn, the old ones go
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(cardsChildren<CarteLien>(*groupsCard, u"sites.groupe"_s).size(), 1);
+    ASSERT_EQ(cardsChildren<CarteLien>(*groupsCard, u"sites.groupe"_s).size(), 1);
+    EXPECT_EQ(cardsChildren<CarteLien>(*groupsCard, u"sites.groupe"_s).first(), before) << "an unchanged row stays";
+    groupes.lignes.first().enLigne = u"1 / 2"_s;
+    groupes.lignes.prepend({nullptr, u"Added"_s, u"0000ff"_s, u"0 / 0"_s, Theme::ok(), u"0 sites"_s, u"b.org"_s});
+    groupsCard->afficher(groupes);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<CarteLien*> redrawn = cardsChildren<CarteLien>(*groupsCard, u"sites.groupe"_s);
+    ASSERT_EQ(redrawn.size(), 2);
+    QLayout* column = groupsCard->lignesWidget()->layout();
+    ASSERT_EQ(column->count(), 2);
+    EXPECT_EQ(column->itemAt(0)->widget()->property("ligne").toString(), u"Added"_s) << "in the content's order";
+    EXPECT_EQ(column->itemAt(1)->widget()->property("ligne").toString(), u"Clients"_s);
+    EXPECT_EQ(redrawn[1]->findChild<QLabel*>(u"groupeEnLigne"_s)->text(), u"1 / 2"_s) << "a changed row is redrawn";
 }
 
 TEST(DashboardCardsViewTest, UpdatesOpenTheSiteOrTheUpdatePage)
@@ -384,7 +397,14 @@ TEST(DashboardCardsViewTest, CardsFillTheirSlotsOfTheSeededPage)
     // A row of the page opens its page through the page's navigation.
     cardsClick(page->findChild<CarteLien*>(u"chantiers.ligne"_s));
     EXPECT_EQ(f.pushed, QList<SidebarItem>{SidebarItem::devDomaine(u"atelier.fr"_s)});
-    cardsClick(page->findChild<CarteLien*>(u"suiviContenu.ligne"_s));
+    const QList<CarteLien*> contentRows = cardsChildren<CarteLien>(*page, u"suiviContenu.ligne"_s);
+    ASSERT_EQ(contentRows.size(), 2);
+    const auto blogRow = std::find_if(contentRows.begin(), contentRows.end(), [](CarteLien* row) {
+        return row->property("ligne").toString() == u"Blog"_s;
+    });
+    ASSERT_NE(blogRow, contentRows.end());
+    EXPECT_EQ(page->findChildren<CarteSeparateur*>().size(), 1) << "one divider between the two rows";
+    cardsClick(*blogRow);
     ASSERT_EQ(f.pushedSites.size(), 1);
     EXPECT_EQ(f.pushedSites.first()->name, u"Blog"_s);
 

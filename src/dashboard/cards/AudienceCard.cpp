@@ -22,7 +22,7 @@ AudienceCard::AudienceCard(const AudienceCardContent& content, Actions actions, 
                      parent)
     , m_content(content)
 {
-    construire();
+    construire({});
 }
 
 void AudienceCard::afficher(const AudienceCardContent& content)
@@ -30,37 +30,39 @@ void AudienceCard::afficher(const AudienceCardContent& content)
     if (content == m_content) {
         return;
     }
-    m_content = content;
-    vider();
-    construire();
+    const AudienceCardContent avant = std::exchange(m_content, content);
+    construire(avant.lignes);
 }
 
-void AudienceCard::construire()
+void AudienceCard::construire(const QList<AudienceRow>& avant)
 {
     setEnCours(m_content.chargement);
-    for (const AudienceRow& row : std::as_const(m_content.lignes)) {
-        CarteLien* lien = lienVers(row.cible, audienceCardSpacing);
-        lien->setObjectName(QStringLiteral("audience.") + row.property);
-        lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
-        if (row.maintenant >= 1) {
-            // Not click-through: it keeps its tooltip, and the clicks it ignores still reach the row.
-            auto* maintenant = new QWidget;
-            maintenant->setObjectName(QStringLiteral("audienceMaintenant"));
-            maintenant->setToolTip(m_content.infoMaintenant);
-            auto* rangee = new QHBoxLayout(maintenant);
-            rangee->setContentsMargins(0, 0, 0, 0);
-            rangee->setSpacing(3);
-            rangee->addWidget(
-                carteSymbole(QStringLiteral("dot.radiowaves.left.and.right"), TextStyle::caption2, Theme::ok()));
-            rangee->addWidget(
-                carteTexte(QString::number(row.maintenant), TextStyle::caption2, Theme::ok(), QFont::DemiBold));
-            lien->rangee()->addWidget(maintenant, 0, Qt::AlignVCenter);
-        }
-        lien->etirer();
-        QLabel* chiffres = carteTexte(row.chiffres, TextStyle::caption, Theme::secondaryText());
-        chiffres->setObjectName(QStringLiteral("audienceChiffres"));
-        lien->ajouter(chiffres);
-        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
-        ajouterLigne(lien);
+    montrerLignes(avant, m_content.lignes, m_widgets, [this](const AudienceRow& row) { return ligne(row); });
+}
+
+QWidget* AudienceCard::ligne(const AudienceRow& row)
+{
+    CarteLien* lien = lienVers(row.cible, audienceCardSpacing);
+    lien->setObjectName(QStringLiteral("audience.") + row.property);
+    lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
+    if (row.maintenant >= 1) {
+        // Not click-through: it keeps its tooltip, and the clicks it ignores still reach the row.
+        auto* maintenant = new QWidget;
+        maintenant->setObjectName(QStringLiteral("audienceMaintenant"));
+        maintenant->setToolTip(m_content.infoMaintenant);
+        auto* rangee = new QHBoxLayout(maintenant);
+        rangee->setContentsMargins(0, 0, 0, 0);
+        rangee->setSpacing(3);
+        rangee->addWidget(
+            carteSymbole(QStringLiteral("dot.radiowaves.left.and.right"), TextStyle::caption2, Theme::ok()));
+        rangee->addWidget(
+            carteTexte(QString::number(row.maintenant), TextStyle::caption2, Theme::ok(), QFont::DemiBold));
+        lien->rangee()->addWidget(maintenant, 0, Qt::AlignVCenter);
     }
+    lien->etirer();
+    QLabel* chiffres = carteTexte(row.chiffres, TextStyle::caption, Theme::secondaryText());
+    chiffres->setObjectName(QStringLiteral("audienceChiffres"));
+    lien->ajouter(chiffres);
+    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    return lien;
 }

@@ -22,7 +22,9 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<AudienceRow>& avant);
+    QWidget* ligne(const AudienceRow& row);
 
     AudienceCardContent m_content;
+    QList<QWidget*> m_widgets; // one per row of m_content
 };

@@ -49,21 +49,34 @@ void CarteDashboard::setEnCours(bool enCours)
     m_accessoire->setVisible(enCours);
 }
 
-void CarteDashboard::vider()
+void CarteDashboard::jeter(QWidget* widget)
 {
-    while (QLayoutItem* item = m_colonne->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
+    if (widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
     }
 }
 
-void CarteDashboard::ajouterLigne(QWidget* ligne)
+void CarteDashboard::ranger(const QList<QWidget*>& widgets, QWidget* fin)
 {
-    m_colonne->addWidget(ligne);
+    QList<QWidget*> ordre = widgets;
+    if (fin) {
+        ordre.append(fin);
+    }
+    bool pareil = m_colonne->count() == ordre.size();
+    for (qsizetype i = 0; pareil && i < ordre.size(); ++i) {
+        pareil = m_colonne->itemAt(int(i))->widget() == ordre[i];
+    }
+    if (pareil) {
+        return;
+    }
+    while (QLayoutItem* item = m_colonne->takeAt(0)) {
+        delete item; // the widget stays: only its place in the column goes
+    }
+    for (QWidget* widget : std::as_const(ordre)) {
+        m_colonne->addWidget(widget);
+    }
 }
 
 CarteLien* CarteDashboard::lienVers(const SidebarItem& cible, int spacing)

@@ -3,6 +3,7 @@
 #include "app/navigation/SidebarItem.h"
 #include "dashboard/CarteRepliable.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -50,15 +51,54 @@ public:
 protected:
     /// Shows the small progress bar of the header while `enCours`.
     void setEnCours(bool enCours);
-    /// Removes every row; they go at the next turn of the event loop (one may be the row being clicked).
-    void vider();
-    void ajouterLigne(QWidget* ligne);
+
+    /// Shows one widget per member of `apres`, in its order, then `fin` when not null. A row equal to one of
+    /// `avant` keeps the widget it had in `widgets` (a save that touches one site redraws one row, not the
+    /// card); the others are made by `faire`; the widgets of rows gone leave. `widgets` follows `apres`.
+    template <typename Row, typename Faire>
+    void montrerLignes(const QList<Row>& avant,
+                       const QList<Row>& apres,
+                       QList<QWidget*>& widgets,
+                       Faire faire,
+                       QWidget* fin = nullptr)
+    {
+        QList<QWidget*> nouveaux;
+        nouveaux.reserve(apres.size());
+        QList<bool> repris(avant.size(), false);
+        qsizetype curseur = 0; // rows mostly keep their order: look on from the last one taken
+        for (const Row& row : apres) {
+            QWidget* widget = nullptr;
+            for (qsizetype n = 0; n < avant.size() && !widget; ++n) {
+                const qsizetype i = (curseur + n) % avant.size();
+                if (!repris[i] && avant[i] == row) {
+                    repris[i] = true;
+                    widget = widgets[i];
+                    curseur = i + 1;
+                }
+            }
+            nouveaux.append(widget ? widget : faire(row));
+        }
+        for (qsizetype i = 0; i < avant.size(); ++i) {
+            if (!repris[i]) {
+                jeter(widgets[i]);
+            }
+        }
+        widgets = nouveaux;
+        ranger(widgets, fin);
+    }
+
+    /// Takes `widget` off the card now; it goes at the next turn of the event loop (it may be the row being
+    /// clicked).
+    static void jeter(QWidget* widget);
     /// A row that opens `cible`, with `spacing` points between its children.
     CarteLien* lienVers(const SidebarItem& cible, int spacing);
     /// A row that opens the page of `site`.
     CarteLien* lienVersSite(Site* site, int spacing);
 
 private:
+    /// Puts `widgets`, then `fin`, in the content's column in that order.
+    void ranger(const QList<QWidget*>& widgets, QWidget* fin);
+
     Actions m_actions;
     QWidget* m_accessoire;
     QWidget* m_lignes;

@@ -19,7 +19,7 @@ ChantiersCard::ChantiersCard(const ChantiersCardContent& content,
                      parent)
     , m_content(content)
 {
-    construire();
+    construire({});
 }
 
 void ChantiersCard::afficher(const ChantiersCardContent& content)
@@ -27,22 +27,24 @@ void ChantiersCard::afficher(const ChantiersCardContent& content)
     if (content == m_content) {
         return;
     }
-    m_content = content;
-    vider();
-    construire();
+    const ChantiersCardContent avant = std::exchange(m_content, content);
+    construire(avant.lignes);
 }
 
-void ChantiersCard::construire()
+void ChantiersCard::construire(const QList<ChantierRow>& avant)
 {
-    for (const ChantierRow& row : std::as_const(m_content.lignes)) {
-        CarteLien* lien = lienVers(row.cible, chantiersCardSpacing);
-        lien->setObjectName(QStringLiteral("chantiers.ligne"));
-        lien->setProperty("ligne", row.nom);
-        lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
-        lien->etirer();
-        lien->ajouter(new CarteJauge(row.largeur, row.couleur));
-        lien->ajouter(carteTexte(row.texte, TextStyle::caption, Theme::secondaryText()));
-        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
-        ajouterLigne(lien);
-    }
+    montrerLignes(avant, m_content.lignes, m_widgets, [this](const ChantierRow& row) { return ligne(row); });
+}
+
+QWidget* ChantiersCard::ligne(const ChantierRow& row)
+{
+    CarteLien* lien = lienVers(row.cible, chantiersCardSpacing);
+    lien->setObjectName(QStringLiteral("chantiers.ligne"));
+    lien->setProperty("ligne", row.nom);
+    lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
+    lien->etirer();
+    lien->ajouter(new CarteJauge(row.largeur, row.couleur));
+    lien->ajouter(carteTexte(row.texte, TextStyle::caption, Theme::secondaryText()));
+    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    return lien;
 }

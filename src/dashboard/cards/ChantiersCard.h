@@ -22,7 +22,9 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<ChantierRow>& avant);
+    QWidget* ligne(const ChantierRow& row);
 
     ChantiersCardContent m_content;
+    QList<QWidget*> m_widgets; // one per row of m_content
 };

@@ -26,7 +26,7 @@ ContentTrackingCard::ContentTrackingCard(const ContentTrackingCardContent& conte
                      parent)
     , m_content(content)
 {
-    construire();
+    construire({});
 }
 
 void ContentTrackingCard::afficher(const ContentTrackingCardContent& content)
@@ -34,52 +34,61 @@ void ContentTrackingCard::afficher(const ContentTrackingCardContent& content)
     if (content == m_content) {
         return;
     }
-    m_content = content;
-    vider();
-    construire();
+    const ContentTrackingCardContent avant = std::exchange(m_content, content);
+    construire(avant.lignes);
 }
 
-void ContentTrackingCard::construire()
+void ContentTrackingCard::construire(const QList<ContentTrackingRow>& avant)
 {
-    for (const ContentTrackingRow& row : std::as_const(m_content.lignes)) {
-        CarteLien* lien = lienVersSite(row.site, contentTrackingSpacing);
-        lien->setObjectName(QStringLiteral("suiviContenu.ligne"));
-        lien->setProperty("ligne", row.nom);
-        QLabel* kind = carteSymbole(row.symbole, TextStyle::body, Theme::horizon());
-        kind->setFixedWidth(contentTrackingKindWidth);
-        kind->setAlignment(Qt::AlignCenter);
-        lien->ajouter(kind);
+    montrerLignes(avant, m_content.lignes, m_widgets, [this](const ContentTrackingRow& row) { return ligne(row); });
+}
 
-        auto* colonne = new QWidget;
-        auto* lignes = new QVBoxLayout(colonne);
-        lignes->setContentsMargins(0, 0, 0, 0);
-        lignes->setSpacing(2);
-        auto* titre = new QHBoxLayout;
-        titre->setSpacing(6);
-        titre->addWidget(carteTexte(row.nom, TextStyle::body, Theme::text()), 0, Qt::AlignVCenter);
-        if (row.groupe) {
-            titre->addWidget(new TagBadge(*row.groupe, ThemeColor::fixed(row.groupeCouleur)), 0, Qt::AlignVCenter);
-        }
-        titre->addStretch(1);
-        lignes->addLayout(titre);
-        QLabel* statut = carteTexte(row.statut, TextStyle::caption, row.statutCouleur);
-        statut->setObjectName(QStringLiteral("suiviContenuStatut"));
-        lignes->addWidget(statut);
-        lien->ajouter(colonne);
-        lien->etirer();
-        for (const DeltaBadge& badge : row.badges) {
-            lien->ajouter(new CartePastille({badge.symbole,
-                                             badge.texte,
-                                             badge.couleur,
-                                             badge.couleur,
-                                             contentTrackingBadgeFill,
-                                             QMargins(6, 3, 6, 3),
-                                             textstyle::font(TextStyle::caption2, QFont::DemiBold)}));
-        }
-        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
-        ajouterLigne(lien);
-        if (row.separateur) {
-            ajouterLigne(new CarteSeparateur);
-        }
+QWidget* ContentTrackingCard::ligne(const ContentTrackingRow& row)
+{
+    CarteLien* lien = lienVersSite(row.site, contentTrackingSpacing);
+    lien->setObjectName(QStringLiteral("suiviContenu.ligne"));
+    lien->setProperty("ligne", row.nom);
+    QLabel* kind = carteSymbole(row.symbole, TextStyle::body, Theme::horizon());
+    kind->setFixedWidth(contentTrackingKindWidth);
+    kind->setAlignment(Qt::AlignCenter);
+    lien->ajouter(kind);
+
+    auto* colonne = new QWidget;
+    auto* lignes = new QVBoxLayout(colonne);
+    lignes->setContentsMargins(0, 0, 0, 0);
+    lignes->setSpacing(2);
+    auto* titre = new QHBoxLayout;
+    titre->setSpacing(6);
+    titre->addWidget(carteTexte(row.nom, TextStyle::body, Theme::text()), 0, Qt::AlignVCenter);
+    if (row.groupe) {
+        titre->addWidget(new TagBadge(*row.groupe, ThemeColor::fixed(row.groupeCouleur)), 0, Qt::AlignVCenter);
     }
+    titre->addStretch(1);
+    lignes->addLayout(titre);
+    QLabel* statut = carteTexte(row.statut, TextStyle::caption, row.statutCouleur);
+    statut->setObjectName(QStringLiteral("suiviContenuStatut"));
+    lignes->addWidget(statut);
+    lien->ajouter(colonne);
+    lien->etirer();
+    for (const DeltaBadge& badge : row.badges) {
+        lien->ajouter(new CartePastille({badge.symbole,
+                                         badge.texte,
+                                         badge.couleur,
+                                         badge.couleur,
+                                         contentTrackingBadgeFill,
+                                         QMargins(6, 3, 6, 3),
+                                         textstyle::font(TextStyle::caption2, QFont::DemiBold)}));
+    }
+    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    if (!row.separateur) {
+        return lien;
+    }
+    // The divider under the row travels with it.
+    auto* bloc = new QWidget;
+    auto* pile = new QVBoxLayout(bloc);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(contentTrackingSpacing);
+    pile->addWidget(lien);
+    pile->addWidget(new CarteSeparateur);
+    return bloc;
 }

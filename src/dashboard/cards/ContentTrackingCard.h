@@ -22,7 +22,9 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<ContentTrackingRow>& avant);
+    QWidget* ligne(const ContentTrackingRow& row);
 
     ContentTrackingCardContent m_content;
+    QList<QWidget*> m_widgets; // one per row of m_content
 };

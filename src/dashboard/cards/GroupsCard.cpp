@@ -49,7 +49,7 @@ GroupsCard::GroupsCard(const GroupsCardContent& content, Actions actions, Cartes
                      parent)
     , m_content(content)
 {
-    construire();
+    construire({});
 }
 
 void GroupsCard::afficher(const GroupsCardContent& content)
@@ -57,37 +57,39 @@ void GroupsCard::afficher(const GroupsCardContent& content)
     if (content == m_content) {
         return;
     }
-    m_content = content;
-    vider();
-    construire();
+    const GroupsCardContent avant = std::exchange(m_content, content);
+    construire(avant.lignes);
 }
 
-void GroupsCard::construire()
+void GroupsCard::construire(const QList<GroupsCardRow>& avant)
 {
-    for (const GroupsCardRow& row : std::as_const(m_content.lignes)) {
-        CarteLien* lien = lienVers(SidebarItem::domain(row.domaine), groupsCardSpacing);
-        lien->setObjectName(QStringLiteral("sites.groupe"));
-        lien->setProperty("ligne", row.nom);
-        lien->rangee()->setContentsMargins(0, 2, 0, 2);
-        lien->ajouter(new GroupsCardDot(row.couleurHex));
-        lien->ajouter(carteTexte(row.nom, TextStyle::body, Theme::text()));
-        lien->etirer();
-        QLabel* enLigne = carteTexte(row.enLigne, TextStyle::caption, row.enLigneCouleur);
-        enLigne->setObjectName(QStringLiteral("groupeEnLigne"));
-        lien->ajouter(enLigne);
-        QLabel* sites = carteTexte(row.sites, TextStyle::caption, Theme::secondaryText());
-        sites->setObjectName(QStringLiteral("groupeSites"));
-        sites->setMinimumWidth(groupsCardCountWidth);
-        sites->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lien->ajouter(sites);
-        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
-        if (row.domaine.isEmpty()) {
-            // Nothing to open: the row is drawn faded and takes no click.
-            lien->setEnabled(false);
-            auto* effet = new QGraphicsOpacityEffect(lien);
-            effet->setOpacity(groupsCardDisabledOpacity);
-            lien->setGraphicsEffect(effet);
-        }
-        ajouterLigne(lien);
+    montrerLignes(avant, m_content.lignes, m_widgets, [this](const GroupsCardRow& row) { return ligne(row); });
+}
+
+QWidget* GroupsCard::ligne(const GroupsCardRow& row)
+{
+    CarteLien* lien = lienVers(SidebarItem::domain(row.domaine), groupsCardSpacing);
+    lien->setObjectName(QStringLiteral("sites.groupe"));
+    lien->setProperty("ligne", row.nom);
+    lien->rangee()->setContentsMargins(0, 2, 0, 2);
+    lien->ajouter(new GroupsCardDot(row.couleurHex));
+    lien->ajouter(carteTexte(row.nom, TextStyle::body, Theme::text()));
+    lien->etirer();
+    QLabel* enLigne = carteTexte(row.enLigne, TextStyle::caption, row.enLigneCouleur);
+    enLigne->setObjectName(QStringLiteral("groupeEnLigne"));
+    lien->ajouter(enLigne);
+    QLabel* sites = carteTexte(row.sites, TextStyle::caption, Theme::secondaryText());
+    sites->setObjectName(QStringLiteral("groupeSites"));
+    sites->setMinimumWidth(groupsCardCountWidth);
+    sites->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lien->ajouter(sites);
+    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    if (row.domaine.isEmpty()) {
+        // Nothing to open: the row is drawn faded and takes no click.
+        lien->setEnabled(false);
+        auto* effet = new QGraphicsOpacityEffect(lien);
+        effet->setOpacity(groupsCardDisabledOpacity);
+        lien->setGraphicsEffect(effet);
     }
+    return lien;
 }

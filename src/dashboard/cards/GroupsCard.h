@@ -22,7 +22,9 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<GroupsCardRow>& avant);
+    QWidget* ligne(const GroupsCardRow& row);
 
     GroupsCardContent m_content;
+    QList<QWidget*> m_widgets; // one per row of m_content
 };

@@ -22,7 +22,10 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<MailboxRow>& avant);
+    QWidget* ligne(const MailboxRow& row);
 
     MailboxCardContent m_content;
+    QList<QWidget*> m_widgets;     // one per row of m_content
+    QWidget* m_enErreur = nullptr; // the failing mailboxes, under the rows
 };

@@ -28,7 +28,7 @@ MisesAJourCard::MisesAJourCard(const MisesAJourCardContent& content,
         parent)
     , m_content(content)
 {
-    construire();
+    construire({});
 }
 
 void MisesAJourCard::afficher(const MisesAJourCardContent& content)
@@ -36,47 +36,49 @@ void MisesAJourCard::afficher(const MisesAJourCardContent& content)
     if (content == m_content) {
         return;
     }
-    m_content = content;
-    vider();
-    construire();
+    const MisesAJourCardContent avant = std::exchange(m_content, content);
+    construire(avant.lignes);
 }
 
-void MisesAJourCard::construire()
+void MisesAJourCard::construire(const QList<MiseAJourRow>& avant)
 {
-    for (const MiseAJourRow& row : std::as_const(m_content.lignes)) {
-        auto* ligne = new QWidget;
-        ligne->setObjectName(QStringLiteral("misesAJour.ligne"));
-        ligne->setProperty("ligne", row.id);
-        auto* rangee = new QHBoxLayout(ligne);
-        rangee->setContentsMargins(0, 0, 0, 0);
-        rangee->setSpacing(misesAJourCardSpacing);
+    montrerLignes(avant, m_content.lignes, m_widgets, [this](const MiseAJourRow& row) { return ligne(row); });
+}
 
-        CarteLien* lien = lienVersSite(row.site, 0);
-        lien->setObjectName(QStringLiteral("misesAJour.site"));
-        auto* lignes = new QWidget;
-        auto* colonne = new QVBoxLayout(lignes);
-        colonne->setContentsMargins(0, 0, 0, 0);
-        colonne->setSpacing(misesAJourLineSpacing);
-        QLabel* logiciel = carteTexte(row.ligne1, TextStyle::callout, Theme::text());
-        logiciel->setObjectName(QStringLiteral("misesAJourLogiciel"));
-        QLabel* versions = carteTexte(row.ligne2, TextStyle::caption, Theme::amber());
-        versions->setObjectName(QStringLiteral("misesAJourVersions"));
-        colonne->addWidget(logiciel);
-        colonne->addWidget(versions);
-        colonne->addStretch(1);
-        lien->ajouter(lignes, 1);
-        rangee->addWidget(lien, 1);
+QWidget* MisesAJourCard::ligne(const MiseAJourRow& row)
+{
+    auto* ligne = new QWidget;
+    ligne->setObjectName(QStringLiteral("misesAJour.ligne"));
+    ligne->setProperty("ligne", row.id);
+    auto* rangee = new QHBoxLayout(ligne);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(misesAJourCardSpacing);
 
-        if (!row.url.isEmpty()) {
-            auto* ouvrir = new SymbolButton(QStringLiteral("arrow.up.forward.circle"),
-                                            Theme::sky(),
-                                            symbols::boxFor(textstyle::pixelSize(TextStyle::title3)));
-            ouvrir->setObjectName(QStringLiteral("misesAJour.ouvrir"));
-            ouvrir->setHelp(m_content.infoOuvrir);
-            ouvrir->setCursor(Qt::PointingHandCursor);
-            connect(ouvrir, &QAbstractButton::clicked, this, [url = row.url] { workspace::openWebAddress(url); });
-            rangee->addWidget(ouvrir, 0, Qt::AlignVCenter);
-        }
-        ajouterLigne(ligne);
+    CarteLien* lien = lienVersSite(row.site, 0);
+    lien->setObjectName(QStringLiteral("misesAJour.site"));
+    auto* lignes = new QWidget;
+    auto* colonne = new QVBoxLayout(lignes);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(misesAJourLineSpacing);
+    QLabel* logiciel = carteTexte(row.ligne1, TextStyle::callout, Theme::text());
+    logiciel->setObjectName(QStringLiteral("misesAJourLogiciel"));
+    QLabel* versions = carteTexte(row.ligne2, TextStyle::caption, Theme::amber());
+    versions->setObjectName(QStringLiteral("misesAJourVersions"));
+    colonne->addWidget(logiciel);
+    colonne->addWidget(versions);
+    colonne->addStretch(1);
+    lien->ajouter(lignes, 1);
+    rangee->addWidget(lien, 1);
+
+    if (!row.url.isEmpty()) {
+        auto* ouvrir = new SymbolButton(QStringLiteral("arrow.up.forward.circle"),
+                                        Theme::sky(),
+                                        symbols::boxFor(textstyle::pixelSize(TextStyle::title3)));
+        ouvrir->setObjectName(QStringLiteral("misesAJour.ouvrir"));
+        ouvrir->setHelp(m_content.infoOuvrir);
+        ouvrir->setCursor(Qt::PointingHandCursor);
+        connect(ouvrir, &QAbstractButton::clicked, this, [url = row.url] { workspace::openWebAddress(url); });
+        rangee->addWidget(ouvrir, 0, Qt::AlignVCenter);
     }
+    return ligne;
 }

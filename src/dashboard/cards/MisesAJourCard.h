@@ -22,7 +22,9 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<MiseAJourRow>& avant);
+    QWidget* ligne(const MiseAJourRow& row);
 
     MisesAJourCardContent m_content;
+    QList<QWidget*> m_widgets; // one per row of m_content
 };

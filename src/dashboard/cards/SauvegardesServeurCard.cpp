@@ -23,7 +23,7 @@ SauvegardesServeurCard::SauvegardesServeurCard(const SauvegardesServeurCardConte
                      parent)
     , m_content(content)
 {
-    construire();
+    construire({});
 }
 
 void SauvegardesServeurCard::afficher(const SauvegardesServeurCardContent& content)
@@ -31,31 +31,33 @@ void SauvegardesServeurCard::afficher(const SauvegardesServeurCardContent& conte
     if (content == m_content) {
         return;
     }
-    m_content = content;
-    vider();
-    construire();
+    const SauvegardesServeurCardContent avant = std::exchange(m_content, content);
+    construire(avant.lignes);
 }
 
-void SauvegardesServeurCard::construire()
+void SauvegardesServeurCard::construire(const QList<SauvegardeServeurRow>& avant)
 {
-    for (const SauvegardeServeurRow& row : std::as_const(m_content.lignes)) {
-        CarteLien* lien = lienVers(row.cible, sauvegardesServeurSpacing);
-        lien->setObjectName(QStringLiteral("sauvegardesServeur.ligne"));
-        lien->setProperty("ligne", row.nom);
-        lien->ajouter(carteSymbole(row.symbole, TextStyle::caption, row.teinte));
-        lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
-        if (!row.noteAuto.isEmpty()) {
-            lien->ajouter(carteTexte(row.noteAuto, TextStyle::caption2, Theme::ok()));
-        }
-        lien->etirer();
-        lien->ajouter(new CartePastille({QString(),
-                                         row.badge.texte,
-                                         row.badge.couleur,
-                                         row.badge.couleur,
-                                         sauvegardesServeurFond,
-                                         QMargins(8, 2, 8, 2),
-                                         textstyle::font(TextStyle::caption, QFont::DemiBold)}));
-        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
-        ajouterLigne(lien);
+    montrerLignes(avant, m_content.lignes, m_widgets, [this](const SauvegardeServeurRow& row) { return ligne(row); });
+}
+
+QWidget* SauvegardesServeurCard::ligne(const SauvegardeServeurRow& row)
+{
+    CarteLien* lien = lienVers(row.cible, sauvegardesServeurSpacing);
+    lien->setObjectName(QStringLiteral("sauvegardesServeur.ligne"));
+    lien->setProperty("ligne", row.nom);
+    lien->ajouter(carteSymbole(row.symbole, TextStyle::caption, row.teinte));
+    lien->ajouter(carteTexte(row.nom, TextStyle::callout, Theme::text()));
+    if (!row.noteAuto.isEmpty()) {
+        lien->ajouter(carteTexte(row.noteAuto, TextStyle::caption2, Theme::ok()));
     }
+    lien->etirer();
+    lien->ajouter(new CartePastille({QString(),
+                                     row.badge.texte,
+                                     row.badge.couleur,
+                                     row.badge.couleur,
+                                     sauvegardesServeurFond,
+                                     QMargins(8, 2, 8, 2),
+                                     textstyle::font(TextStyle::caption, QFont::DemiBold)}));
+    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    return lien;
 }

@@ -22,7 +22,9 @@ public:
     }
 
 private:
-    void construire();
+    void construire(const QList<SauvegardeServeurRow>& avant);
+    QWidget* ligne(const SauvegardeServeurRow& row);
 
     SauvegardesServeurCardContent m_content;
+    QList<QWidget*> m_widgets; // one per row of m_content
 };
