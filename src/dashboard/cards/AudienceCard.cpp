@@ -12,32 +12,23 @@ constexpr int audienceCardSpacing = 10;
 } // namespace
 
 AudienceCard::AudienceCard(const AudienceCardContent& content, Actions actions, CartesRepliees* etat, QWidget* parent)
-    : CarteDashboard({QStringLiteral("audience"),
-                      content.titre,
-                      QStringLiteral("chart.bar.fill"),
-                      ThemeColor::fixed(QStringLiteral("7c5cff"))},
-                     Habillage::tableau,
-                     std::move(actions),
-                     etat,
-                     parent)
-    , m_content(content)
+    : CarteListe({QStringLiteral("audience"),
+                  content.titre,
+                  QStringLiteral("chart.bar.fill"),
+                  ThemeColor::fixed(QStringLiteral("7c5cff"))},
+                 Habillage::tableau,
+                 content,
+                 std::move(actions),
+                 etat,
+                 parent)
 {
     construire({});
-}
-
-void AudienceCard::afficher(const AudienceCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const AudienceCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
 }
 
 void AudienceCard::construire(const QList<AudienceRow>& avant)
 {
     setEnCours(m_content.chargement);
-    montrerLignes(avant, m_content.lignes, m_widgets, [this](const AudienceRow& row) { return ligne(row); });
+    CarteListe::construire(avant);
 }
 
 QWidget* AudienceCard::ligne(const AudienceRow& row)

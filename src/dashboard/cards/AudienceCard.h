@@ -4,7 +4,7 @@
 #include "dashboard/cards/CarteDashboard.h"
 
 /// The audience card: the readable Analytics properties with their 28-day figures and the visitors right now.
-class AudienceCard : public CarteDashboard
+class AudienceCard : public CarteListe<AudienceCardContent>
 {
     Q_OBJECT
 
@@ -14,17 +14,7 @@ public:
                  CartesRepliees* etat = nullptr,
                  QWidget* parent = nullptr);
 
-    /// Redraws the rows when `content` differs from what is shown.
-    void afficher(const AudienceCardContent& content);
-    const AudienceCardContent& content() const
-    {
-        return m_content;
-    }
-
 private:
-    void construire(const QList<AudienceRow>& avant);
-    QWidget* ligne(const AudienceRow& row);
-
-    AudienceCardContent m_content;
-    QList<QWidget*> m_widgets; // one per row of m_content
+    void construire(const QList<AudienceRow>& avant) override;
+    QWidget* ligne(const AudienceRow& row) override;
 };

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class CarteLien;
 class CartesRepliees;
@@ -104,4 +105,57 @@ private:
     QWidget* m_lignes;
     QVBoxLayout* m_colonne;
     CarteRepliable* m_repliable;
+};
+
+/// A list card over a content whose `lignes` are its rows: `ligne` makes the widget of one row, and the card
+/// redraws the rows that changed whenever it is given another content.
+template <typename Content>
+class CarteListe : public CarteDashboard
+{
+public:
+    using Row = typename decltype(Content::lignes)::value_type;
+
+    CarteListe(CarteRepliable::Options options,
+               Habillage habillage,
+               const Content& content,
+               Actions actions,
+               CartesRepliees* etat,
+               QWidget* parent)
+        : CarteDashboard(std::move(options), habillage, std::move(actions), etat, parent)
+        , m_content(content)
+    { }
+
+    /// Redraws what differs from what is shown.
+    void afficher(const Content& content)
+    {
+        if (content == m_content) {
+            return;
+        }
+        const Content avant = std::exchange(m_content, content);
+        construire(avant.lignes);
+    }
+    const Content& content() const
+    {
+        return m_content;
+    }
+
+protected:
+    /// Shows the rows of m_content, those of `avant` being on the card; the card's constructor calls it with
+    /// none.
+    virtual void construire(const QList<Row>& avant)
+    {
+        montrerLignes(
+            avant,
+            m_content.lignes,
+            m_widgets,
+            [this](const Row& row) { return ligne(row); },
+            m_fin);
+    }
+    virtual QWidget* ligne(const Row& row) = 0;
+
+    Content m_content;
+    QWidget* m_fin = nullptr; // shown under the rows when not null
+
+private:
+    QList<QWidget*> m_widgets; // one per row of m_content
 };

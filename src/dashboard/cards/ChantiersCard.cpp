@@ -12,28 +12,14 @@ ChantiersCard::ChantiersCard(const ChantiersCardContent& content,
                              Actions actions,
                              CartesRepliees* etat,
                              QWidget* parent)
-    : CarteDashboard({QStringLiteral("chantiers"), content.titre, QStringLiteral("checklist"), Theme::amber()},
-                     Habillage::tableau,
-                     std::move(actions),
-                     etat,
-                     parent)
-    , m_content(content)
+    : CarteListe({QStringLiteral("chantiers"), content.titre, QStringLiteral("checklist"), Theme::amber()},
+                 Habillage::tableau,
+                 content,
+                 std::move(actions),
+                 etat,
+                 parent)
 {
     construire({});
-}
-
-void ChantiersCard::afficher(const ChantiersCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const ChantiersCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
-}
-
-void ChantiersCard::construire(const QList<ChantierRow>& avant)
-{
-    montrerLignes(avant, m_content.lignes, m_widgets, [this](const ChantierRow& row) { return ligne(row); });
 }
 
 QWidget* ChantiersCard::ligne(const ChantierRow& row)

@@ -4,7 +4,7 @@
 #include "dashboard/cards/ChantiersCardContent.h"
 
 /// The development sites card: each development domain with its progress gauge.
-class ChantiersCard : public CarteDashboard
+class ChantiersCard : public CarteListe<ChantiersCardContent>
 {
     Q_OBJECT
 
@@ -14,17 +14,6 @@ public:
                   CartesRepliees* etat = nullptr,
                   QWidget* parent = nullptr);
 
-    /// Redraws the rows when `content` differs from what is shown.
-    void afficher(const ChantiersCardContent& content);
-    const ChantiersCardContent& content() const
-    {
-        return m_content;
-    }
-
 private:
-    void construire(const QList<ChantierRow>& avant);
-    QWidget* ligne(const ChantierRow& row);
-
-    ChantiersCardContent m_content;
-    QList<QWidget*> m_widgets; // one per row of m_content
+    QWidget* ligne(const ChantierRow& row) override;
 };

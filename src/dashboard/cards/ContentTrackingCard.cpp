@@ -19,28 +19,14 @@ ContentTrackingCard::ContentTrackingCard(const ContentTrackingCardContent& conte
                                          Actions actions,
                                          CartesRepliees* etat,
                                          QWidget* parent)
-    : CarteDashboard({QStringLiteral("suiviContenu"), content.titre, std::nullopt, Theme::horizon()},
-                     Habillage::standard,
-                     std::move(actions),
-                     etat,
-                     parent)
-    , m_content(content)
+    : CarteListe({QStringLiteral("suiviContenu"), content.titre, std::nullopt, Theme::horizon()},
+                 Habillage::standard,
+                 content,
+                 std::move(actions),
+                 etat,
+                 parent)
 {
     construire({});
-}
-
-void ContentTrackingCard::afficher(const ContentTrackingCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const ContentTrackingCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
-}
-
-void ContentTrackingCard::construire(const QList<ContentTrackingRow>& avant)
-{
-    montrerLignes(avant, m_content.lignes, m_widgets, [this](const ContentTrackingRow& row) { return ligne(row); });
 }
 
 QWidget* ContentTrackingCard::ligne(const ContentTrackingRow& row)

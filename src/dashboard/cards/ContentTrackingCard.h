@@ -4,7 +4,7 @@
 #include "dashboard/cards/ContentTrackingCardContent.h"
 
 /// The content tracking card: the followed sites with their counters and what changed at the last check.
-class ContentTrackingCard : public CarteDashboard
+class ContentTrackingCard : public CarteListe<ContentTrackingCardContent>
 {
     Q_OBJECT
 
@@ -14,17 +14,6 @@ public:
                         CartesRepliees* etat = nullptr,
                         QWidget* parent = nullptr);
 
-    /// Redraws the rows when `content` differs from what is shown.
-    void afficher(const ContentTrackingCardContent& content);
-    const ContentTrackingCardContent& content() const
-    {
-        return m_content;
-    }
-
 private:
-    void construire(const QList<ContentTrackingRow>& avant);
-    QWidget* ligne(const ContentTrackingRow& row);
-
-    ContentTrackingCardContent m_content;
-    QList<QWidget*> m_widgets; // one per row of m_content
+    QWidget* ligne(const ContentTrackingRow& row) override;
 };

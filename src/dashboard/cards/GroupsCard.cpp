@@ -42,28 +42,14 @@ private:
 } // namespace
 
 GroupsCard::GroupsCard(const GroupsCardContent& content, Actions actions, CartesRepliees* etat, QWidget* parent)
-    : CarteDashboard({QStringLiteral("sites"), content.titre, std::nullopt, Theme::horizon()},
-                     Habillage::standard,
-                     std::move(actions),
-                     etat,
-                     parent)
-    , m_content(content)
+    : CarteListe({QStringLiteral("sites"), content.titre, std::nullopt, Theme::horizon()},
+                 Habillage::standard,
+                 content,
+                 std::move(actions),
+                 etat,
+                 parent)
 {
     construire({});
-}
-
-void GroupsCard::afficher(const GroupsCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const GroupsCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
-}
-
-void GroupsCard::construire(const QList<GroupsCardRow>& avant)
-{
-    montrerLignes(avant, m_content.lignes, m_widgets, [this](const GroupsCardRow& row) { return ligne(row); });
 }
 
 QWidget* GroupsCard::ligne(const GroupsCardRow& row)

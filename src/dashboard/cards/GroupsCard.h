@@ -4,7 +4,7 @@
 #include "dashboard/cards/GroupsCardContent.h"
 
 /// The site groups card: each group with its online count, its number of sites and its main domain.
-class GroupsCard : public CarteDashboard
+class GroupsCard : public CarteListe<GroupsCardContent>
 {
     Q_OBJECT
 
@@ -14,17 +14,6 @@ public:
                CartesRepliees* etat = nullptr,
                QWidget* parent = nullptr);
 
-    /// Redraws the rows when `content` differs from what is shown.
-    void afficher(const GroupsCardContent& content);
-    const GroupsCardContent& content() const
-    {
-        return m_content;
-    }
-
 private:
-    void construire(const QList<GroupsCardRow>& avant);
-    QWidget* ligne(const GroupsCardRow& row);
-
-    GroupsCardContent m_content;
-    QList<QWidget*> m_widgets; // one per row of m_content
+    QWidget* ligne(const GroupsCardRow& row) override;
 };

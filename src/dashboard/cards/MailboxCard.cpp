@@ -13,37 +13,28 @@ constexpr int mailboxCardIndent = 14;
 } // namespace
 
 MailboxCard::MailboxCard(const MailboxCardContent& content, Actions actions, CartesRepliees* etat, QWidget* parent)
-    : CarteDashboard({QStringLiteral("boites"), content.titre, QStringLiteral("tray.full.fill"), Theme::horizon()},
-                     Habillage::tableau,
-                     std::move(actions),
-                     etat,
-                     parent)
-    , m_content(content)
+    : CarteListe({QStringLiteral("boites"), content.titre, QStringLiteral("tray.full.fill"), Theme::horizon()},
+                 Habillage::tableau,
+                 content,
+                 std::move(actions),
+                 etat,
+                 parent)
 {
     construire({});
-}
-
-void MailboxCard::afficher(const MailboxCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const MailboxCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
 }
 
 void MailboxCard::construire(const QList<MailboxRow>& avant)
 {
     setEnCours(m_content.chargement);
-    const QString enErreur = m_enErreur ? m_enErreur->property("texte").toString() : QString();
+    const QString enErreur = m_fin ? m_fin->property("texte").toString() : QString();
     if (enErreur != m_content.enErreurTexte) {
-        jeter(m_enErreur);
-        m_enErreur = nullptr;
+        jeter(m_fin);
+        m_fin = nullptr;
         if (m_content.enErreur >= 1) {
-            m_enErreur = new QWidget;
-            m_enErreur->setObjectName(QStringLiteral("boitesEnErreur"));
-            m_enErreur->setProperty("texte", m_content.enErreurTexte);
-            auto* rangee = new QHBoxLayout(m_enErreur);
+            m_fin = new QWidget;
+            m_fin->setObjectName(QStringLiteral("boitesEnErreur"));
+            m_fin->setProperty("texte", m_content.enErreurTexte);
+            auto* rangee = new QHBoxLayout(m_fin);
             rangee->setContentsMargins(0, 0, 0, 0);
             rangee->setSpacing(4);
             rangee->addWidget(
@@ -52,12 +43,7 @@ void MailboxCard::construire(const QList<MailboxRow>& avant)
             rangee->addStretch(1);
         }
     }
-    montrerLignes(
-        avant,
-        m_content.lignes,
-        m_widgets,
-        [this](const MailboxRow& row) { return ligne(row); },
-        m_enErreur);
+    CarteListe::construire(avant);
 }
 
 QWidget* MailboxCard::ligne(const MailboxRow& row)

@@ -4,7 +4,7 @@
 #include "dashboard/cards/MailboxCardContent.h"
 
 /// The mailbox card: the mailboxes grouped by e-mail domain with their unread counts and failures.
-class MailboxCard : public CarteDashboard
+class MailboxCard : public CarteListe<MailboxCardContent>
 {
     Q_OBJECT
 
@@ -14,18 +14,7 @@ public:
                 CartesRepliees* etat = nullptr,
                 QWidget* parent = nullptr);
 
-    /// Redraws the rows when `content` differs from what is shown.
-    void afficher(const MailboxCardContent& content);
-    const MailboxCardContent& content() const
-    {
-        return m_content;
-    }
-
 private:
-    void construire(const QList<MailboxRow>& avant);
-    QWidget* ligne(const MailboxRow& row);
-
-    MailboxCardContent m_content;
-    QList<QWidget*> m_widgets;     // one per row of m_content
-    QWidget* m_enErreur = nullptr; // the failing mailboxes, under the rows
+    void construire(const QList<MailboxRow>& avant) override;
+    QWidget* ligne(const MailboxRow& row) override;
 };

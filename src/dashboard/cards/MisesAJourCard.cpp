@@ -20,29 +20,15 @@ MisesAJourCard::MisesAJourCard(const MisesAJourCardContent& content,
                                Actions actions,
                                CartesRepliees* etat,
                                QWidget* parent)
-    : CarteDashboard(
+    : CarteListe(
         {QStringLiteral("misesAJour"), content.titre, QStringLiteral("arrow.down.circle.fill"), Theme::amber()},
         Habillage::tableau,
+        content,
         std::move(actions),
         etat,
         parent)
-    , m_content(content)
 {
     construire({});
-}
-
-void MisesAJourCard::afficher(const MisesAJourCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const MisesAJourCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
-}
-
-void MisesAJourCard::construire(const QList<MiseAJourRow>& avant)
-{
-    montrerLignes(avant, m_content.lignes, m_widgets, [this](const MiseAJourRow& row) { return ligne(row); });
 }
 
 QWidget* MisesAJourCard::ligne(const MiseAJourRow& row)

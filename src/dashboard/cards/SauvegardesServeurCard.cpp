@@ -13,31 +13,17 @@ SauvegardesServeurCard::SauvegardesServeurCard(const SauvegardesServeurCardConte
                                                Actions actions,
                                                CartesRepliees* etat,
                                                QWidget* parent)
-    : CarteDashboard({QStringLiteral("sauvegardesServeur"),
-                      content.titre,
-                      QStringLiteral("externaldrive.fill.badge.timemachine"),
-                      Theme::ok()},
-                     Habillage::tableau,
-                     std::move(actions),
-                     etat,
-                     parent)
-    , m_content(content)
+    : CarteListe({QStringLiteral("sauvegardesServeur"),
+                  content.titre,
+                  QStringLiteral("externaldrive.fill.badge.timemachine"),
+                  Theme::ok()},
+                 Habillage::tableau,
+                 content,
+                 std::move(actions),
+                 etat,
+                 parent)
 {
     construire({});
-}
-
-void SauvegardesServeurCard::afficher(const SauvegardesServeurCardContent& content)
-{
-    if (content == m_content) {
-        return;
-    }
-    const SauvegardesServeurCardContent avant = std::exchange(m_content, content);
-    construire(avant.lignes);
-}
-
-void SauvegardesServeurCard::construire(const QList<SauvegardeServeurRow>& avant)
-{
-    montrerLignes(avant, m_content.lignes, m_widgets, [this](const SauvegardeServeurRow& row) { return ligne(row); });
 }
 
 QWidget* SauvegardesServeurCard::ligne(const SauvegardeServeurRow& row)
