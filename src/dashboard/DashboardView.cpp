@@ -52,7 +52,9 @@ constexpr int dashboardCardSpacing = 16;
 constexpr double dashboardReportFreshness = 300;
 constexpr auto dashboardTickInterval = std::chrono::minutes(1);
 
-// Draws a tile as a button without any button look: a tappable tile looks exactly like a plain one.
+// Draws a tile as a button without any button look: a tappable tile looks exactly like a plain one. It paints
+// nothing itself rather than carry a style sheet, which would give the tile the application's palette in
+// place of the window's (a light tile on a dark page).
 class DashboardTileButton : public QPushButton
 {
 public:
@@ -60,7 +62,6 @@ public:
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +77,9 @@ public:
     {
         return layout()->minimumSize();
     }
+
+protected:
+    void paintEvent(QPaintEvent*) override { }
 };
 } // namespace
 

@@ -428,8 +428,17 @@ TEST(DashboardCardsViewTest, CardsFillTheirSlotsOfTheSeededPage)
     const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const QImage image = fakes::paintedImage(*page, appearance);
-        // The panel colour of the cards shows on the page.
+        // The panel colour of the cards shows on the page, the tiles that are buttons included, and a row's
+        // coloured text keeps its colour inside the row's button.
         EXPECT_GT(fakes::pixelsNear(image, Theme::panel().resolved(appearance)), 10000);
+        auto* tile = page->findChild<QWidget*>(u"dashboard.tile.contacts"_s);
+        ASSERT_NE(tile, nullptr);
+        const QPoint corner = tile->mapTo(page, QPoint(tile->width() - 10, 8));
+        EXPECT_TRUE(fakes::near(image.pixelColor(corner), Theme::panel().resolved(appearance), 4));
+        const QList<QLabel*> amberTexts = page->findChildren<QLabel*>(u"misesAJourVersions"_s);
+        ASSERT_EQ(amberTexts.size(), 1);
+        const QRect amberRect(amberTexts.first()->mapTo(page, QPoint(0, 0)), amberTexts.first()->size());
+        EXPECT_GT(fakes::pixelsNear(image.copy(amberRect), Theme::amber().resolved(appearance), 40), 5);
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             image.save(QDir(shots).filePath(u"dashboard-cards-%1.png"_s.arg(int(appearance))));
