@@ -157,6 +157,7 @@ CarteRepliable::CarteRepliable(Options options,
     title->setTextFormat(Qt::PlainText);
     title->setFont(textstyle::font(TextStyle::headline));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title->setForegroundRole(QPalette::WindowText); // inside the button it would take the button's text role
     themed::setTextColour(*title, Theme::text());
     label->addWidget(title, 0, Qt::AlignVCenter);
     label->addStretch(1);
