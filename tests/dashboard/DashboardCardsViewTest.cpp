@@ -120,6 +120,12 @@ TEST(DashboardCardsViewTest, RowsLeadToTheirPages)
     window.show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
+    // The header's progress bar only while the store loads.
+    EXPECT_FALSE(audienceCard->findChild<QWidget*>(u"carteEnCours"_s)->isVisibleTo(audienceCard));
+    audience.chargement = true;
+    audienceCard->afficher(audience);
+    EXPECT_TRUE(audienceCard->findChild<QWidget*>(u"carteEnCours"_s)->isVisibleTo(audienceCard));
+
     // The audience row, and the visitors-now label inside it, open the property.
     auto* maintenant = audienceCard->findChild<QWidget*>(u"audienceMaintenant"_s);
     ASSERT_NE(maintenant, nullptr);
