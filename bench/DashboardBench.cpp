@@ -19,6 +19,7 @@
 #include "model/sites/SiteGroup.h"
 #include "model/vault/Credential.h"
 #include "monitor/versions/DernieresVersions.h"
+#include "monitor/versions/MisesAJour.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
@@ -37,7 +38,8 @@ namespace
 const QSize dashboardBenchSize(1100, 1400);
 
 // Full: 1,000 sites (600 followed for content, 50 groups), 5,000 credentials (300 mailboxes), 40 providers,
-// 300 managed domains, 300 development sites in 30 domains. `scale` 10 gives a tenth of each.
+// 300 managed domains, 300 development sites in 30 domains, 60 Analytics properties. `scale` 10 gives a tenth
+// of each.
 struct DashboardBenchStore
 {
     std::unique_ptr<store::Store> store = fakes::openMemoryStore();
@@ -72,8 +74,11 @@ struct DashboardBenchStore
             site->lastResponseMs = 100 + i % 700;
             site->lastCertDays = i % 90;
             site->lastCheckedAt = QDateTime::currentDateTimeUtc().addSecs(-i);
-            if (i % 5 < 3) { // 600 of 1,000 followed for content
+            if (i % 5 < 3) { // 600 of 1,000 followed for content, one in ten a forum
+                site->contentKindRaw = i % 10 == 0 ? 2 : 1;
                 site->contentError = i % 7 == 0 ? QStringLiteral("flux vide") : QString();
+                site->cPosts = i;
+                site->dPosts = i % 3 - 1;
             }
             sites.append(site);
         }
@@ -114,6 +119,22 @@ struct DashboardBenchStore
             }
         }
         (void)context.save();
+
+        // 60 Analytics properties (6 at a tenth), each with its report and some with visitors right now.
+        QList<GAPropertySummary> properties;
+        QMap<QString, GAReport> reports;
+        for (int p = 0; p < 60 / scale; ++p) {
+            const QString property = QStringLiteral("properties/%1").arg(p);
+            properties.append({property, QStringLiteral("Propriété %1").arg(p, 3, 10, QLatin1Char('0'))});
+            GAReport report;
+            report.users = 1000 + p;
+            report.pageViews = 5000 + p;
+            report.loadedAt = QDateTime::currentDateTimeUtc();
+            reports.insert(property, report);
+            analytics.setRealtime(property, p % 4);
+        }
+        analytics.setProperties(properties);
+        analytics.setReports(reports);
     }
 
     DashboardView::Environment environment()
@@ -142,6 +163,15 @@ struct DashboardBenchStore
         sources.fichesEmail = context.fetch(
             store::Query<Credential>().where(&Credential::kindRaw, store::Op::equal, qint64(CredentialKind::email)));
         sources.now = QDateTime::currentDateTimeUtc();
+        sources.gaProperties = analytics.properties();
+        sources.gaReports = analytics.reports();
+        sources.gaRealtime = analytics.realtime();
+        for (const Credential* fiche : std::as_const(sources.fichesEmail)) {
+            sources.nonLus.insert(fiche->username, boites.nonLus(fiche->username));
+        }
+        sources.devDomaines = context.fetch(store::Query<DevDomaine>().sortBy(&DevDomaine::ordre));
+        sources.groups = context.fetch(store::Query<SiteGroup>().sortBy(&SiteGroup::order));
+        sources.enAttente = MisesAJour::enAttente(sources.sites, versions);
         return sources;
     }
 };

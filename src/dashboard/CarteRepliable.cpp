@@ -18,6 +18,14 @@ namespace
 constexpr int carteHeaderSpacing = 7;
 constexpr int carteSpacing = 12;
 
+// The header's button draws nothing itself: the chevron, symbol and title inside it are the header. (A style
+// sheet would do the same but override the colours the title takes from its palette.)
+class CarteEnteteBouton : public QPushButton
+{
+protected:
+    void paintEvent(QPaintEvent*) override { }
+};
+
 QStringList cartePieces(const QString& etat)
 {
     return etat.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -115,7 +123,7 @@ CarteRepliable::CarteRepliable(Options options,
     : QWidget(parent)
     , m_options(std::move(options))
     , m_etat(etat ? *etat : CartesRepliees::shared())
-    , m_entete(new QPushButton)
+    , m_entete(new CarteEnteteBouton)
     , m_chevron(new CarteChevron)
     , m_contenu(contenu)
 {
@@ -130,7 +138,6 @@ CarteRepliable::CarteRepliable(Options options,
     m_entete->setFlat(true);
     m_entete->setCursor(Qt::PointingHandCursor);
     m_entete->setAccessibleName(m_options.titre);
-    // Flat, without a style sheet: one would cut the title off the window's palette (dark text on a dark card).
     auto* label = new QHBoxLayout(m_entete);
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(carteHeaderSpacing);
@@ -150,6 +157,7 @@ CarteRepliable::CarteRepliable(Options options,
     title->setTextFormat(Qt::PlainText);
     title->setFont(textstyle::font(TextStyle::headline));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title->setForegroundRole(QPalette::WindowText); // inside the button it would take the button's text role
     themed::setTextColour(*title, Theme::text());
     label->addWidget(title, 0, Qt::AlignVCenter);
     label->addStretch(1);

@@ -400,5 +400,13 @@ DashboardContent dashboardContent(const DashboardSources& sources)
         }
         tiles.append(tile);
     }
+
+    content.audience = tableau::audienceCard(sources);
+    content.boites = tableau::mailboxCard(sources);
+    content.sauvegardesServeur = tableau::sauvegardesServeurCard(sources);
+    content.chantiers = tableau::chantiersCard(sources);
+    content.misesAJour = tableau::misesAJourCard(sources);
+    content.suiviContenu = tableau::contentTrackingCard(sources, agg);
+    content.groupes = tableau::groupsCard(sources);
     return content;
 }

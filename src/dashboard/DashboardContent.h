@@ -1,19 +1,33 @@
 #pragma once
 
+#include "analytics/GAPropertySummary.h"
+#include "analytics/GAReport.h"
 #include "app/navigation/SidebarItem.h"
+#include "dashboard/cards/AudienceCardContent.h"
+#include "dashboard/cards/ChantiersCardContent.h"
+#include "dashboard/cards/ContentTrackingCardContent.h"
+#include "dashboard/cards/GroupsCardContent.h"
+#include "dashboard/cards/MailboxCardContent.h"
+#include "dashboard/cards/MisesAJourCardContent.h"
+#include "dashboard/cards/SauvegardesServeurCardContent.h"
 #include "model/Language.h"
+#include "monitor/versions/MiseAJourEnAttente.h"
 #include "platform/ui/controls/KPITile.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
+#include <QMap>
 #include <QString>
 
 #include <optional>
 
 class Credential;
+class DevDomaine;
 class DevSite;
 class Fournisseur;
 class Site;
+class SiteGroup;
 
 // What the dashboard reads, gathered by the page from its live queries, shared stores and settings, so that
 // every figure can be computed (and tested) without widgets.
@@ -35,6 +49,19 @@ struct DashboardSources
     bool xcodeBackupEnRetard = false;
     QDateTime now{};
     Language language = Language::fr;
+
+    // The audience, mailbox, server backups, development, updates, content and groups cards.
+    QList<GAPropertySummary> gaProperties{}; // by display name, as the Analytics store keeps them
+    QMap<QString, GAReport> gaReports{};     // by property
+    QMap<QString, qint64> gaRealtime{};      // visitors right now, by property
+    bool gaLoading = false;
+    QMap<QString, qint64> nonLus{};         // unread mails, by mailbox address
+    QMap<QString, QString> erreursBoites{}; // the last read error, by mailbox address
+    bool boitesEnCours = false;             // some mailbox is being read
+    QList<DevDomaine*> devDomaines{};       // by position
+    QList<SiteGroup*> groups{};             // by order
+    QList<MiseAJourEnAttente> enAttente{};  // pending updates over `sites`
+    QLocale region = QLocale::system();     // the grouping of the audience figures
 };
 
 /// The seven figures the tiles and cards read, computed afresh from `sites`.
@@ -96,6 +123,15 @@ struct DashboardContent
     QString header;      // "Dernière vérification : …"
     QString checkButton; // "Vérifier maintenant"
     QList<DashboardTile> tiles;
+
+    // The cards; each is absent when it has nothing to show.
+    std::optional<AudienceCardContent> audience;
+    std::optional<MailboxCardContent> boites;
+    std::optional<SauvegardesServeurCardContent> sauvegardesServeur;
+    std::optional<ChantiersCardContent> chantiers;
+    std::optional<MisesAJourCardContent> misesAJour;
+    std::optional<ContentTrackingCardContent> suiviContenu;
+    GroupsCardContent groupes;
 };
 
 DashboardContent dashboardContent(const DashboardSources& sources);

@@ -6,6 +6,7 @@
 #include "dashboard/TuileBouton.h"
 #include "dashboard/cards/CarteEcheances.h"
 #include "dashboard/cards/CarteIncidents.h"
+#include "dashboard/cards/DashboardCards.h"
 #include "dashboard/cards/VueRapideConsole.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
@@ -18,6 +19,7 @@
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
 #include "monitor/versions/DernieresVersions.h"
+#include "monitor/versions/MisesAJour.h"
 #include "platform/async/ClockTimer.h"
 #include "platform/async/Detach.h"
 #include "platform/store/LiveQuery.h"
@@ -183,6 +185,9 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
         m_slots.emplace(key, slot);
     }
     m_columnLayout->addStretch(1);
+    m_cartes = new DashboardCards([this](const QString& key) { return cardSlot(key); },
+                                  {m_environment.pousser, m_environment.pousserSite},
+                                  this);
 
     // The cards, each in its slot; a card with nothing to show hides itself, and its slot with it.
     m_vueRapideConsole = new VueRapideConsole(m_environment.console, language, m_environment.pousser);
@@ -222,7 +227,10 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
     connect(&m_environment.console, &Console::changed, this, &DashboardView::scheduleRefresh);
     connect(&m_environment.boites, &MailboxStore::changed, this, &DashboardView::scheduleRefresh);
     connect(&m_environment.xcode, &XcodeAppsStore::changed, this, &DashboardView::scheduleRefresh);
-    for (auto signal : {&AnalyticsStore::propertiesChanged, &AnalyticsStore::reportsChanged}) {
+    for (auto signal : {&AnalyticsStore::propertiesChanged,
+                        &AnalyticsStore::reportsChanged,
+                        &AnalyticsStore::realtimeChanged,
+                        &AnalyticsStore::isLoadingChanged}) {
         connect(&m_environment.analytics, signal, this, &DashboardView::scheduleRefresh);
     }
     for (auto signal : {&DernieresVersions::wordpressChanged,
@@ -271,6 +279,23 @@ DashboardSources DashboardView::sources() const
     sources.xcodeBackupEnRetard = settings.xcodeBackupEnRetard();
     sources.now = QDateTime::currentDateTimeUtc();
     sources.language = settings.language();
+
+    const AnalyticsStore& analytics = m_environment.analytics;
+    sources.gaProperties = analytics.properties();
+    sources.gaReports = analytics.reports();
+    sources.gaRealtime = analytics.realtime();
+    sources.gaLoading = analytics.isLoading();
+    const MailboxStore& boites = m_environment.boites;
+    for (const Credential* fiche : std::as_const(sources.fichesEmail)) {
+        if (fiche->username.contains(QLatin1Char('@'))) {
+            sources.nonLus.insert(fiche->username, boites.nonLus(fiche->username));
+        }
+    }
+    sources.erreursBoites = boites.erreurs();
+    sources.boitesEnCours = !boites.enCours().isEmpty();
+    sources.devDomaines = m_devDomaines->results();
+    sources.groups = m_groups->results();
+    sources.enAttente = MisesAJour::enAttente(sources.sites, m_environment.versions);
     return sources;
 }
 
@@ -291,6 +316,7 @@ void DashboardView::refresh()
     drawHeader();
     drawTiles();
     drawCards();
+    m_cartes->afficher(m_content);
     for (const auto& [key, slot] : m_slots) {
         bool shown = false;
         for (int index = 0; index < slot->layout()->count(); ++index) {

@@ -28,6 +28,7 @@ class AdaptiveGridLayout;
 class CarteEcheances;
 class CarteIncidents;
 class VueRapideConsole;
+class DashboardCards;
 class Credential;
 class DevDomaine;
 class DomaineGere;
@@ -136,6 +137,7 @@ private:
     VueRapideConsole* m_vueRapideConsole = nullptr;
     CarteIncidents* m_incidentsCard = nullptr;
     CarteEcheances* m_echeancesCard = nullptr;
+    DashboardCards* m_cartes = nullptr;
     ClockTimer* m_tick;
     bool m_refreshPending = false;
     qint64 m_recomputes = 0;

@@ -2,8 +2,8 @@
 
 #include "dev/DevSite.h"
 #include "hosting/providers/Fournisseur.h"
-#include "platform/text/DateFormat.h"
 #include "platform/text/Text.h"
+#include "platform/text/dates/DateFormat.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <QLocale>

@@ -199,6 +199,7 @@ const QHash<QString, char32_t>& table()
         {QStringLiteral("paperplane.circle.fill"), 0xF48A},                  // send
         {QStringLiteral("phone.fill"), 0xF3F2},                              // phone
         {QStringLiteral("photo.fill"), 0xF2E9},                              // image
+        {QStringLiteral("photo"), 0xF2E9},                                   // image
         {QStringLiteral("play.fill"), 0xF40A},                               // play
         {QStringLiteral("shippingbox.fill"), 0xF3D3},                        // package
         {QStringLiteral("shippingbox"), 0xF3D6},                             // package-variant
