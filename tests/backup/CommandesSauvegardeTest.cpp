@@ -36,7 +36,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -672,6 +674,9 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
                 commandesCapturer(confirmation, QStringLiteral("confirmation-complete") + suffixe);
                 commandesCliquer(confirmation, QStringLiteral("Annuler"));
             });
+            // The listing comes in on a thread of its own and may clear a selection made before it; the
+            // folder's name in the name field is what the user accepts.
+            panneau->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(complet).fileName());
             static_cast<QDialog*>(panneau)->accept(); // QFileDialog hides it
         });
         SauvegardeComplete::restaurerDepuisMenu(&context);

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,16 @@ public:
     void accept() override
     {
         const QStringList selected = selectedFiles();
-        const QString item = selected.isEmpty() ? directory().absolutePath() : selected.constFirst();
+        QString item = selected.isEmpty() ? directory().absolutePath() : selected.constFirst();
+        if (selected.isEmpty()) {
+            // A folder named in the name field, typed or selected before the listing came in, is the answer:
+            // the dialog lists no folder among the selected files of a file picker.
+            const auto* nom = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const QString nomSaisi = nom ? nom->text().trimmed() : QString();
+            if (!nomSaisi.isEmpty()) {
+                item = directory().absoluteFilePath(nomSaisi);
+            }
+        }
         if (QFileInfo(item).isDir()) {
             m_item = item;
             QDialog::accept();
@@ -192,6 +202,10 @@ std::optional<QString> Presenter::chooseItem(QWidget* parent,
         QObject::connect(&dialog, &QFileDialog::directoryEntered, boutons, retitrer);
         if (auto* nom = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             QObject::connect(nom, &QLineEdit::textChanged, boutons, retitrer);
+        }
+        // The listing comes in later, on a thread of its own, and Qt titles the button again then.
+        if (auto* modele = dialog.findChild<QFileSystemModel*>()) {
+            QObject::connect(modele, &QFileSystemModel::directoryLoaded, boutons, retitrer);
         }
     }
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
