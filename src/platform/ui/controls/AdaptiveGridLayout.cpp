@@ -134,7 +134,13 @@ int AdaptiveGridLayout::arrange(const QRect& rect, bool apply) const
                 if (!grows && (m_cellAlignment & Qt::AlignHCenter)) {
                     offset = (columnWidth - width) / 2;
                 }
-                item->setGeometry(QRect(x + offset, y + (rowHeight - height) / 2, width, height));
+                int drop = (rowHeight - height) / 2;
+                if (m_cellAlignment & Qt::AlignTop) {
+                    drop = 0;
+                } else if (m_cellAlignment & Qt::AlignBottom) {
+                    drop = rowHeight - height;
+                }
+                item->setGeometry(QRect(x + offset, y + drop, width, height));
             }
         }
         y += rowHeight + m_rowSpacing;

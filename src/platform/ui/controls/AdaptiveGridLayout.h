@@ -6,7 +6,8 @@
 // A grid whose number of columns follows the width it is given: as many columns of at least
 // `minimumColumnWidth` (or the widest item's minimum width, when larger) as fit, sharing the width equally, filled row
 // by row in insertion order. Each item takes its column's width when it can grow, else its own width aligned in the
-// cell (leading or centred); each row is as tall as its tallest item.
+// cell (leading or centred); each row is as tall as its tallest item, a shorter one centred in it unless the
+// alignment says top or bottom.
 class AdaptiveGridLayout : public QLayout
 {
 public:
