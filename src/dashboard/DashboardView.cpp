@@ -317,6 +317,10 @@ void DashboardView::refresh()
     drawTiles();
     drawCards();
     m_cartes->afficher(m_content);
+    // An empty slot takes no room, nor does the card grid when all its slots are empty (it would leave a
+    // gap of two spacings in the column).
+    QWidget* grid = nullptr;
+    bool gridShown = false;
     for (const auto& [key, slot] : m_slots) {
         bool shown = false;
         for (int index = 0; index < slot->layout()->count(); ++index) {
@@ -324,6 +328,13 @@ void DashboardView::refresh()
             shown = shown || (card && !card->isHidden());
         }
         slot->setVisible(shown);
+        if (slot->parentWidget() && slot->parentWidget()->objectName() == u"dashboard.cardGrid") {
+            grid = slot->parentWidget();
+            gridShown = gridShown || shown;
+        }
+    }
+    if (grid) {
+        grid->setVisible(gridShown);
     }
 }
 

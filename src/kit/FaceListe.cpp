@@ -50,6 +50,8 @@ void viderDisposition(QLayout& layout)
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            viderDisposition(*inner);
         }
         delete item;
     }

@@ -1,6 +1,7 @@
 // The deadlines card: which deadlines it keeps, in which order, and how their badges read.
 #include "dashboard/CarteRepliable.h"
 #include "dashboard/cards/CarteEcheances.h"
+#include "dashboard/cards/CarteLigne.h"
 #include "dashboard/cards/EcheancesContent.h"
 #include "dashboard/cards/ElementsCarte.h"
 #include "hosting/domains/DomaineGere.h"
@@ -186,7 +187,7 @@ TEST(EcheancesCardTest, CardHidesWithoutDeadlinesAndRowsOpenTheirPage)
     ASSERT_NE(automatique, nullptr);
     EXPECT_EQ(automatique->toolTip(), u"Renouvellement automatique"_s);
     EXPECT_EQ(rows[1]->findChild<QLabel*>(u"renouvellementAuto"_s), nullptr);
-    EXPECT_EQ(rows[1]->findChild<elementscarte::Capsule*>(u"badge"_s)->texte(),
+    EXPECT_EQ(rows[1]->findChild<CartePastille*>(u"badge"_s)->forme().texte,
               vrnDateSeule(echeancesJour(30), Language::fr) + u" · 30 j restants"_s);
     QTest::mouseClick(rows[1], Qt::LeftButton);
     QTest::mouseClick(automatique, Qt::LeftButton); // the symbol with a tooltip still opens its row

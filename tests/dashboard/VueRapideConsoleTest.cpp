@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "dashboard/CarteRepliable.h"
+#include "dashboard/cards/CarteLigne.h"
 #include "dashboard/cards/ElementsCarte.h"
 #include "dashboard/cards/VueRapideConsoleContent.h"
 #include "fakes/EventLoop.h"
@@ -254,7 +255,7 @@ TEST_F(VueRapideConsoleCard, AcknowledgesEverythingThenReloadsEvenAfterAFailure)
     EXPECT_EQ(rows[0]->findChild<QWidget*>(u"origine"_s), nullptr) << "an empty origin: no badge";
     EXPECT_FALSE(rows[1]->isEnabled());
     EXPECT_EQ(rows[1]->findChild<QLabel*>(u"numero"_s), nullptr);
-    EXPECT_EQ(rows[1]->findChild<elementscarte::Capsule*>(u"origine"_s)->texte(), u"mail"_s);
+    EXPECT_EQ(rows[1]->findChild<CartePastille*>(u"origine"_s)->forme().texte, u"mail"_s);
     QTest::mouseClick(rows[0], Qt::LeftButton);
     QTest::mouseClick(rows[1], Qt::LeftButton);
     EXPECT_EQ(pushed, QList<SidebarItem>{SidebarItem::helpdeskTicket(u"support"_s, 42)});

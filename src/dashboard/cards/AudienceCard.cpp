@@ -54,6 +54,6 @@ QWidget* AudienceCard::ligne(const AudienceRow& row)
     QLabel* chiffres = carteTexte(row.chiffres, TextStyle::caption, Theme::secondaryText());
     chiffres->setObjectName(QStringLiteral("audienceChiffres"));
     lien->ajouter(chiffres);
-    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    lien->ajouter(carteChevron());
     return lien;
 }

@@ -1,8 +1,10 @@
 #include "dashboard/cards/CarteEcheances.h"
 
 #include "dashboard/CarteRepliable.h"
+#include "dashboard/cards/CarteLigne.h"
 #include "dashboard/cards/ElementsCarte.h"
 #include "hosting/deadlines/WidgetsEcheance.h"
+#include "kit/FaceListe.h"
 #include "platform/ui/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -40,7 +42,7 @@ void CarteEcheances::afficher(const EcheancesContent& content)
 {
     if (content != m_content) {
         m_content = content;
-        elementscarte::vider(m_lignes);
+        viderDisposition(*m_lignes);
         for (const EcheancesLigne& each : std::as_const(m_content.lignes)) {
             m_lignes->addWidget(ligne(each));
         }
@@ -60,23 +62,23 @@ QWidget* CarteEcheances::ligne(const EcheancesLigne& ligne)
     symbole->setObjectName(QStringLiteral("symbole"));
     symbole->setSymbole(ligne.symbole, ligne.teinte);
     rangee->addWidget(symbole, 0, Qt::AlignVCenter);
-    QLabel* nom = elementscarte::texte(ligne.nom, TextStyle::callout, Theme::text());
+    QLabel* nom = carteTexte(ligne.nom, TextStyle::callout, Theme::text());
     nom->setObjectName(QStringLiteral("nom"));
     rangee->addWidget(nom, 0, Qt::AlignVCenter);
     QLabel* renouvellement = nullptr;
     if (ligne.renouvellementAuto) {
-        renouvellement =
-            elementscarte::symbole(QStringLiteral("arrow.triangle.2.circlepath"), Theme::ok(), TextStyle::caption2);
+        renouvellement = carteSymbole(QStringLiteral("arrow.triangle.2.circlepath"), TextStyle::caption2, Theme::ok());
         renouvellement->setObjectName(QStringLiteral("renouvellementAuto"));
         renouvellement->setToolTip(m_content.infoAuto);
         rangee->addWidget(renouvellement, 0, Qt::AlignVCenter);
     }
     rangee->addStretch(1);
     const QFont police = textstyle::font(TextStyle::caption, QFont::DemiBold); // the app's digits are tabular
-    auto* badge = new elementscarte::Capsule(ligne.badge.texte, ligne.badge.couleur, {police, 8, 3, 0.16});
+    auto* badge = new CartePastille(
+        {QString(), ligne.badge.texte, ligne.badge.couleur, ligne.badge.couleur, 0.16, QMargins(8, 3, 8, 3), police});
     badge->setObjectName(QStringLiteral("badge"));
     rangee->addWidget(badge, 0, Qt::AlignVCenter);
-    rangee->addWidget(elementscarte::chevron(), 0, Qt::AlignVCenter);
+    rangee->addWidget(carteChevron(), 0, Qt::AlignVCenter);
     bouton->laisserPasser();
     if (renouvellement) {
         // Its tooltip needs the hover; a press on it still reaches the row, as a label takes none.

@@ -3,8 +3,10 @@
 #include "backup/SauvegardeGit.h"
 #include "backup/xcode/SauvegardeXcode.h"
 #include "dashboard/CarteRepliable.h"
+#include "dashboard/cards/CarteLigne.h"
 #include "dashboard/cards/ElementsCarte.h"
 #include "hosting/deadlines/WidgetsEcheance.h"
+#include "kit/FaceListe.h"
 #include "kit/StatusDot.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
@@ -169,7 +171,7 @@ void CarteIncidents::recalculer()
 
 void CarteIncidents::dessiner()
 {
-    elementscarte::vider(m_lignes);
+    viderDisposition(*m_lignes);
     if (m_content.banniere) {
         m_lignes->addWidget(banniere(*m_content.banniere));
         if (m_content.separateurBanniere) {
@@ -185,10 +187,10 @@ void CarteIncidents::dessiner()
         auto* rangee = new QHBoxLayout(ligne);
         rangee->setContentsMargins(0, incidentsMargeToutVaBien, 0, incidentsMargeToutVaBien);
         rangee->setSpacing(8);
-        rangee->addWidget(elementscarte::symbole(QStringLiteral("checkmark.seal.fill"), Theme::ok(), TextStyle::body),
+        rangee->addWidget(carteSymbole(QStringLiteral("checkmark.seal.fill"), TextStyle::body, Theme::ok()),
                           0,
                           Qt::AlignVCenter);
-        QLabel* texte = elementscarte::texte(*m_content.toutVaBien, TextStyle::body, Theme::secondaryText());
+        QLabel* texte = carteTexte(*m_content.toutVaBien, TextStyle::body, Theme::secondaryText());
         texte->setObjectName(QStringLiteral("incidents.toutVaBien.texte"));
         rangee->addWidget(texte, 0, Qt::AlignVCenter);
         rangee->addStretch(1);
@@ -209,16 +211,16 @@ QWidget* CarteIncidents::banniere(const IncidentsBanniere& banniere)
     auto* rangee = new QHBoxLayout(widget);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(incidentsEspacementLigne);
-    QLabel* symbole = elementscarte::symbole(banniere.symbole, banniere.teinte, TextStyle::title2);
+    QLabel* symbole = carteSymbole(banniere.symbole, TextStyle::title2, banniere.teinte);
     symbole->setObjectName(QStringLiteral("incidents.banniere.symbole"));
     rangee->addWidget(symbole, 0, Qt::AlignVCenter);
     QVBoxLayout* colonne = incidentsColonne();
-    QLabel* ligne = elementscarte::texte(banniere.ligne, TextStyle::callout, Theme::text());
+    QLabel* ligne = carteTexte(banniere.ligne, TextStyle::callout, Theme::text());
     ligne->setObjectName(QStringLiteral("incidents.banniere.ligne"));
     ligne->setWordWrap(true);
     colonne->addWidget(ligne);
     if (!banniere.statut.isEmpty()) {
-        QLabel* statut = elementscarte::texte(banniere.statut, TextStyle::caption, Theme::secondaryText());
+        QLabel* statut = carteTexte(banniere.statut, TextStyle::caption, Theme::secondaryText());
         statut->setObjectName(QStringLiteral("incidents.banniere.statut"));
         statut->setWordWrap(true);
         colonne->addWidget(statut);
@@ -250,9 +252,8 @@ QWidget* CarteIncidents::banniere(const IncidentsBanniere& banniere)
 
 QWidget* CarteIncidents::ligneContenu(const IncidentsPanne& panne)
 {
-    QLabel* symbole = elementscarte::symbole(QStringLiteral("antenna.radiowaves.left.and.right.slash"),
-                                             Theme::amber(),
-                                             TextStyle::body);
+    QLabel* symbole =
+        carteSymbole(QStringLiteral("antenna.radiowaves.left.and.right.slash"), TextStyle::body, Theme::amber());
     return ligneSite(QStringLiteral("incidents.contenu"),
                      symbole,
                      panne.nom,
@@ -293,7 +294,7 @@ QWidget* CarteIncidents::ligneSite(const QString& nomObjet,
     rangee->setSpacing(incidentsEspacementLigne);
     rangee->addWidget(tete, 0, Qt::AlignVCenter);
     QVBoxLayout* colonne = incidentsColonne();
-    QLabel* libelle = elementscarte::texte(nom, TextStyle::body, Theme::text());
+    QLabel* libelle = carteTexte(nom, TextStyle::body, Theme::text());
     libelle->setObjectName(QStringLiteral("nom"));
     colonne->addWidget(libelle);
     QLabel* precision = incidentsUneLigne(detail, TextStyle::caption, teinteDetail);
@@ -303,7 +304,7 @@ QWidget* CarteIncidents::ligneSite(const QString& nomObjet,
     if (badge) {
         rangee->addWidget(badge, 0, Qt::AlignVCenter);
     }
-    rangee->addWidget(elementscarte::chevron(), 0, Qt::AlignVCenter);
+    rangee->addWidget(carteChevron(), 0, Qt::AlignVCenter);
     ligne->laisserPasser();
     connect(ligne, &QAbstractButton::clicked, this, [this, site] { ouvrir(site); });
     return ligne;

@@ -70,6 +70,13 @@ QLabel* carteSymbole(const QString& name, TextStyle style, const ThemeColor& col
     return label;
 }
 
+QLabel* carteChevron()
+{
+    QLabel* label = carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText());
+    label->setObjectName(QStringLiteral("chevron"));
+    return label;
+}
+
 CarteTexteCoupe::CarteTexteCoupe(QString text, TextStyle style, ThemeColor colour, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(text))

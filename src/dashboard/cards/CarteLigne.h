@@ -54,6 +54,9 @@ QLabel* carteTexte(const QString& text,
 /// A label showing the symbol `name` at the size of `style`, in `colour`.
 QLabel* carteSymbole(const QString& name, TextStyle style, const ThemeColor& colour);
 
+/// The trailing chevron of a row that opens a page.
+QLabel* carteChevron();
+
 /// One line of text shortened in the middle when the row is too narrow for it.
 class CarteTexteCoupe : public QWidget
 {

@@ -31,6 +31,6 @@ QWidget* ChantiersCard::ligne(const ChantierRow& row)
     lien->etirer();
     lien->ajouter(new CarteJauge(row.largeur, row.couleur));
     lien->ajouter(carteTexte(row.texte, TextStyle::caption, Theme::secondaryText()));
-    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    lien->ajouter(carteChevron());
     return lien;
 }

@@ -65,7 +65,7 @@ QWidget* ContentTrackingCard::ligne(const ContentTrackingRow& row)
                                          QMargins(6, 3, 6, 3),
                                          textstyle::font(TextStyle::caption2, QFont::DemiBold)}));
     }
-    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    lien->ajouter(carteChevron());
     if (!row.separateur) {
         return lien;
     }

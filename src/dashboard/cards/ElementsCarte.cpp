@@ -1,14 +1,6 @@
 #include "dashboard/cards/ElementsCarte.h"
 
-#include "platform/ui/controls/Shapes.h"
-#include "platform/ui/controls/SymbolIcons.h"
-#include "platform/ui/theme/Theme.h"
-#include "platform/ui/theme/Themed.h"
-
-#include <QFontMetrics>
-#include <QLabel>
 #include <QLayout>
-#include <QPainter>
 
 namespace elementscarte
 {
@@ -37,74 +29,4 @@ QSize LigneBouton::minimumSizeHint() const
 }
 
 void LigneBouton::paintEvent(QPaintEvent*) { }
-
-Capsule::Capsule(QString texte, ThemeColor couleur, Style style, QWidget* parent)
-    : QWidget(parent)
-    , m_texte(std::move(texte))
-    , m_couleur(std::move(couleur))
-    , m_style(std::move(style))
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(m_texte);
-}
-
-QSize Capsule::sizeHint() const
-{
-    const QFontMetrics metrics(m_style.police);
-    return {metrics.horizontalAdvance(m_texte) + 2 * m_style.margeHorizontale,
-            metrics.height() + 2 * m_style.margeVerticale};
-}
-
-QSize Capsule::minimumSizeHint() const
-{
-    return sizeHint();
-}
-
-void Capsule::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QColor couleur = m_couleur.resolved(this);
-    const QRectF bords(rect());
-    shapes::panel(painter, bords, bords.height() / 2, shapes::withOpacity(couleur, m_style.opacite));
-    painter.setFont(m_style.police);
-    painter.setPen(couleur);
-    painter.drawText(bords, Qt::AlignCenter | Qt::TextSingleLine, m_texte);
-}
-
-QLabel* texte(const QString& text, TextStyle style, const ThemeColor& colour, std::optional<QFont::Weight> weight)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(textstyle::font(style, weight));
-    themed::setTextColour(*label, colour);
-    return label;
-}
-
-QLabel* symbole(const QString& name, const ThemeColor& colour, TextStyle style)
-{
-    auto* label = new QLabel;
-    themed::setSymbol(*label, name, colour, symbols::boxFor(textstyle::pixelSize(style)));
-    return label;
-}
-
-QLabel* chevron()
-{
-    QLabel* label = symbole(QStringLiteral("chevron.right"), Theme::secondaryText(), TextStyle::caption2);
-    label->setObjectName(QStringLiteral("chevron"));
-    return label;
-}
-
-void vider(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            vider(inner);
-        }
-        delete item;
-    }
-}
 } // namespace elementscarte

@@ -69,7 +69,7 @@ QWidget* GroupsCard::ligne(const GroupsCardRow& row)
     sites->setMinimumWidth(groupsCardCountWidth);
     sites->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lien->ajouter(sites);
-    lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+    lien->ajouter(carteChevron());
     if (row.domaine.isEmpty()) {
         // Nothing to open: the row is drawn faded and takes no click.
         lien->setEnabled(false);

@@ -68,7 +68,7 @@ QWidget* MailboxCard::ligne(const MailboxRow& row)
         }
         badge->setObjectName(QStringLiteral("boitesNonLus"));
         lien->ajouter(badge);
-        lien->ajouter(carteSymbole(QStringLiteral("chevron.right"), TextStyle::caption2, Theme::secondaryText()));
+        lien->ajouter(carteChevron());
         return lien;
     }
     lien->setObjectName(QStringLiteral("boites.adresse"));

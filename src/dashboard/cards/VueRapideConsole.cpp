@@ -3,8 +3,10 @@
 #include "console/Console.h"
 #include "dashboard/CarteRepliable.h"
 #include "dashboard/TuileBouton.h"
+#include "dashboard/cards/CarteLigne.h"
 #include "dashboard/cards/ElementsCarte.h"
 #include "hosting/deadlines/WidgetsEcheance.h"
+#include "kit/FaceListe.h"
 #include "platform/async/Detach.h"
 #include "platform/ui/controls/AdaptiveGridLayout.h"
 #include "platform/ui/controls/BusyIndicator.h"
@@ -115,7 +117,7 @@ void VueRapideConsole::afficher(const VueRapideConsoleContent& content)
 
 void VueRapideConsole::dessinerTuiles()
 {
-    elementscarte::vider(m_grille);
+    viderDisposition(*m_grille);
     for (const DashboardTile& tuile : std::as_const(m_content.tuiles)) {
         auto* bouton = new TuileBouton(new KPITile(tuile.fields));
         bouton->setObjectName(QStringLiteral("dashboard.tile.") + tuile.key);
@@ -127,7 +129,7 @@ void VueRapideConsole::dessinerTuiles()
 
 void VueRapideConsole::dessinerNouveautes()
 {
-    elementscarte::vider(m_lignes);
+    viderDisposition(*m_lignes);
     m_nouveautes->setVisible(m_content.nouveautes.has_value());
     if (!m_content.nouveautes) {
         return;
@@ -141,7 +143,7 @@ void VueRapideConsole::dessinerNouveautes()
 
     auto* entete = new QHBoxLayout;
     entete->setContentsMargins(0, 0, 0, 0);
-    QLabel* titre = elementscarte::texte(liste.titre, TextStyle::subheadline, Theme::secondaryText(), QFont::DemiBold);
+    QLabel* titre = carteTexte(liste.titre, TextStyle::subheadline, Theme::secondaryText(), QFont::DemiBold);
     titre->setObjectName(QStringLiteral("console.nouveautes.titre"));
     entete->addWidget(titre, 0, Qt::AlignVCenter);
     entete->addStretch(1);
@@ -175,7 +177,7 @@ QWidget* VueRapideConsole::ligne(const NouveauteConsole& nouveaute)
     auto* rangee = new QHBoxLayout(bouton);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(vueRapideEspacementLigne);
-    QLabel* symbole = elementscarte::symbole(nouveaute.symbole, nouveaute.teinte, TextStyle::body);
+    QLabel* symbole = carteSymbole(nouveaute.symbole, TextStyle::body, nouveaute.teinte);
     symbole->setFixedWidth(vueRapideLargeurSymbole);
     symbole->setAlignment(Qt::AlignCenter);
     rangee->addWidget(symbole, 0, Qt::AlignTop);
@@ -186,24 +188,28 @@ QWidget* VueRapideConsole::ligne(const NouveauteConsole& nouveaute)
     auto* ligne = new QHBoxLayout;
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(6);
-    QLabel* libelle = elementscarte::texte(nouveaute.libelle, TextStyle::caption, nouveaute.teinte, QFont::DemiBold);
+    QLabel* libelle = carteTexte(nouveaute.libelle, TextStyle::caption, nouveaute.teinte, QFont::DemiBold);
     libelle->setObjectName(QStringLiteral("libelle"));
     ligne->addWidget(libelle, 0, Qt::AlignVCenter);
     if (!nouveaute.numero.isEmpty()) {
-        QLabel* numero = elementscarte::texte(nouveaute.numero, TextStyle::caption2, Theme::secondaryText());
+        QLabel* numero = carteTexte(nouveaute.numero, TextStyle::caption2, Theme::secondaryText());
         numero->setObjectName(QStringLiteral("numero"));
         ligne->addWidget(numero, 0, Qt::AlignVCenter);
     }
     if (!nouveaute.origine.isEmpty()) {
-        auto* origine = new elementscarte::Capsule(nouveaute.origine,
-                                                   Theme::horizon(),
-                                                   {textstyle::font(TextStyle::caption2), 5, 1, 0.14});
+        auto* origine = new CartePastille({QString(),
+                                           nouveaute.origine,
+                                           Theme::horizon(),
+                                           Theme::horizon(),
+                                           0.14,
+                                           QMargins(5, 1, 5, 1),
+                                           textstyle::font(TextStyle::caption2)});
         origine->setObjectName(QStringLiteral("origine"));
         ligne->addWidget(origine, 0, Qt::AlignVCenter);
     }
     ligne->addStretch(1);
     ligne->addSpacing(4);
-    QLabel* quand = elementscarte::texte(nouveaute.quand, TextStyle::caption2, Theme::secondaryText());
+    QLabel* quand = carteTexte(nouveaute.quand, TextStyle::caption2, Theme::secondaryText());
     quand->setObjectName(QStringLiteral("quand"));
     ligne->addWidget(quand, 0, Qt::AlignVCenter);
     colonne->addLayout(ligne);
@@ -213,7 +219,7 @@ QWidget* VueRapideConsole::ligne(const NouveauteConsole& nouveaute)
     themed::setTextColour(*sujet, Theme::text());
     colonne->addWidget(sujet);
     rangee->addLayout(colonne, 1);
-    rangee->addWidget(elementscarte::chevron(), 0, Qt::AlignTop);
+    rangee->addWidget(carteChevron(), 0, Qt::AlignTop);
     bouton->laisserPasser();
     connect(bouton, &QAbstractButton::clicked, this, [this, cible = nouveaute.cible] { ouvrir(cible); });
     return bouton;
