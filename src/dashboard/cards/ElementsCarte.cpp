@@ -94,17 +94,43 @@ QLabel* chevron()
     return label;
 }
 
-void vider(QLayout* layout)
+namespace
+{
+void viderDans(QLayout* layout, QWidget* rebut)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            if (rebut) {
+                widget->setParent(rebut);
+            } else {
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
         } else if (QLayout* inner = item->layout()) {
-            vider(inner);
+            viderDans(inner, rebut);
         }
         delete item;
+    }
+}
+} // namespace
+
+void vider(QLayout* layout)
+{
+    // A widget that leaves its window walks the window's whole focus chain: the rows first gather in one
+    // hidden holder of the same window, which is cheap, then the holder alone leaves.
+    if (layout->count() == 0) {
+        return;
+    }
+    QWidget* owner = layout->parentWidget();
+    QWidget* rebut = owner ? new QWidget(owner) : nullptr;
+    if (rebut) {
+        rebut->hide();
+    }
+    viderDans(layout, rebut);
+    if (rebut) {
+        rebut->setParent(nullptr);
+        rebut->deleteLater();
     }
 }
 } // namespace elementscarte
