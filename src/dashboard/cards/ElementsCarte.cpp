@@ -10,6 +10,8 @@
 #include <QLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace elementscarte
 {
 LigneBouton::LigneBouton(QWidget* parent)
@@ -96,9 +98,13 @@ QLabel* chevron()
 
 namespace
 {
-void viderDans(QLayout* layout, QWidget* rebut)
+void viderDans(QLayout* layout, int debut, int nombre, QWidget* rebut)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
+    for (int retires = 0; retires < nombre; ++retires) {
+        QLayoutItem* item = layout->takeAt(debut);
+        if (!item) {
+            return;
+        }
         if (QWidget* widget = item->widget()) {
             widget->hide();
             if (rebut) {
@@ -108,7 +114,7 @@ void viderDans(QLayout* layout, QWidget* rebut)
                 widget->deleteLater();
             }
         } else if (QLayout* inner = item->layout()) {
-            viderDans(inner, rebut);
+            viderDans(inner, 0, inner->count(), rebut);
         }
         delete item;
     }
@@ -117,9 +123,15 @@ void viderDans(QLayout* layout, QWidget* rebut)
 
 void vider(QLayout* layout)
 {
+    retirer(layout, 0, layout->count());
+}
+
+void retirer(QLayout* layout, int debut, int nombre)
+{
     // A widget that leaves its window walks the window's whole focus chain: the rows first gather in one
     // hidden holder of the same window, which is cheap, then the holder alone leaves.
-    if (layout->count() == 0) {
+    nombre = std::min(nombre, layout->count() - debut);
+    if (debut < 0 || nombre <= 0) {
         return;
     }
     QWidget* owner = layout->parentWidget();
@@ -127,7 +139,7 @@ void vider(QLayout* layout)
     if (rebut) {
         rebut->hide();
     }
-    viderDans(layout, rebut);
+    viderDans(layout, debut, nombre, rebut);
     if (rebut) {
         rebut->setParent(nullptr);
         rebut->deleteLater();

@@ -85,4 +85,6 @@ QLabel* chevron();
 /// Takes every item out of `layout`; its widgets leave at once and are deleted later, since one of them may
 /// be the button whose click is being handled.
 void vider(QLayout* layout);
+/// As vider, for the `nombre` items from position `debut` of `layout`; the others stay in place.
+void retirer(QLayout* layout, int debut, int nombre);
 } // namespace elementscarte
