@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FaceListe::FaceListe(const QString& nouvelAcces, const QString& nomDefilement, QWidget* parent)
     : QWidget(parent)
     , m_nouveau(new QPushButton(nouvelAcces))
@@ -43,16 +45,52 @@ FaceListe::FaceListe(const QString& nouvelAcces, const QString& nomDefilement, Q
     layout->addWidget(m_defilement, 1);
 }
 
-void viderDisposition(QLayout& layout)
+namespace
 {
-    while (QLayoutItem* item = layout.takeAt(0)) {
+void faceListeRetirer(QLayout& layout, int debut, int nombre, QWidget* rebut)
+{
+    for (int retires = 0; retires < nombre; ++retires) {
+        QLayoutItem* item = layout.takeAt(debut);
+        if (!item) {
+            return;
+        }
         if (QWidget* widget = item->widget()) {
             widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            if (rebut) {
+                widget->setParent(rebut);
+            } else {
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
         } else if (QLayout* inner = item->layout()) {
-            viderDisposition(*inner);
+            faceListeRetirer(*inner, 0, inner->count(), rebut);
         }
         delete item;
+    }
+}
+} // namespace
+
+void viderDisposition(QLayout& layout)
+{
+    retirerDeDisposition(layout, 0, layout.count());
+}
+
+void retirerDeDisposition(QLayout& layout, int debut, int nombre)
+{
+    // A widget that leaves its window walks the window's whole focus chain: the widgets first gather in one
+    // hidden holder of the same window, which is cheap, then the holder alone leaves, to be deleted later.
+    nombre = std::min(nombre, layout.count() - debut);
+    if (debut < 0 || nombre <= 0) {
+        return;
+    }
+    QWidget* owner = layout.parentWidget();
+    QWidget* rebut = owner ? new QWidget(owner) : nullptr;
+    if (rebut) {
+        rebut->hide();
+    }
+    faceListeRetirer(layout, debut, nombre, rebut);
+    if (rebut) {
+        rebut->setParent(nullptr);
+        rebut->deleteLater();
     }
 }

@@ -43,3 +43,5 @@ private:
 /// Takes every widget out of `layout`, hidden at once and deleted later: one of its buttons may be the one
 /// being clicked.
 void viderDisposition(QLayout& layout);
+/// As viderDisposition, for the `nombre` items from position `debut` of `layout`; the others stay in place.
+void retirerDeDisposition(QLayout& layout, int debut, int nombre);

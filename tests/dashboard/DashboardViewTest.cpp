@@ -1,31 +1,12 @@
 #include "dashboard/DashboardView.h"
 
-#include "analytics/AnalyticsStore.h"
-#include "analytics/GoogleAuth.h"
-#include "console/Console.h"
+#include "DashboardFixture.h"
 #include "fakes/EventLoop.h"
-#include "fakes/KeychainGuard.h"
-#include "fakes/MemoryStore.h"
-#include "fakes/RecordingMonitor.h"
 #include "fakes/WidgetImage.h"
-#include "fakes/net/FakeHttpServer.h"
-#include "fakes/net/FakeWebSignInSession.h"
-#include "fakes/net/PublicVersionsFake.h"
-#include "mailbox/MailboxStore.h"
-#include "model/AppSettings.h"
 #include "model/Enregistrer.h"
-#include "model/sites/Site.h"
-#include "monitor/versions/DernieresVersions.h"
-#include "platform/async/VirtualClock.h"
-#include "platform/defaults/UserDefaults.h"
-#include "platform/secrets/MemoryKeychain.h"
-#include "platform/store/ModelContext.h"
-#include "platform/store/Store.h"
-#include "platform/ui/controls/AppBadge.h"
 #include "platform/ui/controls/KPITile.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
-#include "xcodeapps/XcodeAppsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,125 +15,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-namespace
-{
-struct DashboardFixture
-{
-    DashboardFixture()
-    {
-        settings.setLanguageChoice(u"fr"_s);
-        settings.setXcodeDir(folder.filePath(u"xcode"_s)); // no such folder: the scan finds nothing
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_ADMIN",
-                u"http://127.0.0.1:%1"_s.arg(FakeHttpServer::unusedPort()).toUtf8());
-    }
-    ~DashboardFixture()
-    {
-        EXPECT_TRUE(processEventsUntil([this] { return !analytics.isLoading() && !xcode.isLoading(); }));
-    }
-
-    static GoogleAuth::Environment googleEnvironment()
-    {
-        GoogleAuth::Environment environment;
-        environment.session = std::make_unique<FakeWebSignInSession>(std::make_shared<FakeWebSignInSession::Script>());
-        return environment;
-    }
-
-    Site* site(const QString& name, SiteStatus status, bool checked = false)
-    {
-        Site* site = context().insert(std::make_unique<Site>(name,
-                                                             u"https://%1.example/"_s.arg(name),
-                                                             QString(),
-                                                             QString(),
-                                                             QString(),
-                                                             0,
-                                                             200,
-                                                             nullptr));
-        site->lastStatusRaw = qint64(status);
-        if (checked) {
-            site->lastCheckedAt = QDateTime::currentDateTimeUtc();
-        }
-        return site;
-    }
-
-    store::ModelContext& context()
-    {
-        return store->mainContext();
-    }
-
-    /// The page, in the window, shown: showing it starts its work.
-    DashboardView* page(int height = 600)
-    {
-        auto* view = new DashboardView({context(),
-                                        monitor,
-                                        settings,
-                                        analytics,
-                                        versions,
-                                        xcode,
-                                        console,
-                                        boites,
-                                        clock,
-                                        [](const QList<Site*>&) { return qsizetype(0); },
-                                        [this](const SidebarItem& item) { pushed.append(item); },
-                                        [this](Site& site) {
-                                            pushedSites.append(&site);
-                                        }},
-                                       &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        window.resize(900, height);
-        window.show();
-        return view;
-    }
-
-    // Lets the work started by showing the page end, and its redraws happen.
-    void settle()
-    {
-        EXPECT_TRUE(processEventsUntil([this] {
-            return versions.derniere(u"WordPress"_s).has_value() && !analytics.isLoading() && !xcode.isLoading();
-        }));
-        QCoreApplication::processEvents();
-    }
-
-    qsizetype versionChecks() const
-    {
-        qsizetype count = 0;
-        for (const FakeRequest& request : publicServices.server.requests()) {
-            count += request.target.startsWith(PublicVersionsFake::wordPressPath);
-        }
-        return count;
-    }
-
-    QTemporaryDir folder;
-    MemoryKeychain keychain;
-    KeychainGuard keychainGuard{&keychain};
-    PublicVersionsFake publicServices;
-    UserDefaults defaults{folder.filePath(u"defaults.plist"_s)};
-    AppSettings settings{defaults};
-    std::unique_ptr<store::Store> store = fakes::openMemoryStore();
-    RecordingMonitor monitor;
-    VirtualClock clock;
-    GoogleAuth gauth{googleEnvironment()};
-    AnalyticsStore analytics{AnalyticsStore::Environment{&gauth, &clock, {}}};
-    DernieresVersions versions{DernieresVersions::Environment{}};
-    XcodeAppsStore xcode{XcodeAppsStore::Environment{&clock, &settings}};
-    Console console;
-    AppBadge badge{QDBusConnection(u"no-bus"_s)};
-    MailboxStore boites{badge};
-    QWidget window;
-    QList<SidebarItem> pushed;
-    QList<Site*> pushedSites;
-};
-} // namespace
 
 TEST(DashboardViewTest, FirstCheckOnlyWhileNoMonitoredSiteWasChecked)
 {

@@ -7,6 +7,7 @@
 #include "fakes/EventLoop.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/QtPrinters.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/sites/SiteGroup.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -458,4 +460,82 @@ TEST(IncidentsCardTest, DrawsBannerDividerFailuresThenAlertsAndOpensThem)
     EXPECT_EQ(lien->text(), u"Configurer la sauvegarde"_s);
     QTest::mouseClick(lien, Qt::LeftButton);
     EXPECT_EQ(f.pushed, QList<SidebarItem>{SidebarItem::section(AppSection::settings)});
+}
+
+namespace
+{
+// The card's rows as shown: each row's object name (or "divider") with its site's name.
+QStringList incidentsShownRows(CarteIncidents& card)
+{
+    QLayout* column = card.findChild<CarteRepliable*>()->contenu()->layout();
+    QStringList rows;
+    for (int index = 0; index < column->count(); ++index) {
+        QWidget* widget = column->itemAt(index)->widget();
+        const auto* nom = widget->findChild<QLabel*>(u"nom"_s);
+        rows.append((widget->objectName().isEmpty() ? u"divider"_s : widget->objectName())
+                    + (nom ? u" "_s + nom->text() : QString()));
+    }
+    return rows;
+}
+
+QList<QWidget*> incidentsRowWidgets(CarteIncidents& card)
+{
+    QLayout* column = card.findChild<CarteRepliable*>()->contenu()->layout();
+    QList<QWidget*> widgets;
+    for (int index = 0; index < column->count(); ++index) {
+        widgets.append(column->itemAt(index)->widget());
+    }
+    return widgets;
+}
+} // namespace
+
+TEST(IncidentsCardTest, ARedrawRebuildsOnlyTheRowsThatChanged)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Site* renamed)> change;
+        bool dropFirstWarning;
+        bool backupDone;
+        qsizetype rebuilt; // rows made anew; every other row stays the same widget
+    } cases[] = {
+        {"one failing site renamed", [](Site* renamed) { renamed->name = u"renommé"_s; }, false, false, 1},
+        {"an alert in the middle goes", nullptr, true, false, 0},
+        {"the backup is done: the banner and its divider go", nullptr, false, true, 0},
+        {"nothing changed", nullptr, false, false, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        IncidentsFixture f;
+        IncidentsSites s;
+        Site* down = s.site(u"down"_s, SiteStatus::down);
+        Site* warn1 = s.site(u"warn1"_s, SiteStatus::warn);
+        Site* warn2 = s.site(u"warn2"_s, SiteStatus::warn);
+        Site* failing1 = s.site(u"failing1"_s, SiteStatus::ok, nullptr, u"vide"_s);
+        Site* failing2 = s.site(u"failing2"_s, SiteStatus::ok, nullptr, u"vide"_s);
+        f.settings.setLastBackupAt(0);
+        CarteIncidents* card = f.card();
+        card->afficher({down, warn1, warn2}, {failing1, failing2});
+        const QList<QWidget*> before = incidentsRowWidgets(*card);
+
+        if (row.change) {
+            row.change(failing2);
+        }
+        if (row.backupDone) {
+            f.settings.setLastBackupAt(double(QDateTime::currentSecsSinceEpoch()));
+            f.settings.setLastXcodeBackupAt(double(QDateTime::currentSecsSinceEpoch()));
+        }
+        const QList<Site*> alerts = row.dropFirstWarning ? QList<Site*>{down, warn2} : QList<Site*>{down, warn1, warn2};
+        card->afficher(alerts, {failing1, failing2});
+
+        // Drawn in place, the card shows what a card drawn afresh shows.
+        CarteIncidents* fresh = f.card();
+        fresh->afficher(alerts, {failing1, failing2});
+        EXPECT_EQ(incidentsShownRows(*card), incidentsShownRows(*fresh));
+        qsizetype made = 0;
+        for (QWidget* widget : incidentsRowWidgets(*card)) {
+            made += before.contains(widget) ? 0 : 1;
+        }
+        EXPECT_EQ(made, row.rebuilt);
+    }
 }

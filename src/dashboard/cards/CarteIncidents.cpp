@@ -61,6 +61,63 @@ void incidentsTeinter(QPushButton& bouton, const ThemeColor& teinte)
         bouton.setPalette(palette);
     });
 }
+// One row of the card, top to bottom: what it shows is in the content, at `index` for pannes and alerts.
+struct IncidentsRangee
+{
+    enum class Sorte { banniere, separateurBanniere, panne, toutVaBien, alerte };
+    Sorte sorte;
+    qsizetype index = 0;
+};
+
+QList<IncidentsRangee> incidentsRangees(const IncidentsContent& content)
+{
+    QList<IncidentsRangee> rangees;
+    if (content.banniere) {
+        rangees.append({IncidentsRangee::Sorte::banniere});
+        if (content.separateurBanniere) {
+            rangees.append({IncidentsRangee::Sorte::separateurBanniere});
+        }
+    }
+    for (qsizetype i = 0; i < content.pannes.size(); ++i) {
+        rangees.append({IncidentsRangee::Sorte::panne, i});
+    }
+    if (content.toutVaBien) {
+        rangees.append({IncidentsRangee::Sorte::toutVaBien});
+    }
+    for (qsizetype i = 0; i < content.alertes.size(); ++i) {
+        rangees.append({IncidentsRangee::Sorte::alerte, i});
+    }
+    return rangees;
+}
+
+bool incidentsMemeRangee(const IncidentsContent& a,
+                         const IncidentsRangee& rangeeA,
+                         const IncidentsContent& b,
+                         const IncidentsRangee& rangeeB)
+{
+    if (rangeeA.sorte != rangeeB.sorte) {
+        return false;
+    }
+    switch (rangeeA.sorte) {
+    case IncidentsRangee::Sorte::banniere:
+        return a.banniere == b.banniere;
+    case IncidentsRangee::Sorte::separateurBanniere:
+        return true;
+    case IncidentsRangee::Sorte::panne:
+        return a.pannes.at(rangeeA.index) == b.pannes.at(rangeeB.index);
+    case IncidentsRangee::Sorte::toutVaBien:
+        return a.toutVaBien == b.toutVaBien;
+    case IncidentsRangee::Sorte::alerte:
+        return a.alertes.at(rangeeA.index) == b.alertes.at(rangeeB.index);
+    }
+    return false;
+}
+
+// The widgets of a row in the layout: an alert followed by a divider takes two.
+int incidentsLargeur(const IncidentsContent& content, const IncidentsRangee& rangee)
+{
+    return rangee.sorte == IncidentsRangee::Sorte::alerte && content.alertes.at(rangee.index).separateur ? 2 : 1;
+}
 } // namespace
 
 CarteIncidents::CarteIncidents(Environment environment, QWidget* parent)
@@ -164,44 +221,77 @@ void CarteIncidents::recalculer()
     if (m_dessine && content == m_content) {
         return; // nothing changed: the rows stay, with their hover and focus
     }
-    m_content = std::move(content);
-    m_dessine = true;
-    dessiner();
+    const IncidentsContent ancien = std::exchange(m_content, std::move(content));
+    dessiner(ancien, std::exchange(m_dessine, true));
 }
 
-void CarteIncidents::dessiner()
+void CarteIncidents::dessiner(const IncidentsContent& ancien, bool ancienDessine)
 {
-    viderDisposition(*m_lignes);
-    if (m_content.banniere) {
-        m_lignes->addWidget(banniere(*m_content.banniere));
-        if (m_content.separateurBanniere) {
-            m_lignes->addWidget(new SeparateurCarte);
+    // Only the rows that changed are rebuilt: those before the first difference and after the last one stay,
+    // with their hover and focus (one site renamed among hundreds of alerts redraws one row).
+    const QList<IncidentsRangee> avant = ancienDessine ? incidentsRangees(ancien) : QList<IncidentsRangee>();
+    const QList<IncidentsRangee> apres = incidentsRangees(m_content);
+    const auto pareilles = [&](qsizetype a, qsizetype b) {
+        return incidentsMemeRangee(ancien, avant.at(a), m_content, apres.at(b));
+    };
+    qsizetype debut = 0;
+    while (debut < avant.size() && debut < apres.size() && pareilles(debut, debut)) {
+        ++debut;
+    }
+    qsizetype fin = 0;
+    while (fin < avant.size() - debut && fin < apres.size() - debut
+           && pareilles(avant.size() - 1 - fin, apres.size() - 1 - fin)) {
+        ++fin;
+    }
+    int position = 0;
+    for (qsizetype i = 0; i < debut; ++i) {
+        position += incidentsLargeur(ancien, avant.at(i));
+    }
+    int partantes = 0;
+    for (qsizetype i = debut; i < avant.size() - fin; ++i) {
+        partantes += incidentsLargeur(ancien, avant.at(i));
+    }
+    retirerDeDisposition(*m_lignes, position, ancienDessine ? partantes : m_lignes->count());
+    for (qsizetype i = debut; i < apres.size() - fin; ++i) {
+        const IncidentsRangee& rangee = apres.at(i);
+        switch (rangee.sorte) {
+        case IncidentsRangee::Sorte::banniere:
+            m_lignes->insertWidget(position++, banniere(*m_content.banniere));
+            break;
+        case IncidentsRangee::Sorte::separateurBanniere:
+            m_lignes->insertWidget(position++, new SeparateurCarte);
+            break;
+        case IncidentsRangee::Sorte::panne:
+            m_lignes->insertWidget(position++, ligneContenu(m_content.pannes.at(rangee.index)));
+            break;
+        case IncidentsRangee::Sorte::toutVaBien:
+            m_lignes->insertWidget(position++, rangeeToutVaBien(*m_content.toutVaBien));
+            break;
+        case IncidentsRangee::Sorte::alerte:
+            m_lignes->insertWidget(position++, ligneAlerte(m_content.alertes.at(rangee.index)));
+            if (m_content.alertes.at(rangee.index).separateur) {
+                m_lignes->insertWidget(position++, new SeparateurCarte);
+            }
+            break;
         }
     }
-    for (const IncidentsPanne& panne : std::as_const(m_content.pannes)) {
-        m_lignes->addWidget(ligneContenu(panne));
-    }
-    if (m_content.toutVaBien) {
-        auto* ligne = new QWidget;
-        ligne->setObjectName(QStringLiteral("incidents.toutVaBien"));
-        auto* rangee = new QHBoxLayout(ligne);
-        rangee->setContentsMargins(0, incidentsMargeToutVaBien, 0, incidentsMargeToutVaBien);
-        rangee->setSpacing(8);
-        rangee->addWidget(carteSymbole(QStringLiteral("checkmark.seal.fill"), TextStyle::body, Theme::ok()),
-                          0,
-                          Qt::AlignVCenter);
-        QLabel* texte = carteTexte(*m_content.toutVaBien, TextStyle::body, Theme::secondaryText());
-        texte->setObjectName(QStringLiteral("incidents.toutVaBien.texte"));
-        rangee->addWidget(texte, 0, Qt::AlignVCenter);
-        rangee->addStretch(1);
-        m_lignes->addWidget(ligne);
-    }
-    for (const IncidentsAlerte& alerte : std::as_const(m_content.alertes)) {
-        m_lignes->addWidget(ligneAlerte(alerte));
-        if (alerte.separateur) {
-            m_lignes->addWidget(new SeparateurCarte);
-        }
-    }
+}
+
+QWidget* CarteIncidents::rangeeToutVaBien(const QString& texte)
+{
+    auto* ligne = new QWidget;
+    ligne->setObjectName(QStringLiteral("incidents.toutVaBien"));
+    auto* rangee = new QHBoxLayout(ligne);
+    rangee->setContentsMargins(0, incidentsMargeToutVaBien, 0, incidentsMargeToutVaBien);
+    rangee->setSpacing(8);
+    rangee->addWidget(carteSymbole(QStringLiteral("checkmark.seal.fill"), TextStyle::body, Theme::ok()),
+                      0,
+                      Qt::AlignVCenter);
+    QLabel* libelle = carteTexte(texte, TextStyle::body, Theme::secondaryText());
+    libelle->setObjectName(QStringLiteral("incidents.toutVaBien.texte"));
+    rangee->addWidget(libelle, 0, Qt::AlignVCenter);
+    rangee->addStretch(1);
+    return ligne;
 }
 
 QWidget* CarteIncidents::banniere(const IncidentsBanniere& banniere)

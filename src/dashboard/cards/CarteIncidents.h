@@ -78,7 +78,8 @@ public:
 private:
     void terminer(const QString& statut);
     void recalculer();
-    void dessiner();
+    void dessiner(const IncidentsContent& ancien, bool ancienDessine);
+    QWidget* rangeeToutVaBien(const QString& texte);
     QWidget* banniere(const IncidentsBanniere& banniere);
     QWidget* ligneContenu(const IncidentsPanne& panne);
     QWidget* ligneAlerte(const IncidentsAlerte& alerte);
