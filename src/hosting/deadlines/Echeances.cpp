@@ -11,6 +11,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/ui/theme/Theme.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -210,17 +211,24 @@ QList<Item> certificats(const QList<Site*>& sites, const QDateTime& now)
 {
     const qint64 horizon = std::max<qint64>(1, AppSettings::shared().seuilCertificatJours());
     const QDate aujourdhui = now.toLocalTime().date();
+    // The start of each day once: it reads the time zone, and hundreds of sites share the same few days.
+    QHash<qint64, QDateTime> debuts;
     QList<Item> items;
     for (const Site* site : sites) {
         if (!site->isMonitored || site->lastCertDays < 0 || site->lastCertDays > horizon) {
             continue;
         }
-        const QDateTime date = aujourdhui.addDays(site->lastCertDays).startOfDay();
+        auto debut = debuts.constFind(site->lastCertDays);
+        if (debut == debuts.cend()) {
+            debut = debuts.insert(site->lastCertDays, aujourdhui.addDays(site->lastCertDays).startOfDay());
+        }
+        const QDateTime date = *debut;
         if (!date.isValid()) {
             continue;
         }
-        items.append(Item{QStringLiteral("cert.") + site->host(),
-                          QStringLiteral("TLS · ") + site->host(),
+        const QString host = site->host();
+        items.append(Item{QStringLiteral("cert.") + host,
+                          QStringLiteral("TLS · ") + host,
                           QStringLiteral("lock.shield.fill"),
                           Theme::horizon(),
                           date,
