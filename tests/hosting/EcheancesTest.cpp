@@ -196,6 +196,22 @@ TEST_F(EcheancesTest, CertificatesWithinTheHorizonOfMonitoredMeasuredSites)
         EXPECT_EQ(ids, c.ids);
     }
     AppSettings::shared().setSeuilCertificatJours(90);
+    // Only the earliest when asked: the same as the head of the whole list, ties in the sites' order.
+    const auto deux = site(u"https://deux.fr/"_s, 1);
+    const QList<Site*> avecEgalite{loin.get(), deux.get(), limite.get(), un.get(), aujourdhui.get()};
+    const QList<Echeances::Item> tous = Echeances::certificats(avecEgalite, echeancesNow());
+    for (const qsizetype premiers : {0, 1, 2, 3, 9}) {
+        QStringList attendus;
+        for (const Echeances::Item& item : tous.first(std::min(premiers, tous.size()))) {
+            attendus.append(item.id);
+        }
+        QStringList ids;
+        for (const Echeances::Item& item : Echeances::certificats(avecEgalite, echeancesNow(), premiers)) {
+            ids.append(item.id);
+        }
+        EXPECT_EQ(ids, attendus) << premiers;
+    }
+    EXPECT_EQ(tous.at(1).id, u"cert.deux.fr"_s) << "a tie keeps the sites' order";
     const Echeances::Item first = Echeances::certificats(sites, echeancesNow()).constFirst();
     EXPECT_EQ(first.nom, u"TLS · www.exemple.fr"_s);
     EXPECT_EQ(first.date, QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::LocalTime));

@@ -55,7 +55,7 @@ EcheancesContent echeancesContent(const QList<DomaineGere*>& domaines,
                             QStringLiteral("Renovaci\u00F3n autom\u00E1tica"),
                             QStringLiteral("Automatische Verl\u00E4ngerung"));
     QList<Echeances::Item> items = Echeances::aVenir(domaines, fournisseurs, now);
-    items.append(Echeances::certificats(monitored, now));
+    items.append(Echeances::certificats(monitored, now, echeancesMaximum)); // only the earliest can be shown
     // Stable: on one date the renewals keep their place before the certificates.
     std::stable_sort(items.begin(), items.end(), [](const Echeances::Item& a, const Echeances::Item& b) {
         return a.date < b.date;

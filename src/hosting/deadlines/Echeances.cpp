@@ -207,17 +207,28 @@ QList<Item> certificats(const QList<Site*>& sites)
     return certificats(sites, echeancesNow());
 }
 
-QList<Item> certificats(const QList<Site*>& sites, const QDateTime& now)
+QList<Item> certificats(const QList<Site*>& sites, const QDateTime& now, qsizetype premiers)
 {
     const qint64 horizon = std::max<qint64>(1, AppSettings::shared().seuilCertificatJours());
+    QList<const Site*> retenus;
+    for (const Site* site : sites) {
+        if (site->isMonitored && site->lastCertDays >= 0 && site->lastCertDays <= horizon) {
+            retenus.append(site);
+        }
+    }
+    // A certificate's date is its day count from today: ordering the sites by it orders the items by date, so
+    // the earliest are known before any item (and its host's domain) is made.
+    std::stable_sort(retenus.begin(), retenus.end(), [](const Site* a, const Site* b) {
+        return a->lastCertDays < b->lastCertDays;
+    });
+    if (premiers >= 0 && retenus.size() > premiers) {
+        retenus.resize(premiers);
+    }
     const QDate aujourdhui = now.toLocalTime().date();
     // The start of each day once: it reads the time zone, and hundreds of sites share the same few days.
     QHash<qint64, QDateTime> debuts;
     QList<Item> items;
-    for (const Site* site : sites) {
-        if (!site->isMonitored || site->lastCertDays < 0 || site->lastCertDays > horizon) {
-            continue;
-        }
+    for (const Site* site : std::as_const(retenus)) {
         auto debut = debuts.constFind(site->lastCertDays);
         if (debut == debuts.cend()) {
             debut = debuts.insert(site->lastCertDays, aujourdhui.addDays(site->lastCertDays).startOfDay());

@@ -54,9 +54,10 @@ QList<Item> aVenir(const QList<DomaineGere*>& domaines, const QList<Fournisseur*
 QList<Item> aVenir(const QList<DomaineGere*>& domaines, const QList<Fournisseur*>& fournisseurs, const QDateTime& now);
 
 /// The certificates of monitored sites that expire within AppSettings::seuilCertificatJours days (at least
-/// one), measured ones only, sorted by date.
+/// one), measured ones only, sorted by date (ties in the sites' order); with `premiers` not negative, only
+/// that many of the earliest.
 QList<Item> certificats(const QList<Site*>& sites);
-QList<Item> certificats(const QList<Site*>& sites, const QDateTime& now);
+QList<Item> certificats(const QList<Site*>& sites, const QDateTime& now, qsizetype premiers = -1);
 
 /// Replaces the pending "echeance." reminders by those of these records, or removes them when deadline
 /// notices are off. Returns at once: the settings are read now, the list changes once the permission is
