@@ -9,8 +9,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 FaceListe::FaceListe(const QString& nouvelAcces, const QString& nomDefilement, QWidget* parent)
     : QWidget(parent)
     , m_nouveau(new QPushButton(nouvelAcces))
@@ -45,30 +43,35 @@ FaceListe::FaceListe(const QString& nouvelAcces, const QString& nomDefilement, Q
     layout->addWidget(m_defilement, 1);
 }
 
-namespace
+void jeterWidget(QWidget& widget)
 {
-void faceListeRetirer(QLayout& layout, int debut, int nombre, QWidget* rebut)
-{
-    for (int retires = 0; retires < nombre; ++retires) {
-        QLayoutItem* item = layout.takeAt(debut);
-        if (!item) {
-            return;
+    widget.hide();
+    // A widget that leaves its window walks the window's whole focus chain, which costs as much as the window
+    // is large. It goes instead to a hidden holder beside it, in the same window, and is deleted from there
+    // later (it may be the button whose click is being handled).
+    if (QWidget* owner = widget.parentWidget()) {
+        auto* rebut = owner->findChild<QWidget*>(QStringLiteral("faceListeRebut"), Qt::FindDirectChildrenOnly);
+        if (!rebut) {
+            rebut = new QWidget(owner);
+            rebut->setObjectName(QStringLiteral("faceListeRebut"));
+            rebut->hide();
         }
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            if (rebut) {
-                widget->setParent(rebut);
-            } else {
-                widget->setParent(nullptr);
-                widget->deleteLater();
-            }
-        } else if (QLayout* inner = item->layout()) {
-            faceListeRetirer(*inner, 0, inner->count(), rebut);
+        if (&widget != rebut) {
+            widget.setParent(rebut);
         }
-        delete item;
     }
+    widget.deleteLater();
 }
-} // namespace
+
+bool estJete(const QWidget& widget)
+{
+    for (const QWidget* w = &widget; w; w = w->parentWidget()) {
+        if (w->objectName() == u"faceListeRebut") {
+            return true;
+        }
+    }
+    return false;
+}
 
 void viderDisposition(QLayout& layout)
 {
@@ -77,20 +80,16 @@ void viderDisposition(QLayout& layout)
 
 void retirerDeDisposition(QLayout& layout, int debut, int nombre)
 {
-    // A widget that leaves its window walks the window's whole focus chain: the widgets first gather in one
-    // hidden holder of the same window, which is cheap, then the holder alone leaves, to be deleted later.
-    nombre = std::min(nombre, layout.count() - debut);
-    if (debut < 0 || nombre <= 0) {
-        return;
-    }
-    QWidget* owner = layout.parentWidget();
-    QWidget* rebut = owner ? new QWidget(owner) : nullptr;
-    if (rebut) {
-        rebut->hide();
-    }
-    faceListeRetirer(layout, debut, nombre, rebut);
-    if (rebut) {
-        rebut->setParent(nullptr);
-        rebut->deleteLater();
+    for (int retires = 0; retires < nombre; ++retires) {
+        QLayoutItem* item = layout.takeAt(debut);
+        if (!item) {
+            return;
+        }
+        if (QWidget* widget = item->widget()) {
+            jeterWidget(*widget);
+        } else if (QLayout* inner = item->layout()) {
+            viderDisposition(*inner);
+        }
+        delete item;
     }
 }

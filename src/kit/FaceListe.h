@@ -40,8 +40,12 @@ private:
     QVBoxLayout* m_colonne;
 };
 
-/// Takes every widget out of `layout`, hidden at once and deleted later: one of its buttons may be the one
-/// being clicked.
+/// Hides `widget` at once and deletes it later (it may be the button being clicked); until then it waits in a
+/// hidden holder beside it, in the same window.
+void jeterWidget(QWidget& widget);
+/// Whether `widget` was thrown away by jeterWidget (or is inside one that was) and waits for its deletion.
+bool estJete(const QWidget& widget);
+/// Takes every widget out of `layout`, each as jeterWidget does.
 void viderDisposition(QLayout& layout);
 /// As viderDisposition, for the `nombre` items from position `debut` of `layout`; the others stay in place.
 void retirerDeDisposition(QLayout& layout, int debut, int nombre);

@@ -6,6 +6,7 @@
 #include "fakes/MemoryStore.h"
 #include "fakes/WidgetImage.h"
 #include "fakes/net/RecordingWebHandler.h"
+#include "kit/FaceListe.h"
 #include "kit/Verrou.h"
 #include "model/AppSettings.h"
 #include "model/vault/Credential.h"
@@ -82,9 +83,11 @@ struct AffiliationFixture
 
 QList<CardBackground*> affiliationCards(const AffiliationView& view)
 {
-    // A replaced card leaves the view at once (it is unparented before its deferred deletion), while a new
-    // one is only shown by the next turn of the event loop: every card found is a current one.
-    return view.findChildren<CardBackground*>(u"programmeCard"_s);
+    // A replaced card waits for its deletion out of the list, and a new one is only shown by the next turn of
+    // the event loop: the cards are those not thrown away.
+    QList<CardBackground*> cards = view.findChildren<CardBackground*>(u"programmeCard"_s);
+    cards.removeIf([](const CardBackground* card) { return estJete(*card); });
+    return cards;
 }
 
 QStringList affiliationTitles(const AffiliationView& view)

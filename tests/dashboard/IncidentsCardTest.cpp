@@ -8,6 +8,7 @@
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
+#include "kit/FaceListe.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/sites/SiteGroup.h"
@@ -249,7 +250,12 @@ struct IncidentsFixture
 
     static QPushButton* bouton(CarteIncidents& card)
     {
-        return card.findChild<QPushButton*>(u"incidents.sauvegarder"_s);
+        for (QPushButton* bouton : card.findChildren<QPushButton*>(u"incidents.sauvegarder"_s)) {
+            if (!estJete(*bouton)) {
+                return bouton; // not one of a banner drawn before, waiting for its deletion
+            }
+        }
+        return nullptr;
     }
     void waitForLaunch(CarteIncidents& card)
     {

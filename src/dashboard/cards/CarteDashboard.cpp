@@ -2,6 +2,7 @@
 
 #include "dashboard/CarteTableau.h"
 #include "dashboard/cards/CarteLigne.h"
+#include "kit/FaceListe.h"
 #include "model/sites/Site.h"
 #include "platform/ui/controls/BusyIndicator.h"
 
@@ -52,9 +53,7 @@ void CarteDashboard::setEnCours(bool enCours)
 void CarteDashboard::jeter(QWidget* widget)
 {
     if (widget) {
-        widget->hide();
-        widget->setParent(nullptr);
-        widget->deleteLater();
+        jeterWidget(*widget);
     }
 }
 
