@@ -207,6 +207,9 @@ void BM_DashboardFirstShow(benchmark::State& state)
         DashboardView view(bench.environment());
         view.resize(dashboardBenchSize);
         dashboardBenchPaint(view);
+        // What the page posted while being built is handled, as the window's event loop does right after the
+        // first paint; left pending, it would only make the page's teardown scan a queue no app lets grow.
+        QCoreApplication::sendPostedEvents();
     }
 }
 BENCHMARK(BM_DashboardFirstShow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

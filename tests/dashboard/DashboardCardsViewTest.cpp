@@ -193,6 +193,15 @@ TEST(DashboardCardsViewTest, RowsLeadToTheirPages)
     EXPECT_EQ(column->itemAt(0)->widget()->property("ligne").toString(), u"Added"_s) << "in the content's order";
     EXPECT_EQ(column->itemAt(1)->widget()->property("ligne").toString(), u"Clients"_s);
     EXPECT_EQ(redrawn[1]->findChild<QLabel*>(u"groupeEnLigne"_s)->text(), u"1 / 2"_s) << "a changed row is redrawn";
+
+    // Rows that only change places keep their widgets, put in the new order.
+    QWidget* added = column->itemAt(0)->widget();
+    QWidget* clients = column->itemAt(1)->widget();
+    groupes.lignes.swapItemsAt(0, 1);
+    groupsCard->afficher(groupes);
+    ASSERT_EQ(column->count(), 2);
+    EXPECT_EQ(column->itemAt(0)->widget(), clients);
+    EXPECT_EQ(column->itemAt(1)->widget(), added);
 }
 
 TEST(DashboardCardsViewTest, UpdatesOpenTheSiteOrTheUpdatePage)

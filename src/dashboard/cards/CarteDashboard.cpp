@@ -7,8 +7,12 @@
 #include "platform/ui/controls/BusyIndicator.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QProgressBar>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -63,18 +67,59 @@ void CarteDashboard::ranger(const QList<QWidget*>& widgets, QWidget* fin)
     if (fin) {
         ordre.append(fin);
     }
-    bool pareil = m_colonne->count() == ordre.size();
-    for (qsizetype i = 0; pareil && i < ordre.size(); ++i) {
-        pareil = m_colonne->itemAt(int(i))->widget() == ordre[i];
+    // Where each widget of the column is now, and where each widget of `ordre` was (-1: new).
+    QHash<const QWidget*, qsizetype> places;
+    for (int i = 0; i < m_colonne->count(); ++i) {
+        if (const QWidget* widget = m_colonne->itemAt(i)->widget()) {
+            places.insert(widget, i);
+        }
     }
-    if (pareil) {
-        return;
+    QList<qsizetype> anciennes(ordre.size(), -1);
+    for (qsizetype i = 0; i < ordre.size(); ++i) {
+        anciennes[i] = places.value(ordre[i], -1);
     }
-    while (QLayoutItem* item = m_colonne->takeAt(0)) {
-        delete item; // the widget stays: only its place in the column goes
+    // The longest run of widgets already in the column in the right order stays where it is; only the others
+    // are put in place (a save that moves one row moves one widget, not the whole list).
+    QList<qsizetype> fins; // fins[k]: index in `ordre` ending the best run of length k + 1
+    QList<qsizetype> avant(ordre.size(), -1);
+    for (qsizetype i = 0; i < ordre.size(); ++i) {
+        if (anciennes[i] < 0) {
+            continue;
+        }
+        const auto position = std::lower_bound(fins.begin(), fins.end(), anciennes[i], [&](qsizetype j, qsizetype v) {
+            return anciennes[j] < v;
+        });
+        const qsizetype k = position - fins.begin();
+        avant[i] = k > 0 ? fins[k - 1] : -1;
+        if (position == fins.end()) {
+            fins.append(i);
+        } else {
+            *position = i;
+        }
     }
-    for (QWidget* widget : std::as_const(ordre)) {
-        m_colonne->addWidget(widget);
+    QList<bool> restent(ordre.size(), false);
+    for (qsizetype i = fins.isEmpty() ? -1 : fins.last(); i >= 0; i = avant[i]) {
+        restent[i] = true;
+    }
+    if (fins.size() == ordre.size() && m_colonne->count() == ordre.size()) {
+        return; // already in order
+    }
+    // Out go the items that move or are no longer shown, then in go the others, each at its place.
+    QSet<const QWidget*> fixes;
+    for (qsizetype i = 0; i < ordre.size(); ++i) {
+        if (restent[i]) {
+            fixes.insert(ordre[i]);
+        }
+    }
+    for (int i = m_colonne->count() - 1; i >= 0; --i) {
+        if (!fixes.contains(m_colonne->itemAt(i)->widget())) {
+            delete m_colonne->takeAt(i); // the widget stays: only its place in the column goes
+        }
+    }
+    for (qsizetype i = 0; i < ordre.size(); ++i) {
+        if (!restent[i]) {
+            m_colonne->insertWidget(int(i), ordre[i]);
+        }
     }
 }
 
