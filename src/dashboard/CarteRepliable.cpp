@@ -16,7 +16,7 @@
 namespace
 {
 constexpr int carteHeaderSpacing = 7;
-constexpr int carteSpacing = 12;
+constexpr int carteSpacing = 10; // between the header and the content
 
 // The header's button draws nothing itself: the chevron, symbol and title inside it are the header. (A style
 // sheet would do the same but override the colours the title takes from its palette.)
