@@ -144,11 +144,7 @@ WebSignInTexts googleSignInTexts()
                             "Varnetholm continuará aquí."),
              QStringLiteral("Die Anmeldeseite von Google ist in Ihrem Browser geöffnet. Schließen Sie die "
                             "Anmeldung dort ab; Varnetholm macht hier weiter.")),
-        pick(language,
-             QStringLiteral("Annuler"),
-             QStringLiteral("Cancel"),
-             QStringLiteral("Cancelar"),
-             QStringLiteral("Abbrechen")),
+        motsCommuns::annuler(language),
         pick(language,
              QStringLiteral("Le navigateur n'a pas pu être ouvert pour la connexion à Google."),
              QStringLiteral("The browser could not be opened to sign in with Google."),

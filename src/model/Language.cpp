@@ -159,3 +159,24 @@ QString vrnDateSeule(const QDateTime& date)
 {
     return vrnDateSeule(date, AppSettings::shared().language());
 }
+
+namespace motsCommuns
+{
+QString annuler(Language language)
+{
+    return pick(language,
+                QStringLiteral("Annuler"),
+                QStringLiteral("Cancel"),
+                QStringLiteral("Cancelar"),
+                QStringLiteral("Abbrechen"));
+}
+
+QString supprimer(Language language)
+{
+    return pick(language,
+                QStringLiteral("Supprimer"),
+                QStringLiteral("Delete"),
+                QStringLiteral("Eliminar"),
+                QStringLiteral("L\u00F6schen"));
+}
+} // namespace motsCommuns

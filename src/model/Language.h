@@ -78,6 +78,15 @@ inline QString pick(Language language, const QString& fr, const QString& en, con
     return fr;
 }
 
+/// The words of the buttons that many sheets and boxes share, in `language`.
+namespace motsCommuns
+{
+/// "Annuler", "Cancel", "Cancelar", "Abbrechen".
+QString annuler(Language language);
+/// "Supprimer", "Delete", "Eliminar", "Löschen".
+QString supprimer(Language language);
+} // namespace motsCommuns
+
 /// A count of sites as text: "1 site", "2 sites", "3 sitios", "1 Website" ... French takes the singular for
 /// every count up to 1 (0 and negative counts included), the others only for exactly 1.
 QString trSites(qint64 count, Language language);

@@ -161,11 +161,7 @@ QString commandesBoutonComplet()
 
 QString commandesAnnuler()
 {
-    return pick(commandesLangue(),
-                QStringLiteral("Annuler"),
-                QStringLiteral("Cancel"),
-                QStringLiteral("Cancelar"),
-                QStringLiteral("Abbrechen"));
+    return motsCommuns::annuler(commandesLangue());
 }
 
 // Waits for the command before this one, then asks for the owner; a refusal is told and lets the next one go.

@@ -188,10 +188,6 @@ QString ajouter(Language language)
 
 QString annuler(Language language)
 {
-    return pick(language,
-                QStringLiteral("Annuler"),
-                QStringLiteral("Cancel"),
-                QStringLiteral("Cancelar"),
-                QStringLiteral("Abbrechen"));
+    return motsCommuns::annuler(language);
 }
 } // namespace choixFournisseur

@@ -58,11 +58,7 @@ QString hebergement(Language language)
 
 QString supprimer(Language language)
 {
-    return pick(language,
-                QStringLiteral("Supprimer"),
-                QStringLiteral("Delete"),
-                QStringLiteral("Eliminar"),
-                QStringLiteral("Löschen"));
+    return motsCommuns::supprimer(language);
 }
 
 QString aucunHebergeur()

@@ -71,11 +71,7 @@ QString exemple()
 
 QString annuler(Language language)
 {
-    return pick(language,
-                QStringLiteral("Annuler"),
-                QStringLiteral("Cancel"),
-                QStringLiteral("Cancelar"),
-                QStringLiteral("Abbrechen"));
+    return motsCommuns::annuler(language);
 }
 
 QString enregistrer(Language language)

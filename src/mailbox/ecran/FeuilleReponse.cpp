@@ -121,11 +121,7 @@ FeuilleReponse::FeuilleReponse(Credential& credential,
     bas->addWidget(expediteur);
     bas->addStretch(1);
     m_annuler->setObjectName(QStringLiteral("cancelButton"));
-    m_annuler->setText(pick(language,
-                            QStringLiteral("Annuler"),
-                            QStringLiteral("Cancel"),
-                            QStringLiteral("Cancelar"),
-                            QStringLiteral("Abbrechen")));
+    m_annuler->setText(motsCommuns::annuler(language));
     m_annuler->setAutoDefault(false);
     connect(m_annuler, &QPushButton::clicked, this, &QDialog::reject);
     bas->addWidget(m_annuler);

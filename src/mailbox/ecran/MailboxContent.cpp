@@ -142,11 +142,7 @@ QString indesirable(Language language)
 
 QString supprimer(Language language)
 {
-    return pick(language,
-                QStringLiteral("Supprimer"),
-                QStringLiteral("Delete"),
-                QStringLiteral("Eliminar"),
-                QStringLiteral("Löschen"));
+    return motsCommuns::supprimer(language);
 }
 
 QString actualiser(Language language)

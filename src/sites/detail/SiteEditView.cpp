@@ -245,11 +245,7 @@ void SiteEditView::build()
 
     if (m_site) {
         sections->addWidget(siteEditSection(QString(), form));
-        auto* remove = new QPushButton(pick(language,
-                                            QStringLiteral("Supprimer"),
-                                            QStringLiteral("Delete"),
-                                            QStringLiteral("Eliminar"),
-                                            QStringLiteral("Löschen")));
+        auto* remove = new QPushButton(motsCommuns::supprimer(language));
         remove->setObjectName(QStringLiteral("deleteButton"));
         QPalette red = remove->palette();
         red.setColor(QPalette::ButtonText, Theme::down().resolved(this));
@@ -273,12 +269,7 @@ void SiteEditView::build()
                                         QDialogButtonBox::AcceptRole);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setDefault(true);
-    QPushButton* cancel = m_buttons->addButton(pick(language,
-                                                    QStringLiteral("Annuler"),
-                                                    QStringLiteral("Cancel"),
-                                                    QStringLiteral("Cancelar"),
-                                                    QStringLiteral("Abbrechen")),
-                                               QDialogButtonBox::RejectRole);
+    QPushButton* cancel = m_buttons->addButton(motsCommuns::annuler(language), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &SiteEditView::save);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &SiteEditView::reject);
@@ -354,11 +345,7 @@ void SiteEditView::confirmDelete()
                                QStringLiteral("¿Eliminar este sitio y todo su historial?"),
                                QStringLiteral("Diese Website und ihren gesamten Verlauf löschen?")),
                           QString(),
-                          {pick(language,
-                                QStringLiteral("Supprimer"),
-                                QStringLiteral("Delete"),
-                                QStringLiteral("Eliminar"),
-                                QStringLiteral("Löschen"))});
+                          {motsCommuns::supprimer(language)});
     if (choice != 0) {
         return;
     }

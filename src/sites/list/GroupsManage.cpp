@@ -101,19 +101,11 @@ QString confirmation(Language language)
 
 QString supprimer(Language language)
 {
-    return pick(language,
-                QStringLiteral("Supprimer"),
-                QStringLiteral("Delete"),
-                QStringLiteral("Eliminar"),
-                QStringLiteral("Löschen"));
+    return motsCommuns::supprimer(language);
 }
 
 QString annuler(Language language)
 {
-    return pick(language,
-                QStringLiteral("Annuler"),
-                QStringLiteral("Cancel"),
-                QStringLiteral("Cancelar"),
-                QStringLiteral("Abbrechen"));
+    return motsCommuns::annuler(language);
 }
 } // namespace groupsManage

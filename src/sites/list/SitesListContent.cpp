@@ -227,11 +227,7 @@ QString dialogueTitre(Language language)
 
 QString annuler(Language language)
 {
-    return pick(language,
-                QStringLiteral("Annuler"),
-                QStringLiteral("Cancel"),
-                QStringLiteral("Cancelar"),
-                QStringLiteral("Abbrechen"));
+    return motsCommuns::annuler(language);
 }
 
 QString ouvrirSite(Language language)

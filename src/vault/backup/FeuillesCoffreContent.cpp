@@ -148,11 +148,7 @@ QString boutonRestaurer(Language language)
 
 QString boutonAnnuler(Language language)
 {
-    return pick(language,
-                QStringLiteral("Annuler"),
-                QStringLiteral("Cancel"),
-                QStringLiteral("Cancelar"),
-                QStringLiteral("Abbrechen"));
+    return motsCommuns::annuler(language);
 }
 
 QString boutonFermer(Language language)

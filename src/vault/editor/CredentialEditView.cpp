@@ -261,11 +261,7 @@ void CredentialEditView::construire()
 
     // 14. Delete: asks first; the confirmation presents itself from confirmDelete.
     QWidget* suppression = m_sections[SectionEditeur::suppression];
-    m_supprimer = new QPushButton(pick(language,
-                                       QStringLiteral("Supprimer"),
-                                       QStringLiteral("Delete"),
-                                       QStringLiteral("Eliminar"),
-                                       QStringLiteral("Löschen")));
+    m_supprimer = new QPushButton(motsCommuns::supprimer(language));
     m_supprimer->setObjectName(QStringLiteral("deleteButton"));
     m_supprimer->setAutoDefault(false);
     m_supprimer->setFlat(true);
@@ -286,11 +282,7 @@ void CredentialEditView::construire()
 void CredentialEditView::construireBarre()
 {
     const Language language = AppSettings::shared().language();
-    auto* annuler = new QPushButton(pick(language,
-                                         QStringLiteral("Annuler"),
-                                         QStringLiteral("Cancel"),
-                                         QStringLiteral("Cancelar"),
-                                         QStringLiteral("Abbrechen")));
+    auto* annuler = new QPushButton(motsCommuns::annuler(language));
     annuler->setObjectName(QStringLiteral("cancelButton"));
     annuler->setAutoDefault(false);
     // Every edit, lines added included, goes with the sheet: nothing was written before the save.
@@ -325,16 +317,8 @@ void CredentialEditView::confirmerSuppression()
                                                        QMessageBox::Warning,
                                                        titre,
                                                        titre,
-                                                       {pick(language,
-                                                             QStringLiteral("Supprimer"),
-                                                             QStringLiteral("Delete"),
-                                                             QStringLiteral("Eliminar"),
-                                                             QStringLiteral("Löschen"))},
-                                                       pick(language,
-                                                            QStringLiteral("Annuler"),
-                                                            QStringLiteral("Cancel"),
-                                                            QStringLiteral("Cancelar"),
-                                                            QStringLiteral("Abbrechen")));
+                                                       {motsCommuns::supprimer(language)},
+                                                       motsCommuns::annuler(language));
     m_etat->confirmDelete = false;
     if (choix != 0) {
         modifie();

@@ -152,11 +152,7 @@ boutiqueDetailContent(const QString& siteName, const BoutiqueEtat& etat, bool lo
 {
     BoutiqueDetailContent content;
     content.header = boutiqueMot(language) + QStringLiteral(" — ") + siteName;
-    content.cancel = pick(language,
-                          QStringLiteral("Annuler"),
-                          QStringLiteral("Cancel"),
-                          QStringLiteral("Cancelar"),
-                          QStringLiteral("Abbrechen"));
+    content.cancel = motsCommuns::annuler(language);
     content.refresh = pick(language,
                            QStringLiteral("Actualiser les données"),
                            QStringLiteral("Refresh data"),

@@ -107,11 +107,7 @@ ComposeScreen screen(const ComposeForm& form, const ComposeEngineState& engine, 
                    QStringLiteral("Write an article"),
                    QStringLiteral("Redactar un artículo"),
                    QStringLiteral("Artikel verfassen"));
-    s.cancelText = pick(l,
-                        QStringLiteral("Annuler"),
-                        QStringLiteral("Cancel"),
-                        QStringLiteral("Cancelar"),
-                        QStringLiteral("Abbrechen"));
+    s.cancelText = motsCommuns::annuler(l);
     s.cancelEnabled = engine.stage != Stage::publishing;
 
     const bool configured = !around.configurationProblem.has_value();
