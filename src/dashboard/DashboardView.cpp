@@ -157,13 +157,13 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
     m_columnLayout->addWidget(m_tilesBox);
 
     // The mailbox, server backups and development sites cards share a grid of their own.
-    auto* cardGrid = new QWidget;
-    cardGrid->setObjectName(QStringLiteral("dashboard.cardGrid"));
+    m_cardGrid = new QWidget;
+    m_cardGrid->setObjectName(QStringLiteral("dashboard.cardGrid"));
     auto* cardGridLayout = new AdaptiveGridLayout(dashboardCardMinimum,
                                                   dashboardCardSpacing,
                                                   dashboardCardSpacing,
                                                   Qt::AlignLeading | Qt::AlignTop,
-                                                  cardGrid);
+                                                  m_cardGrid);
     cardGridLayout->setContentsMargins(0, 0, 0, 0);
     const QStringList gridKeys{QStringLiteral("boites"),
                                QStringLiteral("sauvegardesServeur"),
@@ -177,7 +177,7 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
         if (gridKeys.contains(key)) {
             cardGridLayout->addWidget(slot);
             if (key == gridKeys.first()) {
-                m_columnLayout->addWidget(cardGrid);
+                m_columnLayout->addWidget(m_cardGrid);
             }
         } else {
             m_columnLayout->addWidget(slot);
@@ -319,7 +319,6 @@ void DashboardView::refresh()
     m_cartes->afficher(m_content);
     // An empty slot takes no room, nor does the card grid when all its slots are empty (it would leave a
     // gap of two spacings in the column).
-    QWidget* grid = nullptr;
     bool gridShown = false;
     for (const auto& [key, slot] : m_slots) {
         bool shown = false;
@@ -328,14 +327,9 @@ void DashboardView::refresh()
             shown = shown || (card && !card->isHidden());
         }
         slot->setVisible(shown);
-        if (slot->parentWidget() && slot->parentWidget()->objectName() == u"dashboard.cardGrid") {
-            grid = slot->parentWidget();
-            gridShown = gridShown || shown;
-        }
+        gridShown = gridShown || (shown && slot->parentWidget() == m_cardGrid);
     }
-    if (grid) {
-        grid->setVisible(gridShown);
-    }
+    m_cardGrid->setVisible(gridShown);
 }
 
 void DashboardView::drawCards()

@@ -133,6 +133,7 @@ private:
     QPushButton* m_checkButton;
     QWidget* m_tilesBox;
     AdaptiveGridLayout* m_tilesGrid;
+    QWidget* m_cardGrid = nullptr; // the mailbox, server backups and development cards, side by side
     std::map<QString, QWidget*> m_slots;
     VueRapideConsole* m_vueRapideConsole = nullptr;
     CarteIncidents* m_incidentsCard = nullptr;

@@ -43,6 +43,11 @@ FaceListe::FaceListe(const QString& nouvelAcces, const QString& nomDefilement, Q
     layout->addWidget(m_defilement, 1);
 }
 
+namespace
+{
+constexpr char faceListeRebutPropriete[] = "faceListeRebut";
+} // namespace
+
 void jeterWidget(QWidget& widget)
 {
     widget.hide();
@@ -50,11 +55,14 @@ void jeterWidget(QWidget& widget)
     // is large. It goes instead to a hidden holder beside it, in the same window, and is deleted from there
     // later (it may be the button whose click is being handled).
     if (QWidget* owner = widget.parentWidget()) {
-        auto* rebut = owner->findChild<QWidget*>(QStringLiteral("faceListeRebut"), Qt::FindDirectChildrenOnly);
+        // The holder is found through a property of its owner: looking for it among the owner's children
+        // would cost as much as the list is long, for every widget of a list being emptied.
+        auto* rebut = qobject_cast<QWidget*>(owner->property(faceListeRebutPropriete).value<QObject*>());
         if (!rebut) {
             rebut = new QWidget(owner);
             rebut->setObjectName(QStringLiteral("faceListeRebut"));
             rebut->hide();
+            owner->setProperty(faceListeRebutPropriete, QVariant::fromValue<QObject*>(rebut));
         }
         if (&widget != rebut) {
             widget.setParent(rebut);

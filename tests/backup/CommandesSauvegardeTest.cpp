@@ -53,8 +53,6 @@ using Answer = OwnerAuthenticator::Answer;
 
 namespace
 {
-const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
-const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 const QString texteMessage =
     QStringLiteral("Choisissez le dossier daté de la sauvegarde à restaurer (dans « Coffre »).");
 const QString boutonRestaurer = QStringLiteral("Restaurer une sauvegarde…");
@@ -243,14 +241,7 @@ TEST_F(CommandesSauvegarde, ASuccessShowsTheRunsTextAndRevealsTheNewestDatedFold
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    ASSERT_TRUE(bus.startObject(fileManager, fileManagerPath, fileManager)) << bus.error().toStdString();
-    ASSERT_TRUE(bus.addMethod(fileManager,
-                              fileManagerPath,
-                              fileManager,
-                              QStringLiteral("ShowItems"),
-                              QStringLiteral("ass"),
-                              QString()))
-        << bus.error().toStdString();
+    ASSERT_TRUE(bus.startFileManager()) << bus.error().toStdString();
     SauvegardeComplete::outilsCommandes::remplacer({&m_session, m_remplacant, bus.connection()});
     store::ModelContext& context = ouvrirBase();
     commandesNouveauSite(context, QStringLiteral("Blog"));
@@ -280,7 +271,7 @@ TEST_F(CommandesSauvegarde, ASuccessShowsTheRunsTextAndRevealsTheNewestDatedFold
 
     std::vector<PrivateSessionBus::Call> appels;
     ASSERT_TRUE(processEventsUntil([&] {
-        appels = bus.calls(fileManager, fileManagerPath);
+        appels = bus.fileManagerCalls();
         return !appels.empty();
     }));
     ASSERT_EQ(appels.size(), 1u);

@@ -4,6 +4,7 @@
 #include "analytics/GoogleAuth.h"
 #include "console/Console.h"
 #include "dashboard/CarteTableau.h"
+#include "dashboard/DashboardFixture.h"
 #include "dashboard/DashboardView.h"
 #include "dashboard/cards/AudienceCard.h"
 #include "dashboard/cards/CarteLigne.h"
@@ -239,35 +240,15 @@ TEST(DashboardCardsViewTest, UpdatesOpenTheSiteOrTheUpdatePage)
 namespace
 {
 // The page over a seeded store, shown in a window: every list card has something to show.
-struct CardsPageFixture
+struct CardsPageFixture : DashboardFixture
 {
     CardsPageFixture()
     {
         settings.setLanguageChoice(u"en"_s);
-        settings.setXcodeDir(folder.filePath(u"xcode"_s)); // no such folder: the scan finds nothing
-        const QByteArray nowhere = u"http://127.0.0.1:%1"_s.arg(FakeHttpServer::unusedPort()).toUtf8();
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_ADMIN", nowhere);
-        qputenv("VARNETHOLM_ENDPOINT_GOOGLE_ANALYTICS_DATA", nowhere);
         seed();
     }
-    ~CardsPageFixture()
-    {
-        EXPECT_TRUE(processEventsUntil([this] { return !analytics.isLoading() && !xcode.isLoading(); }));
-    }
 
-    static GoogleAuth::Environment googleEnvironment()
-    {
-        GoogleAuth::Environment environment;
-        environment.session = std::make_unique<FakeWebSignInSession>(std::make_shared<FakeWebSignInSession::Script>());
-        return environment;
-    }
-
-    store::ModelContext& context()
-    {
-        return store->mainContext();
-    }
-
-    Site* site(const QString& name, const QString& url, SiteGroup* group, SiteStatus status)
+    Site* seededSite(const QString& name, const QString& url, SiteGroup* group, SiteStatus status)
     {
         Site* site =
             context().insert(std::make_unique<Site>(name, url, QString(), QString(), QString(), 0, 200, group));
@@ -280,7 +261,7 @@ struct CardsPageFixture
     {
         SiteGroup* clients = context().insert(std::make_unique<SiteGroup>(u"Clients"_s, 1, u"ff9f0a"_s));
         SiteGroup* perso = context().insert(std::make_unique<SiteGroup>(u"Personnel"_s, 2, u"30d158"_s));
-        Site* blog = site(u"Blog"_s, u"https://blog.clients.fr/"_s, clients, SiteStatus::ok);
+        Site* blog = seededSite(u"Blog"_s, u"https://blog.clients.fr/"_s, clients, SiteStatus::ok);
         blog->contentKindRaw = 1;
         blog->cPosts = 42;
         blog->cComments = 7;
@@ -288,10 +269,10 @@ struct CardsPageFixture
         blog->dPosts = 2;
         blog->dMedia = -1;
         blog->setVersions({{u"WordPress"_s, u"6.4.2"_s}});
-        Site* forum = site(u"Forum"_s, u"https://forum.clients.fr/"_s, clients, SiteStatus::warn);
+        Site* forum = seededSite(u"Forum"_s, u"https://forum.clients.fr/"_s, clients, SiteStatus::warn);
         forum->contentKindRaw = 2;
         forum->contentError = u"HTTP 502"_s;
-        site(u"Shop"_s, u"https://shop.perso.org/"_s, perso, SiteStatus::ok);
+        seededSite(u"Shop"_s, u"https://shop.perso.org/"_s, perso, SiteStatus::ok);
 
         for (const QString& address : {u"contact@clients.fr"_s, u"a-very-long-mailbox-address@perso.org"_s}) {
             auto* fiche = context().insert(std::make_unique<Credential>(CredentialKind::email, address, nullptr));
@@ -319,55 +300,14 @@ struct CardsPageFixture
         analytics.setRealtime(u"properties/1"_s, 3);
     }
 
+    /// The page, tall enough for every card, once the work its showing started has ended.
     DashboardView* page()
     {
-        auto* view = new DashboardView({context(),
-                                        monitor,
-                                        settings,
-                                        analytics,
-                                        versions,
-                                        xcode,
-                                        console,
-                                        boites,
-                                        clock,
-                                        [](const QList<Site*>&) { return qsizetype(0); },
-                                        [this](const SidebarItem& item) { pushed.append(item); },
-                                        [this](Site& site) {
-                                            pushedSites.append(&site);
-                                        }},
-                                       &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        window.resize(900, 1500);
-        window.show();
-        EXPECT_TRUE(processEventsUntil([this] {
-            return versions.derniere(u"WordPress"_s).has_value() && !analytics.isLoading() && !xcode.isLoading();
-        }));
-        QCoreApplication::processEvents();
+        DashboardView* view = DashboardFixture::page(1500);
+        settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return view;
     }
-
-    QTemporaryDir folder;
-    MemoryKeychain keychain;
-    KeychainGuard keychainGuard{&keychain};
-    PublicVersionsFake publicServices;
-    UserDefaults defaults{folder.filePath(u"defaults.plist"_s)};
-    AppSettings settings{defaults};
-    std::unique_ptr<store::Store> store = fakes::openMemoryStore();
-    RecordingMonitor monitor;
-    VirtualClock clock;
-    GoogleAuth gauth{googleEnvironment()};
-    AnalyticsStore analytics{AnalyticsStore::Environment{&gauth, &clock, {}}};
-    DernieresVersions versions{DernieresVersions::Environment{}};
-    XcodeAppsStore xcode{XcodeAppsStore::Environment{&clock, &settings}};
-    Console console;
-    AppBadge badge{QDBusConnection(u"no-bus"_s)};
-    MailboxStore boites{badge};
-    QWidget window;
-    QList<SidebarItem> pushed;
-    QList<Site*> pushedSites;
 };
 } // namespace
 

@@ -176,3 +176,22 @@ std::vector<PrivateSessionBus::Call> PrivateSessionBus::calls(const QString& bus
     list.endArray();
     return result;
 }
+
+const QString PrivateSessionBus::fileManager = QStringLiteral("org.freedesktop.FileManager1");
+const QString PrivateSessionBus::fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+
+bool PrivateSessionBus::startFileManager()
+{
+    return startObject(fileManager, fileManagerPath, fileManager)
+           && addMethod(fileManager,
+                        fileManagerPath,
+                        fileManager,
+                        QStringLiteral("ShowItems"),
+                        QStringLiteral("ass"),
+                        QString());
+}
+
+std::vector<PrivateSessionBus::Call> PrivateSessionBus::fileManagerCalls() const
+{
+    return calls(fileManager, fileManagerPath);
+}

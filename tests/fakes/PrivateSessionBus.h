@@ -52,6 +52,14 @@ public:
     /// The calls a mock object received, oldest first (dbusmock's GetCalls).
     std::vector<Call> calls(const QString& busName, const QString& path) const;
 
+    /// The desktop's file manager (org.freedesktop.FileManager1), answering ShowItems and nothing else.
+    static const QString fileManager;
+    static const QString fileManagerPath;
+    /// Starts the file manager on this bus. False (and error()) when it did not come up.
+    bool startFileManager();
+    /// The calls the file manager received, oldest first.
+    std::vector<Call> fileManagerCalls() const;
+
 private:
     bool startMock(const QStringList& arguments, const QString& busName, const QString& what);
 

@@ -11,9 +11,6 @@
 
 namespace
 {
-const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
-const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
-
 // Catches what would go to the default application.
 class WorkspaceUrlCatcher : public QObject
 {
@@ -34,14 +31,7 @@ TEST(Workspace, RevealAsksTheFileManagerToShowTheFileItself)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    ASSERT_TRUE(bus.startObject(fileManager, fileManagerPath, fileManager)) << bus.error().toStdString();
-    ASSERT_TRUE(bus.addMethod(fileManager,
-                              fileManagerPath,
-                              fileManager,
-                              QStringLiteral("ShowItems"),
-                              QStringLiteral("ass"),
-                              QString()))
-        << bus.error().toStdString();
+    ASSERT_TRUE(bus.startFileManager()) << bus.error().toStdString();
     WorkspaceUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
 
@@ -49,7 +39,7 @@ TEST(Workspace, RevealAsksTheFileManagerToShowTheFileItself)
 
     std::vector<PrivateSessionBus::Call> calls;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        calls = bus.calls(fileManager, fileManagerPath);
+        calls = bus.fileManagerCalls();
         return !calls.empty();
     }));
     ASSERT_EQ(calls.size(), 1u);

@@ -117,11 +117,7 @@ TEST(SettingsDaemons, TheXcodeFolderIsRevealedWithItsTildeExpanded)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    const QString name = QStringLiteral("org.freedesktop.FileManager1");
-    const QString path = QStringLiteral("/org/freedesktop/FileManager1");
-    ASSERT_TRUE(bus.startObject(name, path, name)) << bus.error().toStdString();
-    ASSERT_TRUE(bus.addMethod(name, path, name, QStringLiteral("ShowItems"), QStringLiteral("ass"), QString()))
-        << bus.error().toStdString();
+    ASSERT_TRUE(bus.startFileManager()) << bus.error().toStdString();
     const std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     const std::unique_ptr<GoogleAuth> google = settingsDaemonsGoogle();
     SettingsView vue({store->mainContext(), AppSettings::shared(), *google, {}});
@@ -137,7 +133,7 @@ TEST(SettingsDaemons, TheXcodeFolderIsRevealedWithItsTildeExpanded)
     std::vector<PrivateSessionBus::Call> calls;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            calls = bus.calls(name, path);
+            calls = bus.fileManagerCalls();
             return !calls.empty();
         },
         10000));

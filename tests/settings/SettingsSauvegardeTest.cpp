@@ -441,21 +441,12 @@ TEST_F(SettingsSauvegardeTest, ARealBackupStampsTheDateAndOffersTheNewestDatedFo
     // The folder button shows that folder in the file manager.
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
-    const QString gestionnaire = QStringLiteral("org.freedesktop.FileManager1");
-    const QString chemin = QStringLiteral("/org/freedesktop/FileManager1");
-    ASSERT_TRUE(bus.startObject(gestionnaire, chemin, gestionnaire)) << bus.error().toStdString();
-    ASSERT_TRUE(bus.addMethod(gestionnaire,
-                              chemin,
-                              gestionnaire,
-                              QStringLiteral("ShowItems"),
-                              QStringLiteral("ass"),
-                              QString()))
-        << bus.error().toStdString();
+    ASSERT_TRUE(bus.startFileManager()) << bus.error().toStdString();
     m_vue->setBusBureau(bus.connection());
     cliquer(QStringLiteral("revelerCheminButton"));
     std::vector<PrivateSessionBus::Call> appels;
     ASSERT_TRUE(processEventsUntil([&] {
-        appels = bus.calls(gestionnaire, chemin);
+        appels = bus.fileManagerCalls();
         return !appels.empty();
     }));
     EXPECT_EQ(qdbus_cast<QStringList>(appels[0].arguments[0]),

@@ -122,7 +122,7 @@ QString nom(Language language)
 
 QString annuler(Language language)
 {
-    return pick(language, u"Annuler"_s, u"Cancel"_s, u"Cancelar"_s, u"Abbrechen"_s);
+    return motsCommuns::annuler(language);
 }
 
 QString enregistrer(Language language)

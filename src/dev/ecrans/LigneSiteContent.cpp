@@ -180,7 +180,7 @@ QString notesInvite(Language language)
 
 QString supprimer(Language language)
 {
-    return pick(language, u"Supprimer"_s, u"Delete"_s, u"Eliminar"_s, u"Löschen"_s);
+    return motsCommuns::supprimer(language);
 }
 
 QString aucunFournisseur()
