@@ -317,6 +317,10 @@ TEST_F(PresenceTest, ASilentServerIsUnreachableAfterTwentySeconds)
     m_server.on("GET", u"/silent"_s, FakeResponse::silent());
     QCoro::Task<> run = m_presence.sonder({entryAt(u"/silent"_s)}, context());
     ASSERT_TRUE(processEventsUntil([&] { return m_server.requestCount() == 1; }));
+    // The network thread tells the client that its request left only after the server may have read it, and
+    // that news restarts the silence limit: let it arrive before time moves, or a loaded machine would
+    // start the limit late.
+    processEventsUntil([] { return false; }, 200ms);
     const Clock::Instant sent = m_clock.now();
     m_clock.advance(20s - 1ms);
     processEventsUntil([] { return false; }, 50ms);
