@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppSection.h"
 #include "app/navigation/Destination.h"
-#include "app/navigation/Feuille.h"
-#include "app/navigation/SidebarItem.h"
+#include "navigation/AppSection.h"
+#include "navigation/Feuille.h"
+#include "navigation/SidebarItem.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include "analytics/GAPropertySummary.h"
 #include "analytics/GAReport.h"
-#include "app/navigation/SidebarItem.h"
 #include "dashboard/cards/AudienceCardContent.h"
 #include "dashboard/cards/ChantiersCardContent.h"
 #include "dashboard/cards/ContentTrackingCardContent.h"
@@ -12,6 +11,7 @@
 #include "dashboard/cards/SauvegardesServeurCardContent.h"
 #include "model/Language.h"
 #include "monitor/versions/MiseAJourEnAttente.h"
+#include "navigation/SidebarItem.h"
 #include "platform/ui/controls/KPITile.h"
 
 #include <QDateTime>

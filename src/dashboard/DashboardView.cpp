@@ -1,7 +1,6 @@
 #include "dashboard/DashboardView.h"
 
 #include "analytics/AnalyticsStore.h"
-#include "app/startup/AppMonitor.h"
 #include "console/Console.h"
 #include "dashboard/TuileBouton.h"
 #include "dashboard/cards/CarteEcheances.h"
@@ -18,6 +17,7 @@
 #include "model/sites/SiteGroup.h"
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
+#include "monitor/AppMonitor.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "monitor/versions/MisesAJour.h"
 #include "platform/async/ClockTimer.h"

@@ -4,16 +4,15 @@
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/theme/Themed.h"
-#include "vault/VaultSession.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Verrou::Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget* parent)
+Verrou::Verrou(Textes textes, ThemeColor teinte, Ouverture ouvrir, QWidget* parent)
     : QWidget(parent)
-    , m_session(session)
+    , m_ouvrir(std::move(ouvrir))
     , m_refus(themed::plainLabel(textes.refus, Theme::amber(), 0.85, QFont::Normal))
     , m_bouton(new QPushButton(textes.deverrouiller))
 {
@@ -59,7 +58,7 @@ void Verrou::setRefusee(bool refusee)
 QCoro::Task<> Verrou::deverrouiller()
 {
     QPointer<Verrou> self(this);
-    const bool ouvert = co_await m_session.unlock();
+    const bool ouvert = co_await m_ouvrir();
     if (self) {
         self->setRefusee(!ouvert);
     }

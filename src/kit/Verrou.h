@@ -5,13 +5,15 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
-class VaultSession;
 
 // The lock screen shown in place of secrets while the vault session is closed: a lock in the page's tint,
 // the page's explanation, the unlock button, and the refusal line after a refused owner check. The page
-// gives the tint and the texts and watches the session to swap this view for its content.
+// gives the tint, the texts and the way to open the session, and watches the session to swap this view for
+// its content.
 class Verrou : public QWidget
 {
     Q_OBJECT
@@ -28,7 +30,10 @@ public:
         QString refus; // empty: the page shows no refusal line
     };
 
-    Verrou(Textes textes, ThemeColor teinte, VaultSession& session, QWidget* parent = nullptr);
+    /// Asks the owner to open the session; true when it is open afterwards.
+    using Ouverture = std::function<QCoro::Task<bool>()>;
+
+    Verrou(Textes textes, ThemeColor teinte, Ouverture ouvrir, QWidget* parent = nullptr);
 
     bool refusee() const
     {
@@ -37,11 +42,11 @@ public:
     /// Shows or hides the refusal line (a refused check elsewhere on the page sets it too).
     void setRefusee(bool refusee);
 
-    /// What the unlock button does: asks the session, then shows the refusal line when it stays closed.
+    /// What the unlock button does: asks to open the session, then shows the refusal line when it stays closed.
     QCoro::Task<> deverrouiller();
 
 private:
-    VaultSession& m_session;
+    Ouverture m_ouvrir;
     QLabel* m_refus;
     QPushButton* m_bouton;
     bool m_refusee = false;

@@ -1,36 +1,6 @@
-#include "app/startup/AppMonitor.h"
+#include "monitor/AppMonitor.h"
 
-#include "app/AppLog.h"
 #include "platform/async/Detach.h"
-
-void NoMonitor::startAuto(store::ModelContext&)
-{
-    if (m_started) {
-        return;
-    }
-    m_started = true;
-    qCInfo(lcApp) << "No site monitor in this build: sites are not checked";
-}
-
-QString NoMonitor::symboleBarre() const
-{
-    return QStringLiteral("gauge.with.needle");
-}
-
-bool NoMonitor::isRunning() const
-{
-    return false;
-}
-
-QCoro::Task<> NoMonitor::checkAll(store::ModelContext&)
-{
-    co_return;
-}
-
-QCoro::Task<> NoMonitor::check(Site*, store::ModelContext&)
-{
-    co_return;
-}
 
 void AppMonitor::kickoff(store::ModelContext& context)
 {
@@ -39,5 +9,3 @@ void AppMonitor::kickoff(store::ModelContext& context)
     }
     async::detach(checkAll(context));
 }
-
-void NoMonitor::kickoff(store::ModelContext&) { }

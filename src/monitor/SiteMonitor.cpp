@@ -1,4 +1,4 @@
-#include "app/startup/SiteMonitor.h"
+#include "monitor/SiteMonitor.h"
 
 #include "monitor/EnginePasses.h"
 #include "monitor/Monitor.h"

@@ -1,4 +1,4 @@
-#include "app/help/FamilleLiens.h"
+#include "navigation/FamilleLiens.h"
 
 namespace familleLiens
 {

@@ -1,4 +1,4 @@
-#include "app/navigation/Feuille.h"
+#include "navigation/Feuille.h"
 
 #include "platform/Overloaded.h"
 

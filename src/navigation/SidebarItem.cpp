@@ -1,4 +1,4 @@
-#include "app/navigation/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include "platform/text/Text.h"
 

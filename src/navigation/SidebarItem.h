@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/AppSection.h"
-#include "app/help/FamilleLiens.h"
 #include "model/vault/AIProvider.h"
 #include "model/vault/CredentialKind.h"
 #include "model/vault/DBEntryType.h"
 #include "model/vault/GoogleKeyType.h"
+#include "navigation/AppSection.h"
+#include "navigation/FamilleLiens.h"
 
 #include <QMetaType>
 #include <QString>

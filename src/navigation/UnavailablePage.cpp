@@ -1,4 +1,4 @@
-#include "app/navigation/pages/UnavailablePage.h"
+#include "navigation/UnavailablePage.h"
 
 #include "model/AppSettings.h"
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsView.h"
 
-#include "app/navigation/pages/UnavailablePage.h"
 #include "model/AppSettings.h"
+#include "navigation/UnavailablePage.h"
 #include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/controls/InfoBulle.h"
 #include "platform/ui/theme/Theme.h"

@@ -62,7 +62,7 @@ VaultView::VaultView(VaultFiltres filtres, Environment environment, QWidget* par
     m_verrou = new Verrou(
         {siteAccess::explication(language), siteAccess::deverrouiller(language), siteAccess::refus(language)},
         Theme::sky(),
-        m_environment.session);
+        [&session = m_environment.session] { return session.unlock(); });
     m_liste = new VaultListeZone([this] { async::detach(importer()); });
     auto* colonne = new QVBoxLayout(m_liste);
     colonne->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,9 @@
 #include "analytics/ecran/AnalyticsView.h"
 
 #include "AnalyticsLoadsFixture.h"
-#include "app/navigation/SidebarItem.h"
 #include "fakes/WidgetImage.h"
 #include "kit/StatusDot.h"
+#include "navigation/SidebarItem.h"
 #include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/typography/TitrePastille.h"

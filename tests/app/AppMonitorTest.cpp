@@ -1,5 +1,4 @@
-#include "app/startup/AppMonitor.h"
-
+#include "app/startup/NoMonitor.h"
 #include "fakes/LogRecorder.h"
 #include "fakes/MemoryStore.h"
 #include "platform/store/ModelContext.h"

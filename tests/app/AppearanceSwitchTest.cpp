@@ -1,5 +1,4 @@
 #include "app/AppServices.h"
-#include "app/help/FamilleLiens.h"
 #include "app/navigation/Destination.h"
 #include "app/navigation/pages/DestinationPage.h"
 #include "app/window/AppAppearance.h"
@@ -10,6 +9,7 @@
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/sites/Site.h"
+#include "navigation/FamilleLiens.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/Store.h"
 #include "platform/ui/controls/CardBackground.h"

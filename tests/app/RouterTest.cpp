@@ -1,13 +1,13 @@
 #include "app/navigation/Router.h"
 
 #include "app/navigation/pages/DestinationPage.h"
-#include "app/navigation/pages/UnavailablePage.h"
 #include "console/Console.h"
 #include "fakes/AppPrinters.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
+#include "navigation/UnavailablePage.h"
 #include "platform/store/Store.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/startup/SiteMonitor.h"
+#include "monitor/SiteMonitor.h"
 
 #include "app/AppServices.h"
 #include "fakes/MemoryStore.h"

@@ -1,7 +1,6 @@
 #include "app/startup/VarnetholmApp.h"
 
 #include "app/menubar/MenuBarExtra.h"
-#include "app/navigation/pages/UnavailablePage.h"
 #include "app/window/ErreurOuvertureBaseView.h"
 #include "app/window/MainContent.h"
 #include "app/window/MainWindow.h"
@@ -11,6 +10,7 @@
 #include "fakes/RecordingMonitor.h"
 #include "model/AppSettings.h"
 #include "model/EtatBase.h"
+#include "navigation/UnavailablePage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/store/Store.h"

@@ -1,6 +1,5 @@
 #include "console/affiliation/AffiliationView.h"
 
-#include "app/navigation/Feuille.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
@@ -10,6 +9,7 @@
 #include "kit/Verrou.h"
 #include "model/AppSettings.h"
 #include "model/vault/Credential.h"
+#include "navigation/Feuille.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/secrets/MemoryKeychain.h"

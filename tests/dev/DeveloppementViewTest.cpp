@@ -3,7 +3,7 @@
 #include "app/AppServices.h"
 #include "app/navigation/Router.h"
 #include "app/navigation/pages/DestinationPage.h"
-#include "app/startup/AppMonitor.h"
+#include "app/startup/NoMonitor.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
 #include "dev/ecrans/BlocNotes.h"

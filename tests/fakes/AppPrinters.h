@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/navigation/Destination.h"
-#include "app/navigation/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include <ostream>
 

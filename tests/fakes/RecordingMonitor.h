@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/AppMonitor.h"
+#include "monitor/AppMonitor.h"
 
 #include <QList>
 

@@ -1,6 +1,5 @@
 #include "hosting/emails/EmailsParDomaineView.h"
 
-#include "app/navigation/Feuille.h"
 #include "fakes/EventLoop.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
@@ -17,6 +16,7 @@
 #include "model/Keychain.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
+#include "navigation/Feuille.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"

@@ -1,6 +1,5 @@
 #include "hosting/providers/FournisseurView.h"
 
-#include "app/navigation/Feuille.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
@@ -14,6 +13,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
 #include "model/Notifier.h"
+#include "navigation/Feuille.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/notify/RecordingNotificationCentre.h"
 #include "platform/notify/RecordingPendingNotices.h"

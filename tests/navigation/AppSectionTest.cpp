@@ -1,4 +1,4 @@
-#include "app/AppSection.h"
+#include "navigation/AppSection.h"
 
 #include <gtest/gtest.h>
 

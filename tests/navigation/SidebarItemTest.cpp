@@ -1,4 +1,4 @@
-#include "app/navigation/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include "fakes/AppPrinters.h"
 #include "fakes/QtPrinters.h"

@@ -1,9 +1,9 @@
 #include "sites/domains/DomainView.h"
 
 #include "SitesFixture.h"
-#include "app/startup/AppMonitor.h"
 #include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
+#include "monitor/AppMonitor.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/controls/BoutonBarre.h"

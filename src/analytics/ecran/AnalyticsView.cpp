@@ -2,9 +2,9 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
-#include "app/navigation/SidebarItem.h"
 #include "kit/StatusDot.h"
 #include "model/AppSettings.h"
+#include "navigation/SidebarItem.h"
 #include "platform/async/Detach.h"
 #include "platform/ui/controls/AdaptiveGridLayout.h"
 #include "platform/ui/controls/CardBackground.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/help/FamilleLiens.h"
 #include "model/Language.h"
+#include "navigation/FamilleLiens.h"
 
 #include <QList>
 #include <QString>

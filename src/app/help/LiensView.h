@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/help/FamilleLiens.h"
+#include "navigation/FamilleLiens.h"
 
 #include <QList>
 #include <QWidget>

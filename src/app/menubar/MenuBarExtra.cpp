@@ -2,11 +2,11 @@
 
 #include "app/AppServices.h"
 #include "app/menubar/MenuBarContent.h"
-#include "app/startup/AppMonitor.h"
 #include "app/startup/FileMenuContent.h"
 #include "app/window/OuvrirApp.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
+#include "monitor/AppMonitor.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/controls/SymbolIcons.h"

@@ -1,6 +1,6 @@
 #include "app/navigation/Destination.h"
 
-#include "app/AppSection.h"
+#include "navigation/AppSection.h"
 #include "platform/Overloaded.h"
 
 #include <QStringList>

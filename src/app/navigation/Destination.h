@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/help/FamilleLiens.h"
 #include "console/records/Helpdesk.h"
 #include "model/Language.h"
 #include "model/vault/AIProvider.h"
@@ -8,6 +7,7 @@
 #include "model/vault/DBEntryType.h"
 #include "model/vault/GoogleKeyType.h"
 #include "model/vault/SocialNetwork.h"
+#include "navigation/FamilleLiens.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/navigation/Destination.h"
-#include "app/navigation/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/navigation/Feuille.h"
+#include "navigation/Feuille.h"
 
 class QDialog;
 class QWidget;

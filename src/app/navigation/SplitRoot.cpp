@@ -4,9 +4,9 @@
 #include "app/navigation/DetailStack.h"
 #include "app/navigation/pages/FeuilleIndisponible.h"
 #include "app/sidebar/SimpleSidebar.h"
-#include "app/sidebar/sections/RetraitAdresse.h"
 #include "app/startup/TachesDeLancement.h"
 #include "hosting/cpanel/EmailCpanel.h"
+#include "hosting/emails/RetraitAdresse.h"
 #include "hosting/providers/Fournisseur.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
@@ -45,6 +45,26 @@ protected:
         painter.fillRect(rect(), backdrop);
     }
 };
+
+// supprimerChezHebergeur for the sidebar's dialog: a failure shows its description in `etat`'s alert.
+QCoro::Task<> supprimerDepuisLaBarre(QPointer<store::ModelContext> contexte,
+                                     QPointer<MailboxStore> boites,
+                                     QPointer<SplitRootState> etat,
+                                     Credential* entree,
+                                     QString hote,
+                                     QString utilisateur,
+                                     QString jeton)
+{
+    const Result<void> supprime = co_await supprimerChezHebergeur(std::move(contexte),
+                                                                  std::move(boites),
+                                                                  entree,
+                                                                  std::move(hote),
+                                                                  std::move(utilisateur),
+                                                                  std::move(jeton));
+    if (!supprime && etat) {
+        etat->setErreurSuppressionBoite(supprime.errorMessage());
+    }
+}
 } // namespace
 
 std::optional<Feuille> feuilleDuDrapeau(SplitRootState::Flag flag)
@@ -189,7 +209,7 @@ void SplitRoot::presenterRetrait()
         retirerAdresse(*entree, m_arguments.context, m_state->boites());
     } else if (choix == 1 && fournisseur) {
         // Host, account and token as they are at the moment of the choice.
-        async::detach(supprimerChezHebergeur(&m_arguments.context,
+        async::detach(supprimerDepuisLaBarre(&m_arguments.context,
                                              &m_state->boites(),
                                              m_state,
                                              entree,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/navigation/Feuille.h"
 #include "app/navigation/SplitRootState.h"
+#include "navigation/Feuille.h"
 
 #include <QDialog>
 #include <QPointer>

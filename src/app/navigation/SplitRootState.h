@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
 #include "dev/DevDomaine.h"
 #include "dev/DevSite.h"
 #include "hosting/domains/DomaineGere.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
+#include "navigation/SidebarItem.h"
 #include "platform/store/LiveQuery.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "app/sidebar/SimpleSidebar.h"
 
-#include "app/AppSection.h"
-#include "app/navigation/SidebarItem.h"
 #include "app/navigation/SplitRootState.h"
+#include "navigation/AppSection.h"
+#include "navigation/SidebarItem.h"
 
 namespace
 {

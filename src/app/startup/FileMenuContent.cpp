@@ -1,7 +1,7 @@
 #include "app/startup/FileMenuContent.h"
 
-#include "app/AppSection.h"
 #include "app/window/ErreurOuvertureBaseContent.h"
+#include "navigation/AppSection.h"
 
 FileMenuContent fileMenuContent(Language language, bool storeOpen)
 {

@@ -1,10 +1,10 @@
 #include "console/affiliation/AffiliationView.h"
 
-#include "app/navigation/Feuille.h"
 #include "kit/FaceListe.h"
 #include "kit/Verrou.h"
 #include "model/AppSettings.h"
 #include "model/vault/Credential.h"
+#include "navigation/Feuille.h"
 #include "platform/store/LiveQuery.h"
 #include "platform/store/ModelContext.h"
 #include "platform/text/Text.h"
@@ -75,7 +75,7 @@ AffiliationView::AffiliationView(Environment environment, QWidget* parent)
     // The lock card of the domain credentials page, without its refusal line: a refused check shows nothing.
     m_verrou = new Verrou({siteAccess::explication(language), siteAccess::deverrouiller(language), QString()},
                           Theme::sky(),
-                          m_environment.session);
+                          [&session = m_environment.session] { return session.unlock(); });
 
     auto* liste = new FaceListe(siteAccess::nouvelAcces(language), QStringLiteral("affiliationScroll"));
     m_liste = liste;

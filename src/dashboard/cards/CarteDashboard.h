@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
 #include "dashboard/CarteRepliable.h"
+#include "navigation/SidebarItem.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
 #include "dashboard/cards/IncidentsContent.h"
+#include "navigation/SidebarItem.h"
 #include "platform/ui/controls/CardBackground.h"
 
 #include <QList>

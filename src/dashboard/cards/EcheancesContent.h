@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
 #include "hosting/deadlines/Echeances.h"
 #include "model/Language.h"
+#include "navigation/SidebarItem.h"
 #include "platform/ui/theme/ThemeColor.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
+#include "navigation/SidebarItem.h"
 
 #include <QList>
 #include <QString>

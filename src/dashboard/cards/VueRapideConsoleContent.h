@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
 #include "console/records/EvenementHelpdesk.h"
 #include "dashboard/DashboardContent.h"
 #include "model/Language.h"
+#include "navigation/SidebarItem.h"
 #include "platform/ui/theme/ThemeColor.h"
 
 #include <QDateTime>

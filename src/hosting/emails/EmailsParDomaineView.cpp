@@ -1,14 +1,14 @@
 #include "hosting/emails/EmailsParDomaineView.h"
 
-#include "app/navigation/Feuille.h"
-#include "app/sidebar/sections/RetraitAdresse.h"
 #include "hosting/cpanel/EmailCpanel.h"
+#include "hosting/emails/RetraitAdresse.h"
 #include "hosting/providers/Fournisseur.h"
 #include "kit/FaceListe.h"
 #include "kit/Verrou.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
 #include "model/vault/Credential.h"
+#include "navigation/Feuille.h"
 #include "platform/async/Detach.h"
 #include "platform/store/LiveQuery.h"
 #include "platform/store/ModelContext.h"
@@ -85,7 +85,7 @@ EmailsParDomaineView::EmailsParDomaineView(std::optional<QString> domaine, Envir
     m_verrou = new Verrou(
         {siteAccess::explication(language), siteAccess::deverrouiller(language), siteAccess::refus(language)},
         Theme::ok(),
-        m_environment.session);
+        [&session = m_environment.session] { return session.unlock(); });
 
     auto* liste = new FaceListe(siteAccess::nouvelAcces(language), QStringLiteral("emailsScroll"));
     m_liste = liste;

@@ -1,6 +1,5 @@
-#include "app/sidebar/sections/RetraitAdresse.h"
+#include "hosting/emails/RetraitAdresse.h"
 
-#include "app/navigation/SplitRootState.h"
 #include "hosting/cpanel/EmailCpanel.h"
 #include "mailbox/MailboxStore.h"
 #include "model/Enregistrer.h"
@@ -81,23 +80,4 @@ QCoro::Task<Result<void>> supprimerChezHebergeur(QPointer<store::ModelContext> c
         retirerAdresse(*entree, *contexte, *boites);
     }
     co_return supprime;
-}
-
-QCoro::Task<> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
-                                     QPointer<MailboxStore> boites,
-                                     QPointer<SplitRootState> etat,
-                                     Credential* entree,
-                                     QString hote,
-                                     QString utilisateur,
-                                     QString jeton)
-{
-    const Result<void> supprime = co_await supprimerChezHebergeur(std::move(contexte),
-                                                                  std::move(boites),
-                                                                  entree,
-                                                                  std::move(hote),
-                                                                  std::move(utilisateur),
-                                                                  std::move(jeton));
-    if (!supprime && etat) {
-        etat->setErreurSuppressionBoite(supprime.errorMessage());
-    }
 }

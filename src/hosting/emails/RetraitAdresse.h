@@ -12,7 +12,6 @@
 
 class Credential;
 class MailboxStore;
-class SplitRootState;
 
 namespace store
 {
@@ -52,12 +51,3 @@ QCoro::Task<Result<void>> supprimerChezHebergeur(QPointer<store::ModelContext> c
                                                  QString hote,
                                                  QString utilisateur,
                                                  QString jeton);
-
-/// supprimerChezHebergeur for the sidebar's dialog: a failure shows its description in `etat`'s alert.
-QCoro::Task<> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,
-                                     QPointer<MailboxStore> boites,
-                                     QPointer<SplitRootState> etat,
-                                     Credential* entree,
-                                     QString hote,
-                                     QString utilisateur,
-                                     QString jeton);

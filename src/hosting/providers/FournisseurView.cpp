@@ -1,6 +1,5 @@
 #include "hosting/providers/FournisseurView.h"
 
-#include "app/navigation/Feuille.h"
 #include "hosting/cpanel/CarteSauvegardeCpanel.h"
 #include "hosting/deadlines/Echeances.h"
 #include "hosting/deadlines/EditionEcheance.h"
@@ -11,6 +10,7 @@
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
 #include "model/sites/Site.h"
+#include "navigation/Feuille.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/controls/BoutonBarre.h"

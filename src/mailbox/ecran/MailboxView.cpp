@@ -163,7 +163,7 @@ MailboxView::MailboxView(mailboxecran::Portee portee, MailboxEcran::Environment 
     m_verrou = new Verrou(
         {siteAccess::explication(language), siteAccess::deverrouiller(language), siteAccess::refus(language)},
         Theme::horizon(),
-        m_ecran->session());
+        [&session = m_ecran->session()] { return session.unlock(); });
 
     auto* contenu = new QVBoxLayout(m_contenu);
     contenu->setContentsMargins(0, 6, 0, 0);

@@ -2,10 +2,10 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
-#include "app/startup/AppMonitor.h"
 #include "kit/StatusDot.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
+#include "monitor/AppMonitor.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"

@@ -1,8 +1,8 @@
 #include "sites/domains/DomainView.h"
 
-#include "app/startup/AppMonitor.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
+#include "monitor/AppMonitor.h"
 #include "monitor/versions/DernieresVersions.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"

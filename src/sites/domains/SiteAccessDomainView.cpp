@@ -1,12 +1,12 @@
 #include "sites/domains/SiteAccessDomainView.h"
 
-#include "app/navigation/Feuille.h"
 #include "kit/FaceListe.h"
 #include "kit/StatusDot.h"
 #include "kit/Verrou.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
+#include "navigation/Feuille.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Query.h"
@@ -83,7 +83,7 @@ SiteAccessDomainView::SiteAccessDomainView(QString domain, Environment environme
     m_verrou = new Verrou(
         {siteAccess::explication(language), siteAccess::deverrouiller(language), siteAccess::refus(language)},
         Theme::sky(),
-        m_environment.session);
+        [&session = m_environment.session] { return session.unlock(); });
 
     auto* liste = new FaceListe(siteAccess::nouvelAcces(language), QStringLiteral("accessScroll"));
     m_liste = liste;

@@ -1,9 +1,9 @@
 #include "xcodeapps/ecran/XcodeAppsView.h"
 
-#include "app/AppSection.h"
-#include "app/navigation/SidebarItem.h"
 #include "backup/xcode/SauvegardeXcode.h"
 #include "model/AppSettings.h"
+#include "navigation/AppSection.h"
+#include "navigation/SidebarItem.h"
 #include "platform/async/AppClock.h"
 #include "platform/async/Detach.h"
 #include "platform/net/Http.h"

@@ -1,4 +1,4 @@
-#include "app/sidebar/sections/RetraitAdresse.h"
+#include "hosting/emails/RetraitAdresse.h"
 
 #include "app/navigation/SplitRoot.h"
 #include "fakes/MemoryStore.h"

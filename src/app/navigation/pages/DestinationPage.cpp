@@ -1,7 +1,7 @@
 #include "app/navigation/pages/DestinationPage.h"
 
-#include "app/navigation/pages/UnavailablePage.h"
 #include "model/AppSettings.h"
+#include "navigation/UnavailablePage.h"
 
 QWidget* destinationPage(const Destination& destination,
                          const AppServices& services,

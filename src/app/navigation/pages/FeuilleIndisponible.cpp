@@ -1,7 +1,7 @@
 #include "app/navigation/pages/FeuilleIndisponible.h"
 
-#include "app/navigation/pages/UnavailablePage.h"
 #include "model/AppSettings.h"
+#include "navigation/UnavailablePage.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

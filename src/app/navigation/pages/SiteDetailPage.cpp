@@ -2,10 +2,10 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "analytics/GoogleAuth.h"
-#include "app/navigation/pages/UnavailablePage.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "monitor/versions/DernieresVersions.h"
+#include "navigation/UnavailablePage.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/controls/CardBackground.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/navigation/SidebarItem.h"
 #include "model/Language.h"
+#include "navigation/SidebarItem.h"
 #include "platform/ui/theme/ThemeColor.h"
 
 #include <QList>

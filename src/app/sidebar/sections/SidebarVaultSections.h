@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppSection.h"
 #include "app/sidebar/SidebarSource.h"
 #include "app/sidebar/SidebarTree.h"
 #include "app/sidebar/sections/SidebarSocial.h"
 #include "model/vault/CredentialKind.h"
+#include "navigation/AppSection.h"
 
 #include <QList>
 
