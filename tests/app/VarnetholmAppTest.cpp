@@ -18,19 +18,26 @@
 #include "platform/ui/theme/Theme.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -544,5 +551,60 @@ TEST(VarnetholmApp, MenuTitlesFollowTheResolvedLanguageAsItChanges)
         AppSettings::shared().setLanguageChoice(QString::fromLatin1(c.choice));
         EXPECT_EQ(window->sauvegarderAction()->text(), c.sauvegarder);
         EXPECT_EQ(window->restaurerAction()->text(), c.restaurer);
+    }
+}
+
+namespace
+{
+// The cancel button's text of the next modal box or dialog the app shows, read as it opens; it is then
+// cancelled.
+QString cancelTextOfTheNextModal(const std::function<void()>& show)
+{
+    QString text = QStringLiteral("(no modal)");
+    QTimer::singleShot(0, qApp, [&text] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->button(QMessageBox::Cancel)->text();
+            box->reject();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            text = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
+            dialog->reject();
+        }
+    });
+    show();
+    return text.remove(QLatin1Char('&'));
+}
+} // namespace
+
+TEST(VarnetholmApp, QtsOwnButtonsAndDialogsSpeakTheInterfaceLanguageAndFollowItsChanges)
+{
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
+    Harness harness;
+    VarnetholmApp app(harness.services(), harness.environment(VarnetholmApp::Host::unitTest));
+    const auto confirmation = [] {
+        EXPECT_EQ(Presenter::choose(nullptr, QMessageBox::Warning, u"Supprimer"_s, u"Sûr ?"_s, {u"Supprimer"_s}),
+                  std::nullopt);
+    };
+    const auto picker = [] {
+        // The app's own word for the confirm button stays; the cancel button is Qt's.
+        EXPECT_EQ(Presenter::chooseItem(nullptr, u"Restaurer"_s, u"Choisir"_s, QDir::tempPath(), u"Restaurer"_s),
+                  std::nullopt);
+    };
+    const struct
+    {
+        const char* choice;
+        QString cancel;
+    } cases[] = {
+        {"fr", u"Annuler"_s},
+        {"de", u"Abbrechen"_s},
+        {"es", u"Cancelar"_s},
+        {"en", u"Cancel"_s},
+        {"fr", u"Annuler"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        AppSettings::shared().setLanguageChoice(QString::fromLatin1(c.choice));
+        EXPECT_EQ(cancelTextOfTheNextModal(confirmation), c.cancel);
+        EXPECT_EQ(cancelTextOfTheNextModal(picker), c.cancel);
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/theme/DesktopColorScheme.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,20 @@ VarnetholmApp::VarnetholmApp(AppServices services, Environment environment, QObj
     , m_services(std::move(services))
     , m_environment(std::move(environment))
 {
+    // Qt's own buttons and dialogs speak the interface's language, and follow it before any window that
+    // rebuilds itself on the change does.
+    suivreLangueDeQt();
+    connect(&AppSettings::shared(), &AppSettings::changed, this, [](AppSettings::Setting setting) {
+        if (setting == AppSettings::Setting::languageChoice) {
+            suivreLangueDeQt();
+        }
+    });
     demarrer();
+}
+
+void VarnetholmApp::suivreLangueDeQt()
+{
+    qttranslations::use(language::rawValue(AppSettings::shared().language()));
 }
 
 AppAppearance& VarnetholmApp::appearance()

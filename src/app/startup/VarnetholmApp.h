@@ -113,6 +113,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Qt's own texts in the interface language.
+    static void suivreLangueDeQt();
     void demarrer();
     void installerPageReglages();
     QWidget* makeErreurOuverture(QWidget* parent);
