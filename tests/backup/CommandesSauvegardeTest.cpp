@@ -508,6 +508,43 @@ TEST_F(CommandesSauvegarde, ACommandStartedWhileAnotherWorksWaitsForIt)
     EXPECT_EQ(Presenter::messages().size(), 2);
 }
 
+TEST_F(CommandesSauvegarde, AFullRestoreWhoseSettingsCannotBeWrittenShowsWhyAndNeitherStagesNorRelaunches)
+{
+    store::ModelContext& context = ouvrirBase();
+    commandesNouveauSite(context, QStringLiteral("Sauvegardé"));
+    ASSERT_TRUE(context.save().ok());
+    ASSERT_TRUE(Keychain::save(QStringLiteral("vault.A.pass"), "sauvegardé"));
+    AppSettings::shared().setRelancesJours(QStringLiteral("30,7"));
+    const QString dossier = sauvegarder(context);
+    ASSERT_TRUE(Keychain::save(QStringLiteral("vault.A.pass"), "changé"));
+    AppSettings::shared().setRelancesJours(QStringLiteral("1"));
+    // The settings file cannot be replaced: a folder stands at its place.
+    const QString chemin = UserDefaults::standard().path();
+    ASSERT_TRUE(QFile::rename(chemin, chemin + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkpath(QDir(chemin).filePath(QStringLiteral("inside"))));
+
+    Presenter::setNextPath(dossier);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the failure's "OK"
+    SauvegardeComplete::restaurerDepuisMenu(&context);
+    attendreFin();
+    ASSERT_TRUE(QDir(chemin).removeRecursively());
+    ASSERT_TRUE(QFile::rename(chemin + QStringLiteral(".kept"), chemin));
+
+    const QList<Presenter::Message> messages = Presenter::messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].title, QStringLiteral("Sauvegarde"));
+    EXPECT_TRUE(
+        messages[1].text.startsWith(QStringLiteral("Les réglages de cette sauvegarde n'ont pas pu être écrits")))
+        << messages[1].text.toStdString();
+    EXPECT_EQ(messages[1].actions, QStringList{QStringLiteral("OK")});
+    EXPECT_FALSE(QFile::exists(SauvegardeComplete::baseEnAttente()));
+    EXPECT_TRUE(commandesProcessusAvec(m_remplacant).isEmpty());
+    EXPECT_EQ(Keychain::load(QStringLiteral("vault.A.pass")), std::optional<QByteArray>("changé"));
+    EXPECT_EQ(AppSettings::shared().relancesJours(), QStringLiteral("1"));
+    EXPECT_EQ(UserDefaults(chemin).value(QStringLiteral("vrn.relancesJours")).toString(), QStringLiteral("1"));
+}
+
 TEST_F(CommandesSauvegarde, BackUpChangeAndRestoreFullyThroughTheFileMenuThenTheNextStartHasTheBackedUpState)
 {
     const AppServices reels = appServices();
