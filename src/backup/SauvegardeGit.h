@@ -108,8 +108,9 @@ struct DonneesExport
 DonneesExport donneesExport(store::ModelContext& context, Language langue);
 
 /// Fills the password, then the private key, of each record from the keychain; `fiches` are the same
-/// entries in the same order (their keychain accounts). Any thread.
-void lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches);
+/// entries in the same order (their keychain accounts). Returns the accounts among `comptes` (the keychain's
+/// listing) whose item could not be read: their secret stays empty. Any thread.
+QStringList lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches, const QStringList& comptes);
 
 /// The JSON text of an export: one pretty-printed array of objects.
 QByteArray json(const QList<ExportSite>& sites);
@@ -142,11 +143,13 @@ struct Paquet
     QByteArray base;
     QByteArray trousseau;
     QByteArray reglages;
+    QStringList illisibles; // keychain accounts listed but unreadable: missing from the vault and keychain files
 };
 
 /// The six contents from what was read: the secrets, both JSON texts, the PDF, the checked and compressed
 /// snapshot of the live store, the keychain items and the settings. Without secrets, "coffre.json", the PDF and
-/// "trousseau.json" stay empty. The first failure ends it. Any thread but the GUI thread (it blocks).
+/// "trousseau.json" stay empty, and the keychain is not read. The first failure ends it, a keychain that cannot
+/// be listed among them. Any thread but the GUI thread (it blocks).
 Result<Paquet> collecter(const Releve& releve);
 
 /// Stores one file of a dated folder by the ".age" rule: with a key, only "<fichier>.age" holding the age

@@ -39,7 +39,13 @@ Bilan sauvegardeTravail(const Releve& releve, const QString& dossier, const QStr
     if (!paquet) {
         return {false, paquet.errorMessage()};
     }
-    return ecrireEtCommiter(*paquet, dossier, depot, cle);
+    Bilan bilan = ecrireEtCommiter(*paquet, dossier, depot, cle);
+    if (!paquet->illisibles.isEmpty()) {
+        // What was read is committed, but the backup lacks these secrets: no success, so no stamp.
+        bilan.reussi = false;
+        bilan.message += QLatin1Char('\n') + SauvegardeComplete::messageElementsIllisibles(paquet->illisibles);
+    }
+    return bilan;
 }
 
 QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)

@@ -1,7 +1,10 @@
 #pragma once
 
-// Shared by the backup tests: a private temporary folder and home, the real age tools and the crafted files of a
-// damaged backup folder.
+// Shared by the backup tests: a private temporary folder and home, the real age tools, a keychain that fails on
+// purpose and the crafted files of a damaged backup folder.
+
+#include "platform/secrets/KeychainBackend.h"
+#include "platform/secrets/MemoryKeychain.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -69,6 +72,38 @@ inline void writeFile(const QString& path, const QByteArray& data)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(data), data.size());
 }
+
+/// The app's keychain as a locked or damaged service answers: a listing that fails, or items it lists but
+/// cannot read. Everything else goes to a keychain in memory.
+class UnreliableKeychain final : public KeychainBackend
+{
+public:
+    bool listingFails = false;
+    QStringList unreadable;
+
+    std::optional<QByteArray> load(const QString& account) override
+    {
+        return unreadable.contains(account) ? std::nullopt : m_items.load(account);
+    }
+    Result<void> save(const QString& account, const QByteArray& data) override
+    {
+        return m_items.save(account, data);
+    }
+    Result<void> delete_(const QString& account) override
+    {
+        return m_items.delete_(account);
+    }
+    Result<QStringList> tousLesComptes() override
+    {
+        if (listingFails) {
+            return Error{QStringLiteral("the collection is locked")};
+        }
+        return m_items.tousLesComptes();
+    }
+
+private:
+    MemoryKeychain m_items;
+};
 
 // What a damaged or crafted backup folder may hold in place of one of its files.
 

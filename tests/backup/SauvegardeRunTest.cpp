@@ -151,7 +151,7 @@ protected:
     }
 
     backupTest::PrivateFolders m_folders;
-    MemoryKeychain m_keychain;
+    backupTest::UnreliableKeychain m_keychain;
     KeychainGuard m_guard{&m_keychain};
     std::unique_ptr<store::Store> m_store;
     backupTest::AgeKeys m_keys;
@@ -354,6 +354,45 @@ TEST_F(SauvegardeRun, PCloudPathOnAnotherDeviceGoesOn)
     AppSettings::shared().setBackupDir(mounted + QStringLiteral("/Sauvegardes"));
     EXPECT_TRUE(run().startsWith(QStringLiteral("Sauvegarde enregistrée : ")));
     EXPECT_TRUE(SauvegardeGit::dernierDossier(mounted + QStringLiteral("/Sauvegardes/Coffre")).has_value());
+}
+
+TEST_F(SauvegardeRun, AKeychainThatCannotBeListedFailsTheRunWithoutStampOrCommit)
+{
+    m_keychain.listingFails = true;
+    const QString message = run();
+
+    EXPECT_EQ(message,
+              QStringLiteral("Le trousseau n'a pas pu être lu (the collection is locked) : la sauvegarde n'a pas été "
+                             "faite."));
+    EXPECT_EQ(AppSettings::shared().lastBackupAt(), 1234.0);
+    EXPECT_TRUE(commitSubjects().isEmpty());
+    const std::optional<QString> dated = SauvegardeGit::dernierDossier(repository());
+    ASSERT_TRUE(dated.has_value());
+    EXPECT_TRUE(runFileNames(*dated).isEmpty()) << "no file is written without the keychain";
+}
+
+TEST_F(SauvegardeRun, UnreadableKeychainItemsAreNamedAndTheRunIsNotStamped)
+{
+    QList<Credential*> entries = m_store->mainContext().fetch<Credential>();
+    ASSERT_EQ(entries.size(), 3);
+    m_keychain.unreadable = {Vault::comptePassword(*entries.at(1)), Vault::comptePassword(*entries.at(0))};
+    QStringList named = m_keychain.unreadable;
+    std::sort(named.begin(), named.end());
+    const QString message = run();
+
+    // What could be read is committed, and the run says what is missing.
+    EXPECT_EQ(message,
+              QStringLiteral("Sauvegarde enregistrée : ") + shortHead() + QLatin1Char('\n')
+                  + QStringLiteral("Éléments du trousseau illisibles, absents de cette sauvegarde : ")
+                  + named.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    EXPECT_EQ(AppSettings::shared().lastBackupAt(), 1234.0);
+    EXPECT_EQ(commitSubjects().size(), 1);
+    const std::optional<QString> dated = SauvegardeGit::dernierDossier(repository());
+    ASSERT_TRUE(dated.has_value());
+    const Result<QList<SauvegardeComplete::ElementTrousseau>> trousseau =
+        SauvegardeComplete::elementsTrousseau(decrypt(QDir(*dated).filePath(QStringLiteral("trousseau.json.age"))));
+    ASSERT_TRUE(trousseau.ok());
+    EXPECT_EQ(trousseau->size(), 2); // four items, two of them unreadable
 }
 
 TEST_F(SauvegardeRun, SecondRunStartedDuringTheFirstWaitsForIt)
