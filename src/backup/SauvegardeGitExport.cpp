@@ -339,8 +339,9 @@ Result<void> ecrire(const QByteArray& donnees, const QString& fichier, const QSt
     }
     const QString cible = chiffre ? fichier + QStringLiteral(".age") : fichier;
     QFile::remove(exportAutreForme(fichier, chiffre));
-    // writeAtomically leaves the file readable and writable by the user only.
-    return files::writeAtomically(cible, chiffre ? octets : donnees);
+    // Readable and writable by the user only, where the disk keeps rights: a FAT or exFAT stick refuses them,
+    // and its backup is written all the same.
+    return files::writeAtomically(cible, chiffre ? octets : donnees, files::Rights::ownerOnlyWherever);
 }
 
 std::optional<QString> dernierDossier(const QString& chemin)

@@ -28,6 +28,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -354,6 +355,33 @@ TEST_F(SauvegardeRun, PCloudPathOnAnotherDeviceGoesOn)
     AppSettings::shared().setBackupDir(mounted + QStringLiteral("/Sauvegardes"));
     EXPECT_TRUE(run().startsWith(QStringLiteral("Sauvegarde enregistrée : ")));
     EXPECT_TRUE(SauvegardeGit::dernierDossier(mounted + QStringLiteral("/Sauvegardes/Coffre")).has_value());
+}
+
+TEST_F(SauvegardeRun, ADiskThatRefusesRightsStillReceivesACompleteCommittedBackup)
+{
+    // As a FAT or exFAT stick answers every chmod.
+    std::atomic<int> refusals{0};
+    files::setPermissionSetter([&refusals](QFileDevice&, QFileDevice::Permissions) {
+        ++refusals;
+        return false;
+    });
+    const QString message = run();
+    files::setPermissionSetter({});
+
+    EXPECT_EQ(message, QStringLiteral("Sauvegarde enregistrée : ") + shortHead());
+    EXPECT_GE(refusals.load(), 6);
+    const std::optional<QString> dated = SauvegardeGit::dernierDossier(repository());
+    ASSERT_TRUE(dated.has_value());
+    const QStringList names = runFileNames(*dated);
+    EXPECT_EQ(names.size(), 6) << names.join(u' ').toStdString();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(decrypt(QDir(*dated).filePath(name)).isEmpty());
+    }
+    EXPECT_EQ(commitSubjects().size(), 1);
+    EXPECT_TRUE(runTool(QStringLiteral("git"), {QStringLiteral("status"), QStringLiteral("--porcelain")}, repository())
+                    .isEmpty());
+    EXPECT_GT(AppSettings::shared().lastBackupAt(), 1234.0);
 }
 
 TEST_F(SauvegardeRun, AKeychainThatCannotBeListedFailsTheRunWithoutStampOrCommit)
