@@ -175,7 +175,9 @@ struct Bilan
 Bilan ecrireEtCommiter(const Paquet& paquet, const QString& dossier, const QString& depot, const QString& clePublique);
 
 /// Initialises the repository when needed, stages everything and commits with the French date; an
-/// unchanged tree is a success with the no-change message. Blocks; any thread but the GUI thread.
+/// unchanged tree is a success with the no-change message. A ".git/index.lock" found there is stale (the app
+/// is the one writer of this repository and runs its git one at a time): it is removed, and the message says
+/// so. Blocks; any thread but the GUI thread.
 Bilan commit(const QString& depot);
 
 /// "Sauvegarde du 7 mars 2025 à 09:15": the commit message, French in every interface language, in the
@@ -209,6 +211,8 @@ QString messageAucunChangement();
 QString messageEnregistree(const QString& hash);
 /// The line added to the message of a run made without an age public key.
 QString messageSansCle();
+/// The line added to the message of a run that removed a stale git lock.
+QString messageVerrouRetire();
 
 // END the backup run
 

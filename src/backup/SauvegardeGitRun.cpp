@@ -161,9 +161,19 @@ Bilan commit(const QString& depot)
             return {false, QStringLiteral("git init : ") + init.sortie};
         }
     }
+    // A run killed during "git add" or "git commit" leaves git's lock behind, and git would refuse every later
+    // run. Runs take turns and the app is this repository's one writer: a lock found now is stale.
+    const QString verrou = QDir(depot).filePath(QStringLiteral(".git/index.lock"));
+    const bool verrouRetire = QFileInfo::exists(verrou) && QFile::remove(verrou);
+    const auto avecVerrou = [verrouRetire](Bilan bilan) {
+        if (verrouRetire) {
+            bilan.message += QLatin1Char('\n') + messageVerrouRetire();
+        }
+        return bilan;
+    };
     const ResultatGit ajout = gitCommande({QStringLiteral("add"), QStringLiteral("-A")}, depot);
     if (ajout.code != 0) {
-        return {false, QStringLiteral("git add : ") + ajout.sortie};
+        return avecVerrou({false, QStringLiteral("git add : ") + ajout.sortie});
     }
     const ResultatGit validation =
         gitCommande({QStringLiteral("commit"), QStringLiteral("-m"), messageCommit(QDateTime::currentDateTime())},
@@ -171,13 +181,13 @@ Bilan commit(const QString& depot)
     if (validation.code != 0) {
         if (text::lowercased(validation.sortie).contains(QStringLiteral("nothing to commit"))
             || validation.sortie.contains(QStringLiteral("rien à valider"))) {
-            return {true, messageAucunChangement()};
+            return avecVerrou({true, messageAucunChangement()});
         }
-        return {false, QStringLiteral("git commit : ") + validation.sortie};
+        return avecVerrou({false, QStringLiteral("git commit : ") + validation.sortie});
     }
     const ResultatGit hash =
         gitCommande({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, depot);
-    return {true, messageEnregistree(hash.sortie.isEmpty() ? QStringLiteral("git") : hash.sortie)};
+    return avecVerrou({true, messageEnregistree(hash.sortie.isEmpty() ? QStringLiteral("git") : hash.sortie)});
 }
 
 QString messageCommit(const QDateTime& date)
@@ -260,6 +270,18 @@ QString messageEnregistree(const QString& hash)
                                 QStringLiteral("Backup gespeichert: %@"));
     QString message = modele;
     return message.replace(QStringLiteral("%@"), hash);
+}
+
+QString messageVerrouRetire()
+{
+    return pick(AppSettings::shared().language(),
+                QStringLiteral("Un verrou git périmé (.git/index.lock), laissé par une sauvegarde interrompue, a été "
+                               "retiré."),
+                QStringLiteral("A stale git lock (.git/index.lock) left by an interrupted backup was removed."),
+                QStringLiteral("Se ha retirado un bloqueo git obsoleto (.git/index.lock) dejado por una copia "
+                               "interrumpida."),
+                QStringLiteral("Eine veraltete git-Sperre (.git/index.lock) einer abgebrochenen Sicherung wurde "
+                               "entfernt."));
 }
 
 QString messageSansCle()

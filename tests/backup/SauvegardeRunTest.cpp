@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -355,6 +356,28 @@ TEST_F(SauvegardeRun, PCloudPathOnAnotherDeviceGoesOn)
     AppSettings::shared().setBackupDir(mounted + QStringLiteral("/Sauvegardes"));
     EXPECT_TRUE(run().startsWith(QStringLiteral("Sauvegarde enregistrée : ")));
     EXPECT_TRUE(SauvegardeGit::dernierDossier(mounted + QStringLiteral("/Sauvegardes/Coffre")).has_value());
+}
+
+TEST_F(SauvegardeRun, AStaleGitLockIsRemovedAndTheNextRunCommitsAndSaysSo)
+{
+    ASSERT_TRUE(run().startsWith(QStringLiteral("Sauvegarde enregistrée : ")));
+    // What a run killed during "git add" or "git commit" leaves behind.
+    const QString lock = QDir(repository()).filePath(QStringLiteral(".git/index.lock"));
+    backupTest::writeFile(lock, QByteArray());
+    AppSettings::shared().setLastBackupAt(1234.0);
+
+    const QString message = run();
+    EXPECT_EQ(message,
+              QStringLiteral("Sauvegarde enregistrée : ") + shortHead() + QLatin1Char('\n')
+                  + QStringLiteral("Un verrou git périmé (.git/index.lock), laissé par une sauvegarde interrompue, a "
+                                   "été retiré."));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(commitSubjects().size(), 2);
+    EXPECT_GT(AppSettings::shared().lastBackupAt(), 1234.0);
+
+    // Without a lock, nothing is said of one.
+    const QString sansVerrou = run();
+    EXPECT_EQ(sansVerrou, QStringLiteral("Sauvegarde enregistrée : ") + shortHead());
 }
 
 TEST_F(SauvegardeRun, ADiskThatRefusesRightsStillReceivesACompleteCommittedBackup)
