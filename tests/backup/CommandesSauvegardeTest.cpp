@@ -60,6 +60,9 @@ const QString texteFusion =
     QStringLiteral("Les sites et accès de la sauvegarde seront ajoutés, et ceux déjà présents mis à jour avec leur "
                    "contenu sauvegardé. Rien n'est supprimé : une fiche absente de la sauvegarde reste intacte.");
 
+const QString texteSansTrousseau =
+    QStringLiteral(" Cette sauvegarde ne contient pas le trousseau : il restera tel qu'il est.");
+
 QString texteComplet(const QString& nom)
 {
     return QStringLiteral("Varnetholm va revenir à l'état de la sauvegarde « %1 » : toute la base (sites, suivi "
@@ -343,9 +346,14 @@ TEST_F(CommandesSauvegarde, TheConfirmationFollowsTheChosenFolder)
 {
     store::ModelContext& context = ouvrirBase();
     const QString complet =
-        dossierAvec(QStringLiteral("2025-03-01_0930"), {SauvegardeComplete::nomBase, QStringLiteral("coffre.json")});
-    const QString chiffre =
-        dossierAvec(QStringLiteral("2025-03-02_1000"), {SauvegardeComplete::nomBase + QStringLiteral(".age")});
+        dossierAvec(QStringLiteral("2025-03-01_0930"),
+                    {SauvegardeComplete::nomBase, QStringLiteral("coffre.json"), SauvegardeComplete::nomTrousseau});
+    const QString chiffre = dossierAvec(QStringLiteral("2025-03-02_1000"),
+                                        {SauvegardeComplete::nomBase + QStringLiteral(".age"),
+                                         SauvegardeComplete::nomTrousseau + QStringLiteral(".age")});
+    // A backup made without an age key holds no keychain file.
+    const QString sansCle =
+        dossierAvec(QStringLiteral("2025-03-03_1100"), {SauvegardeComplete::nomBase, SauvegardeComplete::nomReglages});
     struct Cas
     {
         QString choisi;
@@ -359,6 +367,7 @@ TEST_F(CommandesSauvegarde, TheConfirmationFollowsTheChosenFolder)
          boutonsComplet},
         {complet, texteComplet(QStringLiteral("2025-03-01_0930")), boutonsComplet},
         {chiffre, texteComplet(QStringLiteral("2025-03-02_1000")), boutonsComplet},
+        {sansCle, texteComplet(QStringLiteral("2025-03-03_1100")) + texteSansTrousseau, boutonsComplet},
         {depot(), texteFusion, {boutonRestaurer, QStringLiteral("Annuler")}},
     };
     for (const Cas& c : cas) {
@@ -506,6 +515,31 @@ TEST_F(CommandesSauvegarde, ACommandStartedWhileAnotherWorksWaitsForIt)
                            QStringLiteral("Sauvegarder maintenant"),
                            QString()}));
     EXPECT_EQ(Presenter::messages().size(), 2);
+}
+
+TEST_F(CommandesSauvegarde, TheKeychainSentenceInEachLanguage)
+{
+    store::ModelContext& context = ouvrirBase();
+    const QString sansCle = dossierAvec(QStringLiteral("2025-03-03_1100"), {SauvegardeComplete::nomBase});
+    const std::pair<const char*, QString> cas[] = {
+        {"fr", QStringLiteral("Cette sauvegarde ne contient pas le trousseau : il restera tel qu'il est.")},
+        {"en", QStringLiteral("This backup does not hold the keychain: it will stay as it is.")},
+        {"es", QStringLiteral("Esta copia no contiene el llavero: se quedará como está.")},
+        {"de", QStringLiteral("Diese Sicherung enthält den Schlüsselbund nicht: Er bleibt, wie er ist.")},
+    };
+    for (const auto& [langue, phrase] : cas) {
+        SCOPED_TRACE(langue);
+        AppSettings::shared().setLanguageChoice(QLatin1String(langue));
+        Presenter::reset();
+        Presenter::setNextPath(sansCle);
+        Presenter::setNextChoice(1); // cancel
+        SauvegardeComplete::restaurerDepuisMenu(&context);
+        ASSERT_EQ(Presenter::messages().size(), 1);
+        EXPECT_TRUE(Presenter::messages()[0].text.endsWith(QLatin1Char(' ') + phrase))
+            << Presenter::messages()[0].text.toStdString();
+        EXPECT_EQ(Presenter::messages()[0].text.count(phrase), 1);
+    }
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
 }
 
 TEST_F(CommandesSauvegarde, AFullRestoreWhoseSettingsCannotBeWrittenShowsWhyAndNeitherStagesNorRelaunches)
@@ -710,7 +744,7 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
         SauvegardeComplete::restaurerDepuisMenu(&context);
         EXPECT_EQ(message, texteMessage);
         EXPECT_EQ(boutonsPanneau, (QStringList{QStringLiteral("Annuler"), boutonRestaurer}));
-        EXPECT_EQ(texteConfirmation, texteComplet(QStringLiteral("2025-03-01_0930")));
+        EXPECT_EQ(texteConfirmation, texteComplet(QStringLiteral("2025-03-01_0930")) + texteSansTrousseau);
         EXPECT_EQ(boutonsConfirmation,
                   (QStringList{QStringLiteral("Annuler"), QStringLiteral("Restaurer et redémarrer")}));
 

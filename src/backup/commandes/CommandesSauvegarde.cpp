@@ -133,6 +133,23 @@ QString commandesTexteComplet(const QString& nom)
     return texte.replace(QStringLiteral("%@"), nom);
 }
 
+// Added to the full-restore text when the folder holds no keychain file (a backup made without an age key).
+QString commandesSansTrousseau()
+{
+    return pick(commandesLangue(),
+                QStringLiteral("Cette sauvegarde ne contient pas le trousseau : il restera tel qu'il est."),
+                QStringLiteral("This backup does not hold the keychain: it will stay as it is."),
+                QStringLiteral("Esta copia no contiene el llavero: se quedará como está."),
+                QStringLiteral("Diese Sicherung enthält den Schlüsselbund nicht: Er bleibt, wie er ist."));
+}
+
+bool commandesAvecTrousseau(const QString& dossier)
+{
+    const QDir repertoire(dossier);
+    return QFileInfo::exists(repertoire.filePath(nomTrousseau))
+           || QFileInfo::exists(repertoire.filePath(nomTrousseau + QStringLiteral(".age")));
+}
+
 QString commandesTexteFusion()
 {
     return pick(commandesLangue(),
@@ -269,7 +286,10 @@ void restaurerDepuisMenu(store::ModelContext* context)
         alerte(commandesSansBaseSansStore(), std::nullopt);
         return;
     }
-    const QString texte = complet ? commandesTexteComplet(QFileInfo(dossier).fileName()) : commandesTexteFusion();
+    QString texte = complet ? commandesTexteComplet(QFileInfo(dossier).fileName()) : commandesTexteFusion();
+    if (complet && !commandesAvecTrousseau(dossier)) {
+        texte += QLatin1Char(' ') + commandesSansTrousseau();
+    }
     const QString premier = complet ? commandesBoutonComplet() : bouton;
     const std::optional<int> choix = Presenter::alert(commandesFenetre(),
                                                       QMessageBox::Warning,
