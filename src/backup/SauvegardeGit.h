@@ -200,9 +200,13 @@ QString horodatage(const QDateTime& date);
 bool pcloudNonMonte(const QString& destination);
 
 /// The whole run: checks the destination, reads the store, then collects, writes, encrypts and commits on
-/// one worker, and stamps "vrn.lastBackupAt" on success. Returns the message to show; never throws. One run
-/// at a time: a run started while another works waits for it to end. GUI thread.
+/// one worker, and stamps "vrn.lastBackupAt" on success. Returns the message to show; never throws. It takes
+/// the turn of the backups and restores (TourDeSauvegarde): started while another one works, it waits for its
+/// end. GUI thread.
 QCoro::Task<QString> executer(store::ModelContext& context);
+
+/// The same run, for a caller that holds the turn already.
+QCoro::Task<QString> executerDansLeTour(store::ModelContext& context);
 
 /// The messages of the run, in the interface language.
 QString messageSansDestination();

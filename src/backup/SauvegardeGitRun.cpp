@@ -28,10 +28,6 @@ namespace
 {
 const QString nomDepot = QStringLiteral("Coffre");
 
-// The end of the last run started: the next one waits for it, so that two runs never write the same folder
-// or hold git's lock at the same time. GUI thread only.
-QFuture<void> s_finDerniereExecution;
-
 // On the worker: the six contents, then the files and the commit.
 Bilan sauvegardeTravail(const Releve& releve, const QString& dossier, const QString& depot, const QString& cle)
 {
@@ -48,7 +44,9 @@ Bilan sauvegardeTravail(const Releve& releve, const QString& dossier, const QStr
     return bilan;
 }
 
-QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
+} // namespace
+
+QCoro::Task<QString> executerDansLeTour(store::ModelContext& context)
 {
     AppSettings& reglages = AppSettings::shared();
     const QString reglage = reglages.backupDir();
@@ -80,7 +78,6 @@ QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
     }
     co_return bilan.message;
 }
-} // namespace
 
 QString developperTilde(const QString& chemin)
 {
@@ -223,9 +220,9 @@ bool pcloudNonMonte(const QString& destination)
 
 QCoro::Task<QString> executer(store::ModelContext& context)
 {
-    TourDeSauvegarde tour(s_finDerniereExecution);
+    TourDeSauvegarde tour;
     co_await tour.attendre();
-    const QString message = co_await sauvegardeExecuterSeul(context);
+    const QString message = co_await executerDansLeTour(context);
     tour.finir();
     co_return message;
 }

@@ -15,6 +15,7 @@
 #include "fakes/KeychainGuard.h"
 #include "fakes/PrivateSessionBus.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/WaitForTask.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
 #include "model/sites/Site.h"
@@ -499,10 +500,10 @@ TEST_F(CommandesSauvegarde, ACommandStartedWhileAnotherWorksWaitsForIt)
     Presenter::setNextChoice(0);
     Presenter::setNextChoice(0);
     QStringList ordre;
-    QObject::connect(&TravailEnCours::shared(),
-                     &TravailEnCours::changed,
-                     &TravailEnCours::shared(),
-                     [&](const QString& nom) { ordre.append(nom); });
+    const QObject ecoute; // the connection ends with the test
+    QObject::connect(&TravailEnCours::shared(), &TravailEnCours::changed, &ecoute, [&](const QString& nom) {
+        ordre.append(nom);
+    });
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
     SauvegardeComplete::sauvegarderDepuisMenu(context);
@@ -577,6 +578,48 @@ TEST_F(CommandesSauvegarde, AFullRestoreWhoseSettingsCannotBeWrittenShowsWhyAndN
     EXPECT_EQ(Keychain::load(QStringLiteral("vault.A.pass")), std::optional<QByteArray>("changé"));
     EXPECT_EQ(AppSettings::shared().relancesJours(), QStringLiteral("1"));
     EXPECT_EQ(UserDefaults(chemin).value(QStringLiteral("vrn.relancesJours")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(CommandesSauvegarde, ARestoreStartedDuringABackupFromTheDashboardWaitsForIt)
+{
+    store::ModelContext& context = ouvrirBase();
+    commandesNouveauSite(context, QStringLiteral("Blog"));
+    ASSERT_TRUE(context.save().ok());
+    const QString fusion = dossierAvec(QStringLiteral("2024-01-01_0800"), {});
+    backupTest::writeFile(QDir(fusion).filePath(QStringLiteral("coffre.json")), "[]");
+    // git holds the backup in "git add" until the test lets it go.
+    const QString commence = m_dossiers.path(QStringLiteral("add-started"));
+    const QString libere = m_dossiers.path(QStringLiteral("add-released"));
+    const QString enveloppe = m_dossiers.path(QStringLiteral("git-held"));
+    backupTest::writeFile(enveloppe,
+                          "#!/bin/sh\nif [ \"$1\" = add ]; then touch '" + commence.toUtf8() + "'; while [ ! -e '"
+                              + libere.toUtf8() + "' ]; do sleep 0.05; done; fi\nexec /usr/bin/git \"$@\"\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(enveloppe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    SauvegardeGit::outils::remplacerCheminGit(enveloppe);
+
+    // What the dashboard's backup action starts.
+    QCoro::Task<QString> sauvegarde = SauvegardeGit::executer(context);
+    ASSERT_TRUE(processEventsUntil([&] { return QFile::exists(commence); }, 120s));
+
+    Presenter::setNextPath(fusion);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the summary's "OK"
+    SauvegardeComplete::restaurerDepuisMenu(&context);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(m_authentification.prompts.isEmpty()) << "the restore waits for the backup before anything";
+    EXPECT_EQ(Presenter::messages().size(), 1); // the confirmation only
+
+    backupTest::writeFile(libere, QByteArray());
+    const QString texte = fakes::waitForTask(std::move(sauvegarde));
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Sauvegarde enregistrée"))) << texte.toStdString();
+    attendreFin();
+    EXPECT_EQ(m_authentification.prompts.size(), 1);
+    ASSERT_EQ(Presenter::messages().size(), 2);
+    EXPECT_TRUE(Presenter::messages()[1].text.startsWith(QStringLiteral("Restauré : 0 sites ajoutés")))
+        << Presenter::messages()[1].text.toStdString();
 }
 
 TEST_F(CommandesSauvegarde, BackUpChangeAndRestoreFullyThroughTheFileMenuThenTheNextStartHasTheBackedUpState)

@@ -29,14 +29,6 @@ outilsCommandes::Outils& commandesOutils()
     return outils;
 }
 
-// Backups and restores take turns: two at once would share the dated folder and the repository, or restore
-// while a backup reads the store.
-QFuture<void>& commandesFinDerniere()
-{
-    static QFuture<void> fin;
-    return fin;
-}
-
 VaultSession& commandesSession()
 {
     VaultSession* session = commandesOutils().session;
@@ -198,7 +190,7 @@ QCoro::Task<bool> commandesTourEtAuthentification(TourDeSauvegarde& tour)
 
 QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 {
-    TourDeSauvegarde tour(commandesFinDerniere());
+    TourDeSauvegarde tour;
     const bool autorise = co_await commandesTourEtAuthentification(tour);
     if (!autorise) {
         co_return;
@@ -206,7 +198,7 @@ QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
     QString texte;
     {
         const TravailEnCours::Jeton travail(commandesNomSauvegarde());
-        texte = co_await SauvegardeGit::executer(context);
+        texte = co_await SauvegardeGit::executerDansLeTour(context);
     }
     const QString depot =
         QDir(SauvegardeGit::developperTilde(AppSettings::shared().backupDir())).filePath(QStringLiteral("Coffre"));
@@ -217,7 +209,7 @@ QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 
 QCoro::Task<> commandesRestaurer(store::ModelContext* context, QString dossier, bool complet)
 {
-    TourDeSauvegarde tour(commandesFinDerniere());
+    TourDeSauvegarde tour;
     const bool autorise = co_await commandesTourEtAuthentification(tour);
     if (!autorise) {
         co_return;
@@ -348,7 +340,7 @@ void retablir()
 
 QFuture<void> finDerniereCommande()
 {
-    return commandesFinDerniere();
+    return TourDeSauvegarde::fin();
 }
 } // namespace outilsCommandes
 } // namespace SauvegardeComplete

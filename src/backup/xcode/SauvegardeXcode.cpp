@@ -31,9 +31,6 @@ const QString xcodeNomDossier = QStringLiteral("Xcode");
 const QString xcodeMessageWIP = QStringLiteral("sauvegarde auto (WIP éphémère)");
 const QString xcodePrefixeDossierBundle = QStringLiteral("sauvegarde-xcode-");
 
-// The end of the last Xcode run started: the next one waits for it. GUI thread only.
-QFuture<void> s_finDerniereSauvegardeXcode;
-
 struct BilanXcode
 {
     QString message;
@@ -261,7 +258,7 @@ QCoro::Task<QString> xcodeExecuterSeul(QString destination, QString clePublique,
 
 QCoro::Task<QString> executer(QString destination, QString clePublique, QString dossierXcode)
 {
-    TourDeSauvegarde tour(s_finDerniereSauvegardeXcode);
+    TourDeSauvegarde tour;
     co_await tour.attendre();
     const QString message = co_await xcodeExecuterSeul(destination, clePublique, dossierXcode);
     tour.finir();

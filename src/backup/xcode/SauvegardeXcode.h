@@ -17,8 +17,8 @@ namespace SauvegardeXcode
 /// returns the text to show: the count of repositories saved, followed by the failures. Both folders may
 /// begin with "~"; the key is trimmed of white space and line breaks. "vrn.lastXcodeBackupAt" is stamped only
 /// when every repository was saved; a repository saved without its uncommitted work is named after the count
-/// with the reason. One run at a time: a run started while another works waits for it to end. Never fails
-/// otherwise than through its text. GUI thread.
+/// with the reason. It takes the turn of the backups and restores (TourDeSauvegarde): started while another
+/// one works, it waits for its end. Never fails otherwise than through its text. GUI thread.
 QCoro::Task<QString> executer(QString destination, QString clePublique, QString dossierXcode);
 
 /// Whether the run can be offered: a backup folder and an age public key are both set (spaces and tabs do not
