@@ -165,16 +165,28 @@ bool estBaseVarnetholm(const QString& fichier)
     return saine;
 }
 
-Result<QByteArray> donneesTrousseau()
+Result<QByteArray> donneesTrousseau(QStringList* illisibles)
+{
+    const Result<QStringList> comptes = Keychain::listerComptes();
+    if (!comptes) {
+        return Erreur{messageTrousseauIlliste(comptes.errorMessage())};
+    }
+    return donneesTrousseau(*comptes, illisibles);
+}
+
+QByteArray donneesTrousseau(const QStringList& comptes, QStringList* illisibles)
 {
     QJsonArray elements;
-    const QStringList comptes = Keychain::tousLesComptes();
     for (const QString& compte : comptes) {
         const std::optional<QByteArray> donnees = Keychain::load(compte);
         if (!donnees) {
-            continue; // an item that yields no data is left out; an empty one stays
+            // Listed, so it exists: it cannot be read (locked, refused). Left out, and named to the user.
+            if (illisibles) {
+                illisibles->append(compte);
+            }
+            continue;
         }
-        // QJsonObject keeps its keys sorted: "compte" comes before "donnees".
+        // QJsonObject keeps its keys sorted: "compte" comes before "donnees"; an empty item stays.
         elements.append(QJsonObject{
             {QStringLiteral("compte"), compte},
             {QStringLiteral("donnees"), QString::fromLatin1(donnees->toBase64())},
@@ -212,6 +224,26 @@ Result<QList<ElementTrousseau>> elementsTrousseau(const QByteArray& json)
 Result<QByteArray> donneesReglages()
 {
     return UserDefaults::standard().propertyList();
+}
+
+QString messageTrousseauIlliste(const QString& cause)
+{
+    return pick(AppSettings::shared().language(),
+                QStringLiteral("Le trousseau n'a pas pu être lu (%1) : la sauvegarde n'a pas été faite."),
+                QStringLiteral("The keychain could not be read (%1): the backup was not made."),
+                QStringLiteral("No se ha podido leer el llavero (%1): la copia no se ha hecho."),
+                QStringLiteral("Der Schlüsselbund konnte nicht gelesen werden (%1): Das Backup wurde nicht erstellt."))
+        .arg(cause);
+}
+
+QString messageElementsIllisibles(const QStringList& comptes)
+{
+    return pick(AppSettings::shared().language(),
+                QStringLiteral("Éléments du trousseau illisibles, absents de cette sauvegarde : %1."),
+                QStringLiteral("Unreadable keychain items, missing from this backup: %1."),
+                QStringLiteral("Elementos del llavero ilegibles, ausentes de esta copia: %1."),
+                QStringLiteral("Unlesbare Schlüsselbund-Einträge, fehlen in diesem Backup: %1."))
+        .arg(comptes.join(QStringLiteral(", ")));
 }
 
 QString messageBaseIllisible()

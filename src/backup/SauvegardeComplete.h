@@ -60,8 +60,13 @@ Result<void> instantane(const QString& source, const QString& destination, int a
 bool estBaseVarnetholm(const QString& fichier);
 
 /// The content of "trousseau.json": every account of the app's keychain that yields data, in ascending
-/// order, as a pretty-printed JSON array of ElementTrousseau. Holds every secret of the app.
-Result<QByteArray> donneesTrousseau();
+/// order, as a pretty-printed JSON array of ElementTrousseau. Holds every secret of the app. Fails when the
+/// keychain cannot be listed (an empty list would pass for an empty keychain). An account listed whose item
+/// cannot be read is left out and added to `illisibles`.
+Result<QByteArray> donneesTrousseau(QStringList* illisibles = nullptr);
+
+/// The same from the accounts `comptes` listed already (Keychain::listerComptes).
+QByteArray donneesTrousseau(const QStringList& comptes, QStringList* illisibles);
 
 /// The items of a "trousseau.json"; both keys are required in each object, "donnees" in standard Base64.
 Result<QList<ElementTrousseau>> elementsTrousseau(const QByteArray& json);
@@ -72,4 +77,9 @@ Result<QByteArray> donneesReglages();
 
 /// "La base de cette sauvegarde est illisible : rien n'a été modifié." in the interface language.
 QString messageBaseIllisible();
+
+/// The keychain export's failures, in the interface language: the listing failed (`cause` is the keychain's
+/// word), or these accounts could not be read.
+QString messageTrousseauIlliste(const QString& cause);
+QString messageElementsIllisibles(const QStringList& comptes);
 } // namespace SauvegardeComplete

@@ -108,8 +108,9 @@ struct DonneesExport
 DonneesExport donneesExport(store::ModelContext& context, Language langue);
 
 /// Fills the password, then the private key, of each record from the keychain; `fiches` are the same
-/// entries in the same order (their keychain accounts). Any thread.
-void lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches);
+/// entries in the same order (their keychain accounts). Returns the accounts among `comptes` (the keychain's
+/// listing) whose item could not be read: their secret stays empty. Any thread.
+QStringList lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches, const QStringList& comptes);
 
 /// The JSON text of an export: one pretty-printed array of objects.
 QByteArray json(const QList<ExportSite>& sites);
@@ -142,11 +143,13 @@ struct Paquet
     QByteArray base;
     QByteArray trousseau;
     QByteArray reglages;
+    QStringList illisibles; // keychain accounts listed but unreadable: missing from the vault and keychain files
 };
 
 /// The six contents from what was read: the secrets, both JSON texts, the PDF, the checked and compressed
 /// snapshot of the live store, the keychain items and the settings. Without secrets, "coffre.json", the PDF and
-/// "trousseau.json" stay empty. The first failure ends it. Any thread but the GUI thread (it blocks).
+/// "trousseau.json" stay empty, and the keychain is not read. The first failure ends it, a keychain that cannot
+/// be listed among them. Any thread but the GUI thread (it blocks).
 Result<Paquet> collecter(const Releve& releve);
 
 /// Stores one file of a dated folder by the ".age" rule: with a key, only "<fichier>.age" holding the age
@@ -172,7 +175,9 @@ struct Bilan
 Bilan ecrireEtCommiter(const Paquet& paquet, const QString& dossier, const QString& depot, const QString& clePublique);
 
 /// Initialises the repository when needed, stages everything and commits with the French date; an
-/// unchanged tree is a success with the no-change message. Blocks; any thread but the GUI thread.
+/// unchanged tree is a success with the no-change message. A ".git/index.lock" found there is stale (the app
+/// is the one writer of this repository and runs its git one at a time): it is removed, and the message says
+/// so. Blocks; any thread but the GUI thread.
 Bilan commit(const QString& depot);
 
 /// "Sauvegarde du 7 mars 2025 à 09:15": the commit message, French in every interface language, in the
@@ -195,9 +200,13 @@ QString horodatage(const QDateTime& date);
 bool pcloudNonMonte(const QString& destination);
 
 /// The whole run: checks the destination, reads the store, then collects, writes, encrypts and commits on
-/// one worker, and stamps "vrn.lastBackupAt" on success. Returns the message to show; never throws. One run
-/// at a time: a run started while another works waits for it to end. GUI thread.
+/// one worker, and stamps "vrn.lastBackupAt" on success. Returns the message to show; never throws. It takes
+/// the turn of the backups and restores (TourDeSauvegarde): started while another one works, it waits for its
+/// end. GUI thread.
 QCoro::Task<QString> executer(store::ModelContext& context);
+
+/// The same run, for a caller that holds the turn already.
+QCoro::Task<QString> executerDansLeTour(store::ModelContext& context);
 
 /// The messages of the run, in the interface language.
 QString messageSansDestination();
@@ -206,6 +215,8 @@ QString messageAucunChangement();
 QString messageEnregistree(const QString& hash);
 /// The line added to the message of a run made without an age public key.
 QString messageSansCle();
+/// The line added to the message of a run that removed a stale git lock.
+QString messageVerrouRetire();
 
 // END the backup run
 

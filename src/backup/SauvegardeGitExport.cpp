@@ -4,6 +4,7 @@
 #include "backup/SauvegardeGit.h"
 #include "model/AppSettings.h"
 #include "model/Enregistrer.h"
+#include "model/Keychain.h"
 #include "model/sites/Site.h"
 #include "model/sites/SiteGroup.h"
 #include "model/vault/AIProvider.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <future>
@@ -207,12 +209,23 @@ DonneesExport donneesExport(store::ModelContext& context, Language langue)
     return donnees;
 }
 
-void lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches)
+QStringList lireSecrets(QList<ExportAcces>& acces, const QList<VaultPDF::Fiche>& fiches, const QStringList& comptes)
 {
+    const QSet<QString> listes(comptes.cbegin(), comptes.cend());
+    QStringList illisibles;
+    // An empty secret is an entry without one, unless the keychain listed its item and cannot read it.
+    const auto lire = [&listes, &illisibles](const QString& compte) {
+        QString secret = Vault::lireSecret(compte);
+        if (secret.isEmpty() && listes.contains(compte) && !Keychain::load(compte)) {
+            illisibles.append(compte);
+        }
+        return secret;
+    };
     for (qsizetype i = 0; i < acces.size() && i < fiches.size(); ++i) {
-        acces[i].motDePasse = Vault::lireSecret(fiches.at(i).comptePassword);
-        acces[i].clePrivee = Vault::lireSecret(fiches.at(i).compteCle);
+        acces[i].motDePasse = lire(fiches.at(i).comptePassword);
+        acces[i].clePrivee = lire(fiches.at(i).compteCle);
     }
+    return illisibles;
 }
 
 QByteArray json(const QList<ExportSite>& sites)
@@ -257,6 +270,15 @@ Releve relever(store::ModelContext& context, bool avecSecrets)
 Result<Paquet> collecter(const Releve& releve)
 {
     Paquet paquet;
+    // A keychain that cannot be listed must not pass for an empty one: the run stops before any file.
+    QStringList comptes;
+    if (releve.avecSecrets) {
+        Result<QStringList> listes = Keychain::listerComptes();
+        if (!listes) {
+            return Error{SauvegardeComplete::messageTrousseauIlliste(listes.errorMessage())};
+        }
+        comptes = std::move(*listes);
+    }
     // The snapshot is the long part of the run and shares nothing with the vault's contents: the secrets,
     // the vault's JSON and the PDF are made on a thread of their own meanwhile. Leaving early still waits
     // for that thread (the future's end joins it).
@@ -264,13 +286,14 @@ Result<Paquet> collecter(const Releve& releve)
     {
         QByteArray acces;
         std::optional<QByteArray> pdf;
+        QStringList illisibles;
     };
     std::future<ContenusCoffre> coffre;
     if (releve.avecSecrets) {
-        coffre = std::async(std::launch::async, [&releve] {
+        coffre = std::async(std::launch::async, [&releve, &comptes] {
             ContenusCoffre contenus;
             QList<ExportAcces> acces = releve.acces;
-            lireSecrets(acces, releve.fiches);
+            contenus.illisibles = lireSecrets(acces, releve.fiches, comptes);
             contenus.acces = json(acces);
             contenus.pdf = VaultPDF::dessiner(VaultPDF::paginer(VaultPDF::entrees(releve.fiches, releve.langue)),
                                               releve.horodatagePDF);
@@ -287,13 +310,13 @@ Result<Paquet> collecter(const Releve& releve)
         ContenusCoffre contenus = coffre.get();
         paquet.acces = std::move(contenus.acces);
         paquet.pdf = std::move(contenus.pdf);
+        paquet.illisibles = std::move(contenus.illisibles);
     }
     if (releve.avecSecrets) {
-        Result<QByteArray> trousseau = SauvegardeComplete::donneesTrousseau();
-        if (!trousseau) {
-            return trousseau.error();
-        }
-        paquet.trousseau = std::move(*trousseau);
+        paquet.trousseau = SauvegardeComplete::donneesTrousseau(comptes, &paquet.illisibles);
+        std::sort(paquet.illisibles.begin(), paquet.illisibles.end(), text::lessThan);
+        paquet.illisibles.erase(std::unique(paquet.illisibles.begin(), paquet.illisibles.end()),
+                                paquet.illisibles.end());
     }
     Result<QByteArray> reglages = SauvegardeComplete::donneesReglages();
     if (!reglages) {
@@ -316,8 +339,9 @@ Result<void> ecrire(const QByteArray& donnees, const QString& fichier, const QSt
     }
     const QString cible = chiffre ? fichier + QStringLiteral(".age") : fichier;
     QFile::remove(exportAutreForme(fichier, chiffre));
-    // writeAtomically leaves the file readable and writable by the user only.
-    return files::writeAtomically(cible, chiffre ? octets : donnees);
+    // Readable and writable by the user only, where the disk keeps rights: a FAT or exFAT stick refuses them,
+    // and its backup is written all the same.
+    return files::writeAtomically(cible, chiffre ? octets : donnees, files::Rights::ownerOnlyWherever);
 }
 
 std::optional<QString> dernierDossier(const QString& chemin)

@@ -28,10 +28,6 @@ namespace
 {
 const QString nomDepot = QStringLiteral("Coffre");
 
-// The end of the last run started: the next one waits for it, so that two runs never write the same folder
-// or hold git's lock at the same time. GUI thread only.
-QFuture<void> s_finDerniereExecution;
-
 // On the worker: the six contents, then the files and the commit.
 Bilan sauvegardeTravail(const Releve& releve, const QString& dossier, const QString& depot, const QString& cle)
 {
@@ -39,10 +35,18 @@ Bilan sauvegardeTravail(const Releve& releve, const QString& dossier, const QStr
     if (!paquet) {
         return {false, paquet.errorMessage()};
     }
-    return ecrireEtCommiter(*paquet, dossier, depot, cle);
+    Bilan bilan = ecrireEtCommiter(*paquet, dossier, depot, cle);
+    if (!paquet->illisibles.isEmpty()) {
+        // What was read is committed, but the backup lacks these secrets: no success, so no stamp.
+        bilan.reussi = false;
+        bilan.message += QLatin1Char('\n') + SauvegardeComplete::messageElementsIllisibles(paquet->illisibles);
+    }
+    return bilan;
 }
 
-QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
+} // namespace
+
+QCoro::Task<QString> executerDansLeTour(store::ModelContext& context)
 {
     AppSettings& reglages = AppSettings::shared();
     const QString reglage = reglages.backupDir();
@@ -74,7 +78,6 @@ QCoro::Task<QString> sauvegardeExecuterSeul(store::ModelContext& context)
     }
     co_return bilan.message;
 }
-} // namespace
 
 QString developperTilde(const QString& chemin)
 {
@@ -155,9 +158,19 @@ Bilan commit(const QString& depot)
             return {false, QStringLiteral("git init : ") + init.sortie};
         }
     }
+    // A run killed during "git add" or "git commit" leaves git's lock behind, and git would refuse every later
+    // run. Runs take turns and the app is this repository's one writer: a lock found now is stale.
+    const QString verrou = QDir(depot).filePath(QStringLiteral(".git/index.lock"));
+    const bool verrouRetire = QFileInfo::exists(verrou) && QFile::remove(verrou);
+    const auto avecVerrou = [verrouRetire](Bilan bilan) {
+        if (verrouRetire) {
+            bilan.message += QLatin1Char('\n') + messageVerrouRetire();
+        }
+        return bilan;
+    };
     const ResultatGit ajout = gitCommande({QStringLiteral("add"), QStringLiteral("-A")}, depot);
     if (ajout.code != 0) {
-        return {false, QStringLiteral("git add : ") + ajout.sortie};
+        return avecVerrou({false, QStringLiteral("git add : ") + ajout.sortie});
     }
     const ResultatGit validation =
         gitCommande({QStringLiteral("commit"), QStringLiteral("-m"), messageCommit(QDateTime::currentDateTime())},
@@ -165,13 +178,13 @@ Bilan commit(const QString& depot)
     if (validation.code != 0) {
         if (text::lowercased(validation.sortie).contains(QStringLiteral("nothing to commit"))
             || validation.sortie.contains(QStringLiteral("rien à valider"))) {
-            return {true, messageAucunChangement()};
+            return avecVerrou({true, messageAucunChangement()});
         }
-        return {false, QStringLiteral("git commit : ") + validation.sortie};
+        return avecVerrou({false, QStringLiteral("git commit : ") + validation.sortie});
     }
     const ResultatGit hash =
         gitCommande({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, depot);
-    return {true, messageEnregistree(hash.sortie.isEmpty() ? QStringLiteral("git") : hash.sortie)};
+    return avecVerrou({true, messageEnregistree(hash.sortie.isEmpty() ? QStringLiteral("git") : hash.sortie)});
 }
 
 QString messageCommit(const QDateTime& date)
@@ -207,9 +220,9 @@ bool pcloudNonMonte(const QString& destination)
 
 QCoro::Task<QString> executer(store::ModelContext& context)
 {
-    TourDeSauvegarde tour(s_finDerniereExecution);
+    TourDeSauvegarde tour;
     co_await tour.attendre();
-    const QString message = co_await sauvegardeExecuterSeul(context);
+    const QString message = co_await executerDansLeTour(context);
     tour.finir();
     co_return message;
 }
@@ -254,6 +267,18 @@ QString messageEnregistree(const QString& hash)
                                 QStringLiteral("Backup gespeichert: %@"));
     QString message = modele;
     return message.replace(QStringLiteral("%@"), hash);
+}
+
+QString messageVerrouRetire()
+{
+    return pick(AppSettings::shared().language(),
+                QStringLiteral("Un verrou git périmé (.git/index.lock), laissé par une sauvegarde interrompue, a été "
+                               "retiré."),
+                QStringLiteral("A stale git lock (.git/index.lock) left by an interrupted backup was removed."),
+                QStringLiteral("Se ha retirado un bloqueo git obsoleto (.git/index.lock) dejado por una copia "
+                               "interrumpida."),
+                QStringLiteral("Eine veraltete git-Sperre (.git/index.lock) einer abgebrochenen Sicherung wurde "
+                               "entfernt."));
 }
 
 QString messageSansCle()

@@ -74,14 +74,19 @@ bool delete_(const QString& account)
 
 QStringList tousLesComptes()
 {
+    return listerComptes().valueOr(QStringList());
+}
+
+Result<QStringList> listerComptes()
+{
     KeychainBackend* keychain = backend();
     if (!keychain) {
-        return {};
+        return Error{QStringLiteral("no keychain")};
     }
     Result<QStringList> accounts = keychain->tousLesComptes();
     if (!accounts) {
         qCWarning(lcKeychain) << "cannot list the keychain accounts:" << accounts.errorMessage();
-        return {};
+        return accounts.error();
     }
     QStringList list = std::move(*accounts);
     std::sort(list.begin(), list.end(), text::lessThan);

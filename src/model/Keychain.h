@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -34,4 +36,8 @@ KeychainEvents& events();
 
 /// Every account holding an item of the service, once each, in code-point order; empty on failure.
 QStringList tousLesComptes();
+
+/// The same, or the failure of the listing (also without a keychain): for a caller that must not take a
+/// failure for an empty keychain.
+Result<QStringList> listerComptes();
 } // namespace Keychain

@@ -1,6 +1,10 @@
 #pragma once
 
-// Shared by the backup tests: a private temporary folder and home, and the real age tools.
+// Shared by the backup tests: a private temporary folder and home, the real age tools, a keychain that fails on
+// purpose and the crafted files of a damaged backup folder.
+
+#include "platform/secrets/KeychainBackend.h"
+#include "platform/secrets/MemoryKeychain.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,7 +14,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace backupTest
 {
@@ -65,6 +71,62 @@ inline void writeFile(const QString& path, const QByteArray& data)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(data), data.size());
+}
+
+/// The app's keychain as a locked or damaged service answers: a listing that fails, or items it lists but
+/// cannot read. Everything else goes to a keychain in memory.
+class UnreliableKeychain final : public KeychainBackend
+{
+public:
+    bool listingFails = false;
+    QStringList unreadable;
+
+    std::optional<QByteArray> load(const QString& account) override
+    {
+        return unreadable.contains(account) ? std::nullopt : m_items.load(account);
+    }
+    Result<void> save(const QString& account, const QByteArray& data) override
+    {
+        return m_items.save(account, data);
+    }
+    Result<void> delete_(const QString& account) override
+    {
+        return m_items.delete_(account);
+    }
+    Result<QStringList> tousLesComptes() override
+    {
+        if (listingFails) {
+            return Error{QStringLiteral("the collection is locked")};
+        }
+        return m_items.tousLesComptes();
+    }
+
+private:
+    MemoryKeychain m_items;
+};
+
+// What a damaged or crafted backup folder may hold in place of one of its files.
+
+/// A link to /dev/zero, which would never end if read.
+inline void linkToDevZero(const QString& path)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+}
+
+/// A FIFO without a writer, which would block whoever opens it to read.
+inline void makeFifo(const QString& path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+/// A file of `size` bytes that takes no room on the disk (sparse).
+inline std::function<void(const QString&)> sparseFile(qint64 size)
+{
+    return [size](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    };
 }
 
 /// The permission bits of a file as chmod shows them (owner, group, others).

@@ -15,6 +15,7 @@
 #include "fakes/KeychainGuard.h"
 #include "fakes/PrivateSessionBus.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/WaitForTask.h"
 #include "model/AppSettings.h"
 #include "model/Keychain.h"
 #include "model/sites/Site.h"
@@ -59,6 +60,9 @@ const QString boutonRestaurer = QStringLiteral("Restaurer une sauvegarde…");
 const QString texteFusion =
     QStringLiteral("Les sites et accès de la sauvegarde seront ajoutés, et ceux déjà présents mis à jour avec leur "
                    "contenu sauvegardé. Rien n'est supprimé : une fiche absente de la sauvegarde reste intacte.");
+
+const QString texteSansTrousseau =
+    QStringLiteral(" Cette sauvegarde ne contient pas le trousseau : il restera tel qu'il est.");
 
 QString texteComplet(const QString& nom)
 {
@@ -343,9 +347,14 @@ TEST_F(CommandesSauvegarde, TheConfirmationFollowsTheChosenFolder)
 {
     store::ModelContext& context = ouvrirBase();
     const QString complet =
-        dossierAvec(QStringLiteral("2025-03-01_0930"), {SauvegardeComplete::nomBase, QStringLiteral("coffre.json")});
-    const QString chiffre =
-        dossierAvec(QStringLiteral("2025-03-02_1000"), {SauvegardeComplete::nomBase + QStringLiteral(".age")});
+        dossierAvec(QStringLiteral("2025-03-01_0930"),
+                    {SauvegardeComplete::nomBase, QStringLiteral("coffre.json"), SauvegardeComplete::nomTrousseau});
+    const QString chiffre = dossierAvec(QStringLiteral("2025-03-02_1000"),
+                                        {SauvegardeComplete::nomBase + QStringLiteral(".age"),
+                                         SauvegardeComplete::nomTrousseau + QStringLiteral(".age")});
+    // A backup made without an age key holds no keychain file.
+    const QString sansCle =
+        dossierAvec(QStringLiteral("2025-03-03_1100"), {SauvegardeComplete::nomBase, SauvegardeComplete::nomReglages});
     struct Cas
     {
         QString choisi;
@@ -359,6 +368,7 @@ TEST_F(CommandesSauvegarde, TheConfirmationFollowsTheChosenFolder)
          boutonsComplet},
         {complet, texteComplet(QStringLiteral("2025-03-01_0930")), boutonsComplet},
         {chiffre, texteComplet(QStringLiteral("2025-03-02_1000")), boutonsComplet},
+        {sansCle, texteComplet(QStringLiteral("2025-03-03_1100")) + texteSansTrousseau, boutonsComplet},
         {depot(), texteFusion, {boutonRestaurer, QStringLiteral("Annuler")}},
     };
     for (const Cas& c : cas) {
@@ -490,10 +500,10 @@ TEST_F(CommandesSauvegarde, ACommandStartedWhileAnotherWorksWaitsForIt)
     Presenter::setNextChoice(0);
     Presenter::setNextChoice(0);
     QStringList ordre;
-    QObject::connect(&TravailEnCours::shared(),
-                     &TravailEnCours::changed,
-                     &TravailEnCours::shared(),
-                     [&](const QString& nom) { ordre.append(nom); });
+    const QObject ecoute; // the connection ends with the test
+    QObject::connect(&TravailEnCours::shared(), &TravailEnCours::changed, &ecoute, [&](const QString& nom) {
+        ordre.append(nom);
+    });
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
     SauvegardeComplete::sauvegarderDepuisMenu(context);
@@ -506,6 +516,110 @@ TEST_F(CommandesSauvegarde, ACommandStartedWhileAnotherWorksWaitsForIt)
                            QStringLiteral("Sauvegarder maintenant"),
                            QString()}));
     EXPECT_EQ(Presenter::messages().size(), 2);
+}
+
+TEST_F(CommandesSauvegarde, TheKeychainSentenceInEachLanguage)
+{
+    store::ModelContext& context = ouvrirBase();
+    const QString sansCle = dossierAvec(QStringLiteral("2025-03-03_1100"), {SauvegardeComplete::nomBase});
+    const std::pair<const char*, QString> cas[] = {
+        {"fr", QStringLiteral("Cette sauvegarde ne contient pas le trousseau : il restera tel qu'il est.")},
+        {"en", QStringLiteral("This backup does not hold the keychain: it will stay as it is.")},
+        {"es", QStringLiteral("Esta copia no contiene el llavero: se quedará como está.")},
+        {"de", QStringLiteral("Diese Sicherung enthält den Schlüsselbund nicht: Er bleibt, wie er ist.")},
+    };
+    for (const auto& [langue, phrase] : cas) {
+        SCOPED_TRACE(langue);
+        AppSettings::shared().setLanguageChoice(QLatin1String(langue));
+        Presenter::reset();
+        Presenter::setNextPath(sansCle);
+        Presenter::setNextChoice(1); // cancel
+        SauvegardeComplete::restaurerDepuisMenu(&context);
+        ASSERT_EQ(Presenter::messages().size(), 1);
+        EXPECT_TRUE(Presenter::messages()[0].text.endsWith(QLatin1Char(' ') + phrase))
+            << Presenter::messages()[0].text.toStdString();
+        EXPECT_EQ(Presenter::messages()[0].text.count(phrase), 1);
+    }
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
+}
+
+TEST_F(CommandesSauvegarde, AFullRestoreWhoseSettingsCannotBeWrittenShowsWhyAndNeitherStagesNorRelaunches)
+{
+    store::ModelContext& context = ouvrirBase();
+    commandesNouveauSite(context, QStringLiteral("Sauvegardé"));
+    ASSERT_TRUE(context.save().ok());
+    ASSERT_TRUE(Keychain::save(QStringLiteral("vault.A.pass"), "sauvegardé"));
+    AppSettings::shared().setRelancesJours(QStringLiteral("30,7"));
+    const QString dossier = sauvegarder(context);
+    ASSERT_TRUE(Keychain::save(QStringLiteral("vault.A.pass"), "changé"));
+    AppSettings::shared().setRelancesJours(QStringLiteral("1"));
+    // The settings file cannot be replaced: a folder stands at its place.
+    const QString chemin = UserDefaults::standard().path();
+    ASSERT_TRUE(QFile::rename(chemin, chemin + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkpath(QDir(chemin).filePath(QStringLiteral("inside"))));
+
+    Presenter::setNextPath(dossier);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the failure's "OK"
+    SauvegardeComplete::restaurerDepuisMenu(&context);
+    attendreFin();
+    ASSERT_TRUE(QDir(chemin).removeRecursively());
+    ASSERT_TRUE(QFile::rename(chemin + QStringLiteral(".kept"), chemin));
+
+    const QList<Presenter::Message> messages = Presenter::messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].title, QStringLiteral("Sauvegarde"));
+    EXPECT_TRUE(
+        messages[1].text.startsWith(QStringLiteral("Les réglages de cette sauvegarde n'ont pas pu être écrits")))
+        << messages[1].text.toStdString();
+    EXPECT_EQ(messages[1].actions, QStringList{QStringLiteral("OK")});
+    EXPECT_FALSE(QFile::exists(SauvegardeComplete::baseEnAttente()));
+    EXPECT_TRUE(commandesProcessusAvec(m_remplacant).isEmpty());
+    EXPECT_EQ(Keychain::load(QStringLiteral("vault.A.pass")), std::optional<QByteArray>("changé"));
+    EXPECT_EQ(AppSettings::shared().relancesJours(), QStringLiteral("1"));
+    EXPECT_EQ(UserDefaults(chemin).value(QStringLiteral("vrn.relancesJours")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(CommandesSauvegarde, ARestoreStartedDuringABackupFromTheDashboardWaitsForIt)
+{
+    store::ModelContext& context = ouvrirBase();
+    commandesNouveauSite(context, QStringLiteral("Blog"));
+    ASSERT_TRUE(context.save().ok());
+    const QString fusion = dossierAvec(QStringLiteral("2024-01-01_0800"), {});
+    backupTest::writeFile(QDir(fusion).filePath(QStringLiteral("coffre.json")), "[]");
+    // git holds the backup in "git add" until the test lets it go.
+    const QString commence = m_dossiers.path(QStringLiteral("add-started"));
+    const QString libere = m_dossiers.path(QStringLiteral("add-released"));
+    const QString enveloppe = m_dossiers.path(QStringLiteral("git-held"));
+    backupTest::writeFile(enveloppe,
+                          "#!/bin/sh\nif [ \"$1\" = add ]; then touch '" + commence.toUtf8() + "'; while [ ! -e '"
+                              + libere.toUtf8() + "' ]; do sleep 0.05; done; fi\nexec /usr/bin/git \"$@\"\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(enveloppe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    SauvegardeGit::outils::remplacerCheminGit(enveloppe);
+
+    // What the dashboard's backup action starts.
+    QCoro::Task<QString> sauvegarde = SauvegardeGit::executer(context);
+    ASSERT_TRUE(processEventsUntil([&] { return QFile::exists(commence); }, 120s));
+
+    Presenter::setNextPath(fusion);
+    Presenter::setNextChoice(0); // the confirmation
+    Presenter::setNextChoice(0); // the summary's "OK"
+    SauvegardeComplete::restaurerDepuisMenu(&context);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(m_authentification.prompts.isEmpty()) << "the restore waits for the backup before anything";
+    EXPECT_EQ(Presenter::messages().size(), 1); // the confirmation only
+
+    backupTest::writeFile(libere, QByteArray());
+    const QString texte = fakes::waitForTask(std::move(sauvegarde));
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Sauvegarde enregistrée"))) << texte.toStdString();
+    attendreFin();
+    EXPECT_EQ(m_authentification.prompts.size(), 1);
+    ASSERT_EQ(Presenter::messages().size(), 2);
+    EXPECT_TRUE(Presenter::messages()[1].text.startsWith(QStringLiteral("Restauré : 0 sites ajoutés")))
+        << Presenter::messages()[1].text.toStdString();
 }
 
 TEST_F(CommandesSauvegarde, BackUpChangeAndRestoreFullyThroughTheFileMenuThenTheNextStartHasTheBackedUpState)
@@ -673,7 +787,7 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
         SauvegardeComplete::restaurerDepuisMenu(&context);
         EXPECT_EQ(message, texteMessage);
         EXPECT_EQ(boutonsPanneau, (QStringList{QStringLiteral("Annuler"), boutonRestaurer}));
-        EXPECT_EQ(texteConfirmation, texteComplet(QStringLiteral("2025-03-01_0930")));
+        EXPECT_EQ(texteConfirmation, texteComplet(QStringLiteral("2025-03-01_0930")) + texteSansTrousseau);
         EXPECT_EQ(boutonsConfirmation,
                   (QStringList{QStringLiteral("Annuler"), QStringLiteral("Restaurer et redémarrer")}));
 

@@ -8,11 +8,13 @@
 #include "backup/Restauration.h"
 #include "backup/SauvegardeComplete.h"
 #include "backup/SauvegardeGit.h"
+#include "backup/restauration/RestaurationFusion.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/WaitForTask.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "platform/compression/Deflate.h"
+#include "platform/defaults/PropertyList.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/secrets/MemoryKeychain.h"
@@ -78,6 +80,7 @@ struct Etat
 {
     QMap<QString, QByteArray> trousseau;
     QVariantMap reglages;
+    QByteArray reglagesSurDisque;
     QByteArray attente;
 
     bool operator==(const Etat&) const = default;
@@ -101,6 +104,7 @@ protected:
     }
     void TearDown() override
     {
+        SauvegardeComplete::outilsRestauration::retablir();
         QFile::remove(SauvegardeComplete::baseEnAttente());
         static_cast<void>(UserDefaults::standard().remove(QStringLiteral("vrn.absente")));
     }
@@ -146,6 +150,7 @@ protected:
             e.trousseau.insert(compte, Keychain::load(compte).value_or(QByteArray()));
         }
         e.reglages = UserDefaults::standard().dictionary();
+        e.reglagesSurDisque = contenu(UserDefaults::standard().path());
         e.attente = contenu(SauvegardeComplete::baseEnAttente());
         return e;
     }
@@ -241,8 +246,63 @@ TEST_F(RestaurationPreparation, AFailureLeavesKeychainSettingsAndPendingFileAsTh
         sauvegarder(QString());
         ecrireFichier(SauvegardeComplete::nomTrousseau, R"([{"compte": "vault.A.pass"}])", QString());
     };
+    // What a damaged or crafted folder may hold in place of a file.
+    const auto remplacer = [this](const QString& nom, const std::function<void(const QString&)>& faire) {
+        const QString chemin = QDir(dossier()).filePath(nom);
+        QFile::remove(chemin);
+        faire(chemin);
+    };
+    const auto bombe = [this] {
+        sauvegarder(QString());
+        // A few kilobytes that inflate to 64 MiB, against a bound lowered to 8 MiB for the test.
+        SauvegardeComplete::outilsRestauration::remplacerTailleMaxBaseDecompressee(qint64(8) << 20);
+        const Result<QByteArray> zeros = compression::deflateRaw(QByteArray(64 << 20, '\0'));
+        ecrireFichier(SauvegardeComplete::nomBase, *zeros, QString());
+    };
+    const auto profond = [this] {
+        sauvegarder(QString());
+        const QByteArray niveaux = QByteArray("<array>").repeated(200000) + QByteArray("</array>").repeated(200000);
+        ecrireFichier(SauvegardeComplete::nomReglages,
+                      "<?xml version=\"1.0\"?><plist version=\"1.0\">" + niveaux + "</plist>",
+                      QString());
+    };
+    const QString nomBaseChiffree = SauvegardeComplete::nomBase + QStringLiteral(".age");
     const Case cases[] = {
         {"no database file", sansBase, SauvegardeComplete::messageSansBase()},
+        {"a raw-DEFLATE bomb",
+         bombe,
+         QStringLiteral("base-varnetholm.sqlite.zlib : zlib: the content is larger than 8 MiB")},
+        {"a deep property list", profond, QStringLiteral("reglages.plist : line 1: nested too deeply")},
+        {"a keychain file linked to /dev/zero",
+         [&] {
+             sauvegarder(QString());
+             remplacer(SauvegardeComplete::nomTrousseau, backupTest::linkToDevZero);
+         },
+         Restauration::messageFichierNonOrdinaire(SauvegardeComplete::nomTrousseau)},
+        {"a database linked to /dev/zero",
+         [&] {
+             sauvegarder(m_cles.recipient);
+             remplacer(nomBaseChiffree, backupTest::linkToDevZero);
+         },
+         Restauration::messageFichierNonOrdinaire(nomBaseChiffree)},
+        {"a settings file that is a FIFO",
+         [&] {
+             sauvegarder(QString());
+             remplacer(SauvegardeComplete::nomReglages, backupTest::makeFifo);
+         },
+         Restauration::messageFichierNonOrdinaire(SauvegardeComplete::nomReglages)},
+        {"an oversized keychain file",
+         [&] {
+             sauvegarder(QString());
+             remplacer(SauvegardeComplete::nomTrousseau, backupTest::sparseFile(Restauration::tailleMaxDocument + 1));
+         },
+         Restauration::messageFichierTropVolumineux(SauvegardeComplete::nomTrousseau, Restauration::tailleMaxDocument)},
+        {"an oversized encrypted database",
+         [&] {
+             sauvegarder(m_cles.recipient);
+             remplacer(nomBaseChiffree, backupTest::sparseFile(Restauration::tailleMaxBase * 2));
+         },
+         Restauration::messageFichierTropVolumineux(nomBaseChiffree, Restauration::tailleMaxBase)},
         {"a key that is not ours", [&] { sauvegarder(autres.recipient); }, QStringLiteral("age : …")},
         {"a truncated database",
          tronquee,
@@ -269,6 +329,7 @@ TEST_F(RestaurationPreparation, AFailureLeavesKeychainSettingsAndPendingFileAsTh
 
         const Result<void> prepare = preparer();
         ASSERT_FALSE(prepare.ok());
+        SauvegardeComplete::outilsRestauration::retablir();
         if (c.erreur.endsWith(QStringLiteral("…"))) {
             EXPECT_TRUE(prepare.errorMessage().startsWith(c.erreur.chopped(1))) << prepare.errorMessage().toStdString();
         } else {
@@ -304,6 +365,40 @@ TEST_F(RestaurationPreparation, ARefusalMidwayKeepsThatSecretAndTheItemsBeforeIt
     ASSERT_TRUE(preparer().ok()) << "a new attempt restores everything";
     EXPECT_EQ(Keychain::load(QStringLiteral("vault.A.pass")), QByteArray("backed up"));
     EXPECT_EQ(AppSettings::shared().refreshMinutes(), 15);
+}
+
+TEST_F(RestaurationPreparation, SettingsThatCannotBeWrittenStopThePreparationBeforeTheKeychainAndTheStaging)
+{
+    sauvegarder(m_cles.recipient);
+    changerApresSauvegarde();
+    backupTest::writeFile(SauvegardeComplete::baseEnAttente(), "an older staged restore");
+    const Etat avant = etat();
+    // The settings file cannot be replaced: a folder stands at its place.
+    const QString chemin = UserDefaults::standard().path();
+    ASSERT_TRUE(QFile::rename(chemin, chemin + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkpath(chemin));
+    backupTest::writeFile(QDir(chemin).filePath(QStringLiteral("inside")), "x");
+
+    const Result<void> prepare = preparer();
+    ASSERT_TRUE(QDir(chemin).removeRecursively());
+    ASSERT_TRUE(QFile::rename(chemin + QStringLiteral(".kept"), chemin));
+    const Etat apres = etat(); // the settings file back at its place, as it was
+
+    ASSERT_FALSE(prepare.ok());
+    EXPECT_TRUE(prepare.errorMessage().startsWith(QStringLiteral("Les réglages de cette sauvegarde n'ont pas pu être "
+                                                                 "écrits (")))
+        << prepare.errorMessage().toStdString();
+    EXPECT_TRUE(prepare.errorMessage().endsWith(QStringLiteral(") : rien n'a été modifié.")));
+    EXPECT_TRUE(apres == avant);
+    EXPECT_EQ(AppSettings::shared().refreshMinutes(), 99);
+    EXPECT_EQ(temporairesLaisses(), QStringList());
+
+    // Once the settings can be written, they are on disk before the restart reads them.
+    ASSERT_TRUE(preparer().ok());
+    const Result<QVariant> surDisque = propertylist::read(contenu(chemin));
+    ASSERT_TRUE(surDisque.ok()) << surDisque.errorMessage().toStdString();
+    EXPECT_EQ(surDisque->toMap().value(QStringLiteral("vrn.refreshMinutes")), QVariant(qint64(15)));
+    EXPECT_FALSE(surDisque->toMap().contains(QStringLiteral("vrn.absente")));
 }
 
 TEST(RestaurationMessages, EachLanguageHasItsOwnWording)

@@ -17,9 +17,11 @@
 #include "vault/Vault.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -277,6 +279,65 @@ TEST_F(RestaurationFusion, AFailureOfEitherFileAppliesNothing)
     }
 }
 
+TEST_F(RestaurationFusion, AFileThatIsNoRegularFileOrTooLargeIsRefusedByNameAndAppliesNothing)
+{
+    const QByteArray sites = sitesJson({exportSite(QStringLiteral("N"), QStringLiteral("https://n.example"), "New")});
+    const QByteArray coffre = tableau({exportAcces(QStringLiteral("FIRST"), 0, QString(), "never written")});
+    const struct
+    {
+        const char* name;
+        QString fichier; // made by `faire` in place of the valid one
+        std::function<void(const QString&)> faire;
+        QString erreur;
+    } cases[] = {
+        {"sites linked to /dev/zero",
+         QStringLiteral("sites.json"),
+         backupTest::linkToDevZero,
+         Restauration::messageFichierNonOrdinaire(QStringLiteral("sites.json"))},
+        {"vault file that is a FIFO",
+         QStringLiteral("coffre.json"),
+         backupTest::makeFifo,
+         Restauration::messageFichierNonOrdinaire(QStringLiteral("coffre.json"))},
+        {"oversized vault file",
+         QStringLiteral("coffre.json"),
+         backupTest::sparseFile(Restauration::tailleMaxDocument + 1),
+         Restauration::messageFichierTropVolumineux(QStringLiteral("coffre.json"), Restauration::tailleMaxDocument)},
+        {"oversized encrypted sites, refused before any decryption",
+         QStringLiteral("sites.json.age"),
+         backupTest::sparseFile(Restauration::tailleMaxDocument * 2),
+         Restauration::messageFichierTropVolumineux(QStringLiteral("sites.json.age"), Restauration::tailleMaxDocument)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dossier()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dossier()));
+        ecrire(QStringLiteral("sites.json"), sites);
+        ecrire(QStringLiteral("coffre.json"), coffre);
+        QFile::remove(QDir(dossier()).filePath(c.fichier));
+        c.faire(QDir(dossier()).filePath(c.fichier));
+
+        const Restauration::Bilan bilan = fusionner();
+        ASSERT_TRUE(bilan.erreur.has_value());
+        EXPECT_EQ(*bilan.erreur, c.erreur);
+        EXPECT_FALSE(context().hasChanges());
+        EXPECT_TRUE(context().fetch<Site>().isEmpty());
+        EXPECT_TRUE(context().fetch<Credential>().isEmpty());
+        EXPECT_EQ(Keychain::load(QStringLiteral("vault.FIRST.pass")), std::nullopt);
+    }
+    // In each language, the file is named.
+    for (const char* langue : {"fr", "en", "es", "de"}) {
+        SCOPED_TRACE(langue);
+        AppSettings::shared().setLanguageChoice(QLatin1String(langue));
+        EXPECT_TRUE(Restauration::messageFichierNonOrdinaire(QStringLiteral("sites.json")).contains(u"sites.json"));
+        EXPECT_TRUE(Restauration::messageFichierTropVolumineux(QStringLiteral("sites.json"), qint64(64) << 20)
+                        .contains(u"sites.json"));
+    }
+    AppSettings::shared().setLanguageChoice(QStringLiteral("en"));
+    EXPECT_EQ(Restauration::messageFichierTropVolumineux(QStringLiteral("coffre.json"), qint64(64) << 20),
+              QStringLiteral("“coffre.json” is larger than 64 MiB, far more than a backup: nothing was changed."));
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
+}
+
 TEST_F(RestaurationFusion, TheEncryptedFormWinsOverThePlainOne)
 {
     const backupTest::AgeKeys keys = backupTest::newAgeKeys();
@@ -300,10 +361,13 @@ TEST_F(RestaurationFusion, TheEncryptedFormWinsOverThePlainOne)
 
     // Without the key the encrypted file is not silently skipped for the plain one.
     ASSERT_TRUE(Keychain::delete_(Restauration::compteCleAge()));
-    const Result<std::optional<QByteArray>> lu = Restauration::lire(QStringLiteral("sites.json"), dossier());
+    const Result<std::optional<QByteArray>> lu =
+        Restauration::lire(QStringLiteral("sites.json"), dossier(), Restauration::tailleMaxDocument);
     ASSERT_FALSE(lu.ok());
     EXPECT_EQ(lu.errorMessage(), Restauration::messageCleAbsente());
-    EXPECT_EQ(Restauration::lire(QStringLiteral("absent.json"), dossier()).valueOr(QByteArray("?")), std::nullopt);
+    EXPECT_EQ(Restauration::lire(QStringLiteral("absent.json"), dossier(), Restauration::tailleMaxDocument)
+                  .valueOr(QByteArray("?")),
+              std::nullopt);
 }
 
 TEST(RestaurationBilan, SummaryInEachLanguage)

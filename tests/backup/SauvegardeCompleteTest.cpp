@@ -456,6 +456,38 @@ TEST(DonneesTrousseauItems, AccountYieldingNoDataIsLeftOut)
     EXPECT_EQ(*items, (QList<SauvegardeComplete::ElementTrousseau>{{QStringLiteral("kept"), "y"}}));
 }
 
+TEST(DonneesTrousseauItems, AnUnreadableItemIsNamedAndAFailedListingIsNoEmptyKeychain)
+{
+    backupTest::UnreliableKeychain keychain;
+    KeychainGuard guard(&keychain);
+    ASSERT_TRUE(keychain.save(QStringLiteral("kept"), "y").ok());
+    ASSERT_TRUE(keychain.save(QStringLiteral("locked.b"), "x").ok());
+    ASSERT_TRUE(keychain.save(QStringLiteral("locked.a"), "x").ok());
+    keychain.unreadable = {QStringLiteral("locked.b"), QStringLiteral("locked.a")};
+
+    QStringList illisibles;
+    const Result<QByteArray> exported = SauvegardeComplete::donneesTrousseau(&illisibles);
+    ASSERT_TRUE(exported.ok());
+    EXPECT_EQ(illisibles, (QStringList{QStringLiteral("locked.a"), QStringLiteral("locked.b")}));
+    EXPECT_EQ(SauvegardeComplete::elementsTrousseau(*exported).valueOr({}),
+              (QList<SauvegardeComplete::ElementTrousseau>{{QStringLiteral("kept"), "y"}}));
+
+    keychain.listingFails = true;
+    AppSettings::shared().setLanguageChoice(QStringLiteral("en"));
+    const Result<QByteArray> refused = SauvegardeComplete::donneesTrousseau();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.errorMessage(),
+              QStringLiteral("The keychain could not be read (the collection is locked): the backup was not made."));
+    for (const char* langue : {"fr", "es", "de"}) {
+        SCOPED_TRACE(langue);
+        AppSettings::shared().setLanguageChoice(QLatin1String(langue));
+        EXPECT_TRUE(SauvegardeComplete::messageTrousseauIlliste(QStringLiteral("cause")).contains(u"(cause)"));
+        EXPECT_TRUE(SauvegardeComplete::messageElementsIllisibles({QStringLiteral("a.pass"), QStringLiteral("b.key")})
+                        .contains(u"a.pass, b.key"));
+    }
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
+}
+
 TEST(ElementsTrousseau, BothKeysAreRequiredAndTheDataMustBeBase64)
 {
     const std::pair<const char*, QByteArray> refused[] = {

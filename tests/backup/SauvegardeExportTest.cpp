@@ -273,7 +273,7 @@ TEST(DonneesExport, JoinDateIsSecondsSince2001AndOnlyWrittenWhenSet)
 
 TEST(LireSecrets, PasswordAndPrivateKeyOfEachEntryInItsPlace)
 {
-    MemoryKeychain keychain;
+    backupTest::UnreliableKeychain keychain;
     const KeychainGuard guard(&keychain);
     const std::unique_ptr<store::Store> store = fakes::openMemoryStore();
     store::ModelContext& context = store->mainContext();
@@ -283,11 +283,23 @@ TEST(LireSecrets, PasswordAndPrivateKeyOfEachEntryInItsPlace)
     Vault::setPrivateKey(QStringLiteral("kb"), *b);
 
     SauvegardeGit::DonneesExport donnees = SauvegardeGit::donneesExport(context, Language::fr);
-    SauvegardeGit::lireSecrets(donnees.acces, VaultPDF::fiches(donnees.credentials));
+    // An entry without a private key or a password has none: nothing unreadable.
+    EXPECT_EQ(
+        SauvegardeGit::lireSecrets(donnees.acces, VaultPDF::fiches(donnees.credentials), Keychain::tousLesComptes()),
+        QStringList());
     EXPECT_EQ(donnees.acces.at(0).motDePasse, QStringLiteral("pa"));
     EXPECT_EQ(donnees.acces.at(0).clePrivee, QStringLiteral(""));
     EXPECT_EQ(donnees.acces.at(1).motDePasse, QStringLiteral(""));
     EXPECT_EQ(donnees.acces.at(1).clePrivee, QStringLiteral("kb"));
+
+    // A secret the keychain lists but cannot read is named, and stays empty.
+    keychain.unreadable = {Vault::compteCle(*b)};
+    SauvegardeGit::DonneesExport relues = SauvegardeGit::donneesExport(context, Language::fr);
+    EXPECT_EQ(
+        SauvegardeGit::lireSecrets(relues.acces, VaultPDF::fiches(relues.credentials), Keychain::tousLesComptes()),
+        QStringList{Vault::compteCle(*b)});
+    EXPECT_EQ(relues.acces.at(0).motDePasse, QStringLiteral("pa"));
+    EXPECT_EQ(relues.acces.at(1).clePrivee, QStringLiteral(""));
 }
 
 TEST(Ecrire, KeepsOneFormOfTheFileOwnerOnly)

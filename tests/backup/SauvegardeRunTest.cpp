@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +29,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -151,7 +153,7 @@ protected:
     }
 
     backupTest::PrivateFolders m_folders;
-    MemoryKeychain m_keychain;
+    backupTest::UnreliableKeychain m_keychain;
     KeychainGuard m_guard{&m_keychain};
     std::unique_ptr<store::Store> m_store;
     backupTest::AgeKeys m_keys;
@@ -354,6 +356,94 @@ TEST_F(SauvegardeRun, PCloudPathOnAnotherDeviceGoesOn)
     AppSettings::shared().setBackupDir(mounted + QStringLiteral("/Sauvegardes"));
     EXPECT_TRUE(run().startsWith(QStringLiteral("Sauvegarde enregistrée : ")));
     EXPECT_TRUE(SauvegardeGit::dernierDossier(mounted + QStringLiteral("/Sauvegardes/Coffre")).has_value());
+}
+
+TEST_F(SauvegardeRun, AStaleGitLockIsRemovedAndTheNextRunCommitsAndSaysSo)
+{
+    ASSERT_TRUE(run().startsWith(QStringLiteral("Sauvegarde enregistrée : ")));
+    // What a run killed during "git add" or "git commit" leaves behind.
+    const QString lock = QDir(repository()).filePath(QStringLiteral(".git/index.lock"));
+    backupTest::writeFile(lock, QByteArray());
+    AppSettings::shared().setLastBackupAt(1234.0);
+
+    const QString message = run();
+    EXPECT_EQ(message,
+              QStringLiteral("Sauvegarde enregistrée : ") + shortHead() + QLatin1Char('\n')
+                  + QStringLiteral("Un verrou git périmé (.git/index.lock), laissé par une sauvegarde interrompue, a "
+                                   "été retiré."));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(commitSubjects().size(), 2);
+    EXPECT_GT(AppSettings::shared().lastBackupAt(), 1234.0);
+
+    // Without a lock, nothing is said of one.
+    const QString sansVerrou = run();
+    EXPECT_EQ(sansVerrou, QStringLiteral("Sauvegarde enregistrée : ") + shortHead());
+}
+
+TEST_F(SauvegardeRun, ADiskThatRefusesRightsStillReceivesACompleteCommittedBackup)
+{
+    // As a FAT or exFAT stick answers every chmod.
+    std::atomic<int> refusals{0};
+    files::setPermissionSetter([&refusals](QFileDevice&, QFileDevice::Permissions) {
+        ++refusals;
+        return false;
+    });
+    const QString message = run();
+    files::setPermissionSetter({});
+
+    EXPECT_EQ(message, QStringLiteral("Sauvegarde enregistrée : ") + shortHead());
+    EXPECT_GE(refusals.load(), 6);
+    const std::optional<QString> dated = SauvegardeGit::dernierDossier(repository());
+    ASSERT_TRUE(dated.has_value());
+    const QStringList names = runFileNames(*dated);
+    EXPECT_EQ(names.size(), 6) << names.join(u' ').toStdString();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(decrypt(QDir(*dated).filePath(name)).isEmpty());
+    }
+    EXPECT_EQ(commitSubjects().size(), 1);
+    EXPECT_TRUE(runTool(QStringLiteral("git"), {QStringLiteral("status"), QStringLiteral("--porcelain")}, repository())
+                    .isEmpty());
+    EXPECT_GT(AppSettings::shared().lastBackupAt(), 1234.0);
+}
+
+TEST_F(SauvegardeRun, AKeychainThatCannotBeListedFailsTheRunWithoutStampOrCommit)
+{
+    m_keychain.listingFails = true;
+    const QString message = run();
+
+    EXPECT_EQ(message,
+              QStringLiteral("Le trousseau n'a pas pu être lu (the collection is locked) : la sauvegarde n'a pas été "
+                             "faite."));
+    EXPECT_EQ(AppSettings::shared().lastBackupAt(), 1234.0);
+    EXPECT_TRUE(commitSubjects().isEmpty());
+    const std::optional<QString> dated = SauvegardeGit::dernierDossier(repository());
+    ASSERT_TRUE(dated.has_value());
+    EXPECT_TRUE(runFileNames(*dated).isEmpty()) << "no file is written without the keychain";
+}
+
+TEST_F(SauvegardeRun, UnreadableKeychainItemsAreNamedAndTheRunIsNotStamped)
+{
+    QList<Credential*> entries = m_store->mainContext().fetch<Credential>();
+    ASSERT_EQ(entries.size(), 3);
+    m_keychain.unreadable = {Vault::comptePassword(*entries.at(1)), Vault::comptePassword(*entries.at(0))};
+    QStringList named = m_keychain.unreadable;
+    std::sort(named.begin(), named.end());
+    const QString message = run();
+
+    // What could be read is committed, and the run says what is missing.
+    EXPECT_EQ(message,
+              QStringLiteral("Sauvegarde enregistrée : ") + shortHead() + QLatin1Char('\n')
+                  + QStringLiteral("Éléments du trousseau illisibles, absents de cette sauvegarde : ")
+                  + named.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    EXPECT_EQ(AppSettings::shared().lastBackupAt(), 1234.0);
+    EXPECT_EQ(commitSubjects().size(), 1);
+    const std::optional<QString> dated = SauvegardeGit::dernierDossier(repository());
+    ASSERT_TRUE(dated.has_value());
+    const Result<QList<SauvegardeComplete::ElementTrousseau>> trousseau =
+        SauvegardeComplete::elementsTrousseau(decrypt(QDir(*dated).filePath(QStringLiteral("trousseau.json.age"))));
+    ASSERT_TRUE(trousseau.ok());
+    EXPECT_EQ(trousseau->size(), 2); // four items, two of them unreadable
 }
 
 TEST_F(SauvegardeRun, SecondRunStartedDuringTheFirstWaitsForIt)

@@ -5,14 +5,20 @@
 #include "backup/SauvegardeGit.h"
 #include "fakes/WaitForTask.h"
 #include "model/AppSettings.h"
+#include "platform/files/Files.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -128,6 +134,47 @@ protected:
             EXPECT_EQ(xcodeTestGit(folder, {QStringLiteral("init"), QStringLiteral("-q")}).code, 0);
         }
         return folder;
+    }
+
+    // Every file under the repository's git folder but its objects, with its bytes: what a busy repository
+    // must keep exactly.
+    QMap<QString, QByteArray> gitState(const QString& name) const
+    {
+        QMap<QString, QByteArray> state;
+        const QDir git(QDir(repo(name)).filePath(QStringLiteral(".git")));
+        QDirIterator it(git.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = git.relativeFilePath(path);
+            if (!relative.startsWith(QStringLiteral("objects/"))) {
+                state.insert(relative, files::readAll(path).valueOr(QByteArray("?")));
+            }
+        }
+        return state;
+    }
+    // The branches of a repository, or of a bundle, as "<sha> refs/heads/<name>" lines in plain order.
+    QStringList branches(const QString& name) const
+    {
+        QStringList heads = xcodeTestGit(repo(name),
+                                         {QStringLiteral("for-each-ref"),
+                                          QStringLiteral("--format=%(objectname) %(refname)"),
+                                          QStringLiteral("refs/heads")})
+                                .sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        heads.sort();
+        return heads;
+    }
+    QStringList bundleBranches(const QString& bundle)
+    {
+        QStringList heads = xcodeTestGit(scratch(), {QStringLiteral("bundle"), QStringLiteral("list-heads"), bundle})
+                                .sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                .filter(QStringLiteral(" refs/heads/"));
+        heads.sort();
+        return heads;
+    }
+    QString outputOfLastRun(const QString& file) const
+    {
+        const QStringList dated = datedFolders();
+        return dated.isEmpty() ? QString() : QDir(QDir(xcodeFolder()).filePath(dated.constLast())).filePath(file);
     }
 
     backupTest::PrivateFolders m_folders;
@@ -442,4 +489,171 @@ TEST(SauvegardeXcode, OfferedOnlyWithAFolderAndAKey)
         AppSettings::shared().setAgePublicKey(c.key);
         EXPECT_EQ(SauvegardeXcode::configuree(), c.offered);
     }
+}
+
+TEST_F(SauvegardeXcodeRun, ThePlainBundleIsMadeOnlyInAPrivateFolderOfTheAppAndGoesWithIt)
+{
+    makeRepository(QStringLiteral("Atlas"));
+    backupTest::writeFile(QDir(repo(QStringLiteral("Atlas"))).filePath(QStringLiteral("a.txt")), "changed\n");
+    // A folder that a crash left behind, with the plain bundle it held.
+    const QString left = QDir(files::appFolder()).filePath(QStringLiteral("sauvegarde-xcode-crash1"));
+    ASSERT_TRUE(QDir().mkpath(left));
+    backupTest::writeFile(QDir(left).filePath(QStringLiteral("Atlas.bundle")), "history in clear");
+
+    // Where git is asked to write each bundle, and the rights of that folder at that moment.
+    const QString journal = m_folders.path(QStringLiteral("bundles.log"));
+    const QString wrapper = m_folders.path(QStringLiteral("git-bundles"));
+    backupTest::writeFile(wrapper,
+                          "#!/bin/sh\nif [ \"$1\" = bundle ]; then echo \"$3\" >> '" + journal.toUtf8()
+                              + "'; stat -c %a \"$(dirname \"$3\")\" >> '" + journal.toUtf8()
+                              + "'; fi\nexec /usr/bin/git \"$@\"\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    SauvegardeGit::outils::remplacerCheminGit(wrapper);
+
+    // Everything created in the shared temporary folder during the run.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(m_folders.temp()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    const mode_t umask = ::umask(022);
+    const QString message = run(m_keys.recipient);
+    ::umask(umask);
+    QStringList created;
+    alignas(inotify_event) char events[8192];
+    for (ssize_t size = ::read(watch, events, sizeof events); size > 0; size = ::read(watch, events, sizeof events)) {
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            created.append(QString::fromLocal8Bit(event->len ? event->name : ""));
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+
+    EXPECT_EQ(message, QStringLiteral("1 dépôts sauvegardés (bundles chiffrés)"));
+    EXPECT_EQ(created, QStringList()) << "nothing is written in the shared temporary folder";
+    QFile log(journal);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QString bundle = lines.at(0);
+    EXPECT_EQ(lines.at(1), QStringLiteral("700"));
+    const QString folder = QFileInfo(bundle).absolutePath();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QDir(files::appFolder()).absolutePath());
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("sauvegarde-xcode-")));
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the private folder goes with the plain bundle";
+    EXPECT_EQ(QDir(files::appFolder()).entryList({QStringLiteral("sauvegarde-xcode-*")}, QDir::AllEntries),
+              QStringList())
+        << "a folder left by a crash is removed too";
+    EXPECT_EQ(xcodeTestGit(scratch(),
+                           {QStringLiteral("bundle"),
+                            QStringLiteral("verify"),
+                            decrypt(outputOfLastRun(QStringLiteral("Atlas.bundle.age")))})
+                  .code,
+              0);
+}
+
+TEST_F(SauvegardeXcodeRun, RepositoriesInTheMiddleOfAnOperationKeepTheirStateAndTheirHistoryIsBundled)
+{
+    // Each repository: a base commit, a branch "autre" and two commits of the main branch that all change the
+    // same line, then an operation stopped on its conflict.
+    const struct
+    {
+        QString name;
+        QStringList operation;
+        QString marker; // in the git folder
+        QString said;
+    } cases[] = {
+        {QStringLiteral("Cueillette"),
+         {QStringLiteral("cherry-pick"), QStringLiteral("autre")},
+         QStringLiteral("CHERRY_PICK_HEAD"),
+         QStringLiteral("cherry-pick")},
+        {QStringLiteral("Fusion"),
+         {QStringLiteral("merge"), QStringLiteral("autre")},
+         QStringLiteral("MERGE_HEAD"),
+         QStringLiteral("fusion")},
+        {QStringLiteral("Rebase"),
+         {QStringLiteral("rebase"), QStringLiteral("autre")},
+         QStringLiteral("rebase-merge"),
+         QStringLiteral("rebase")},
+        {QStringLiteral("Retour"),
+         {QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD~1")},
+         QStringLiteral("REVERT_HEAD"),
+         QStringLiteral("revert")},
+    };
+    QStringList said;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        makeRepository(c.name);
+        const QString file = QDir(repo(c.name)).filePath(QStringLiteral("a.txt"));
+        const auto commit = [&](const QByteArray& content) {
+            backupTest::writeFile(file, content);
+            ASSERT_EQ(xcodeTestGit(repo(c.name),
+                                   {QStringLiteral("commit"), QStringLiteral("-qam"), QString::fromLatin1(content)})
+                          .code,
+                      0);
+        };
+        ASSERT_EQ(xcodeTestGit(repo(c.name), {QStringLiteral("branch"), QStringLiteral("autre")}).code, 0);
+        commit("main one\n");
+        commit("main two\n");
+        ASSERT_EQ(
+            xcodeTestGit(repo(c.name), {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("autre")})
+                .code,
+            0);
+        commit("other\n");
+        ASSERT_EQ(
+            xcodeTestGit(repo(c.name), {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-")}).code,
+            0);
+        ASSERT_NE(xcodeTestGit(repo(c.name), c.operation).code, 0);
+        ASSERT_TRUE(QFileInfo::exists(QDir(repo(c.name)).filePath(QStringLiteral(".git/") + c.marker)));
+        said.append(c.name + QStringLiteral(" : ") + c.said
+                    + QStringLiteral(" en cours, seul l'historique validé est sauvegardé"));
+    }
+    QMap<QString, QMap<QString, QByteArray>> before;
+    QMap<QString, QByteArray> workingFiles;
+    QMap<QString, QStringList> history;
+    for (const auto& c : cases) {
+        before.insert(c.name, gitState(c.name));
+        workingFiles.insert(c.name, files::readAll(QDir(repo(c.name)).filePath(QStringLiteral("a.txt"))).valueOr({}));
+        history.insert(c.name, branches(c.name));
+        ASSERT_TRUE(workingFiles.value(c.name).contains("<<<<<<<"));
+    }
+
+    EXPECT_EQ(run(m_keys.recipient),
+              QStringLiteral("4 dépôts sauvegardés (bundles chiffrés) — ") + said.join(QStringLiteral(" · ")));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(gitState(c.name), before.value(c.name)) << "index, HEAD, refs, logs and the operation's state";
+        EXPECT_EQ(files::readAll(QDir(repo(c.name)).filePath(QStringLiteral("a.txt"))).valueOr({}),
+                  workingFiles.value(c.name));
+        const QString bundle = decrypt(outputOfLastRun(c.name + QStringLiteral(".bundle.age")));
+        EXPECT_EQ(bundleBranches(bundle), history.value(c.name));
+    }
+    // Each saved what could be saved without touching it: the run is stamped.
+    EXPECT_GT(AppSettings::shared().lastXcodeBackupAt(), 1234.0);
+}
+
+TEST_F(SauvegardeXcodeRun, ALockHeldInARepositoryIsReportedAndLeftInPlace)
+{
+    makeRepository(QStringLiteral("Atlas"));
+    makeRepository(QStringLiteral("Verrou"));
+    backupTest::writeFile(QDir(repo(QStringLiteral("Verrou"))).filePath(QStringLiteral("a.txt")), "work\n");
+    const QString lock = QDir(repo(QStringLiteral("Verrou"))).filePath(QStringLiteral(".git/index.lock"));
+    backupTest::writeFile(lock, "another git at work");
+    const QMap<QString, QByteArray> before = gitState(QStringLiteral("Verrou"));
+    const QStringList history = branches(QStringLiteral("Verrou"));
+
+    EXPECT_EQ(run(m_keys.recipient),
+              QStringLiteral("2 dépôts sauvegardés (bundles chiffrés) — Verrou : verrou « .git/index.lock » présent, "
+                             "laissé en place : seul l'historique validé est sauvegardé"));
+    EXPECT_EQ(files::readAll(lock).valueOr({}), QByteArray("another git at work"));
+    EXPECT_EQ(gitState(QStringLiteral("Verrou")), before);
+    EXPECT_EQ(bundleBranches(decrypt(outputOfLastRun(QStringLiteral("Verrou.bundle.age")))), history);
+
+    AppSettings::shared().setLanguageChoice(QStringLiteral("en"));
+    EXPECT_EQ(SauvegardeXcode::messageVerrouDepot(Language::en),
+              QStringLiteral("lock “.git/index.lock” present, left in place: only the committed history was saved"));
+    EXPECT_EQ(SauvegardeXcode::messageOperationEnCours(QStringLiteral("merge"), Language::en),
+              QStringLiteral("merge in progress, only the committed history was saved"));
+    AppSettings::shared().setLanguageChoice(QStringLiteral("fr"));
 }

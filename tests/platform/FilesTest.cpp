@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -133,4 +134,94 @@ TEST(Files, NewPrivateFileIsTheUsersAloneAndNeverReplacesWhatIsThere)
     }
     EXPECT_EQ(files::readAll(existing).valueOr({}), QByteArray("theirs"));
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST(Files, BoundedReadTakesOnlyRegularFilesWithinTheBound)
+{
+    QTemporaryDir home;
+    const QString regular = home.filePath(QStringLiteral("sites.json"));
+    ASSERT_TRUE(files::writeAtomically(regular, "[1, 2, 3]").ok());
+    const QString linkToRegular = home.filePath(QStringLiteral("link.json"));
+    ASSERT_TRUE(QFile::link(regular, linkToRegular));
+    const QString linkToZero = home.filePath(QStringLiteral("zero.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToZero));
+    const QString fifo = home.filePath(QStringLiteral("fifo.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = home.filePath(QStringLiteral("folder.json"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString large = home.filePath(QStringLiteral("large.json"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(1 << 20)); // sparse: nothing to read in it
+    }
+    const QString dangling = home.filePath(QStringLiteral("dangling.json"));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("none")), dangling));
+
+    using Kind = files::ReadFailure::Kind;
+    const struct
+    {
+        const char* name;
+        QString path;
+        qint64 bound;
+        std::optional<Kind> refusal; // nothing: read
+    } cases[] = {
+        {"regular file", regular, 9, std::nullopt},
+        {"link to a regular file", linkToRegular, 1024, std::nullopt},
+        {"one byte over the bound", regular, 8, Kind::tooLarge},
+        {"large file", large, (1 << 20) - 1, Kind::tooLarge},
+        {"link to /dev/zero", linkToZero, 1 << 20, Kind::notRegularFile},
+        {"FIFO without a writer", fifo, 1 << 20, Kind::notRegularFile},
+        {"folder", folder, 1 << 20, Kind::notRegularFile},
+        {"missing file", home.filePath(QStringLiteral("missing.json")), 1 << 20, Kind::system},
+        {"dangling link", dangling, 1 << 20, Kind::system},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const files::BoundedRead read = files::readRegularFile(c.path, c.bound);
+        if (!c.refusal) {
+            ASSERT_TRUE(read.ok()) << read.failure().message.toStdString();
+            EXPECT_EQ(*read, QByteArray("[1, 2, 3]"));
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.failure().kind, *c.refusal);
+        EXPECT_FALSE(read.failure().message.isEmpty());
+    }
+}
+
+TEST(Files, ADiskRefusingRightsFailsTheAppsOwnWritesButNotTheBackupsOnes)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("sites.json.age"));
+    ASSERT_TRUE(files::writeAtomically(path, "before").ok());
+
+    // As FAT and exFAT answer a chmod: refused.
+    int asked = 0;
+    files::setPermissionSetter([&asked](QFileDevice&, QFileDevice::Permissions permissions) {
+        EXPECT_EQ(permissions, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ++asked;
+        return false;
+    });
+    const Result<void> strict = files::writeAtomically(path, "app's own");
+    const QByteArray afterStrict = files::readAll(path).valueOr({});
+    const Result<void> tolerant = files::writeAtomically(path, "backup", files::Rights::ownerOnlyWherever);
+    const Result<void> tolerantNew =
+        files::writeAtomically(home.filePath(QStringLiteral("new")), "backup", files::Rights::ownerOnlyWherever);
+    files::setPermissionSetter({});
+
+    EXPECT_EQ(asked, 3);
+    ASSERT_FALSE(strict.ok());
+    EXPECT_EQ(afterStrict, QByteArray("before"));
+    ASSERT_TRUE(tolerant.ok()) << tolerant.errorMessage().toStdString();
+    ASSERT_TRUE(tolerantNew.ok()) << tolerantNew.errorMessage().toStdString();
+    EXPECT_EQ(files::readAll(path).valueOr({}), QByteArray("backup"));
+    EXPECT_EQ(files::readAll(home.filePath(QStringLiteral("new"))).valueOr({}), QByteArray("backup"));
+    // The refused strict write left no temporary file beside it.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("new"), QStringLiteral("sites.json.age")}));
+
+    // Where the disk keeps rights, the backup's files are the user's alone as well.
+    ASSERT_TRUE(files::writeAtomically(path, "again", files::Rights::ownerOnlyWherever).ok());
+    EXPECT_EQ(filesModeOf(path), 0600);
 }

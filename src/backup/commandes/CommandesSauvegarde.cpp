@@ -29,14 +29,6 @@ outilsCommandes::Outils& commandesOutils()
     return outils;
 }
 
-// Backups and restores take turns: two at once would share the dated folder and the repository, or restore
-// while a backup reads the store.
-QFuture<void>& commandesFinDerniere()
-{
-    static QFuture<void> fin;
-    return fin;
-}
-
 VaultSession& commandesSession()
 {
     VaultSession* session = commandesOutils().session;
@@ -133,6 +125,23 @@ QString commandesTexteComplet(const QString& nom)
     return texte.replace(QStringLiteral("%@"), nom);
 }
 
+// Added to the full-restore text when the folder holds no keychain file (a backup made without an age key).
+QString commandesSansTrousseau()
+{
+    return pick(commandesLangue(),
+                QStringLiteral("Cette sauvegarde ne contient pas le trousseau : il restera tel qu'il est."),
+                QStringLiteral("This backup does not hold the keychain: it will stay as it is."),
+                QStringLiteral("Esta copia no contiene el llavero: se quedará como está."),
+                QStringLiteral("Diese Sicherung enthält den Schlüsselbund nicht: Er bleibt, wie er ist."));
+}
+
+bool commandesAvecTrousseau(const QString& dossier)
+{
+    const QDir repertoire(dossier);
+    return QFileInfo::exists(repertoire.filePath(nomTrousseau))
+           || QFileInfo::exists(repertoire.filePath(nomTrousseau + QStringLiteral(".age")));
+}
+
 QString commandesTexteFusion()
 {
     return pick(commandesLangue(),
@@ -181,7 +190,7 @@ QCoro::Task<bool> commandesTourEtAuthentification(TourDeSauvegarde& tour)
 
 QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 {
-    TourDeSauvegarde tour(commandesFinDerniere());
+    TourDeSauvegarde tour;
     const bool autorise = co_await commandesTourEtAuthentification(tour);
     if (!autorise) {
         co_return;
@@ -189,7 +198,7 @@ QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
     QString texte;
     {
         const TravailEnCours::Jeton travail(commandesNomSauvegarde());
-        texte = co_await SauvegardeGit::executer(context);
+        texte = co_await SauvegardeGit::executerDansLeTour(context);
     }
     const QString depot =
         QDir(SauvegardeGit::developperTilde(AppSettings::shared().backupDir())).filePath(QStringLiteral("Coffre"));
@@ -200,7 +209,7 @@ QCoro::Task<> commandesSauvegarder(store::ModelContext& context)
 
 QCoro::Task<> commandesRestaurer(store::ModelContext* context, QString dossier, bool complet)
 {
-    TourDeSauvegarde tour(commandesFinDerniere());
+    TourDeSauvegarde tour;
     const bool autorise = co_await commandesTourEtAuthentification(tour);
     if (!autorise) {
         co_return;
@@ -269,7 +278,10 @@ void restaurerDepuisMenu(store::ModelContext* context)
         alerte(commandesSansBaseSansStore(), std::nullopt);
         return;
     }
-    const QString texte = complet ? commandesTexteComplet(QFileInfo(dossier).fileName()) : commandesTexteFusion();
+    QString texte = complet ? commandesTexteComplet(QFileInfo(dossier).fileName()) : commandesTexteFusion();
+    if (complet && !commandesAvecTrousseau(dossier)) {
+        texte += QLatin1Char(' ') + commandesSansTrousseau();
+    }
     const QString premier = complet ? commandesBoutonComplet() : bouton;
     const std::optional<int> choix = Presenter::alert(commandesFenetre(),
                                                       QMessageBox::Warning,
@@ -328,7 +340,7 @@ void retablir()
 
 QFuture<void> finDerniereCommande()
 {
-    return commandesFinDerniere();
+    return TourDeSauvegarde::fin();
 }
 } // namespace outilsCommandes
 } // namespace SauvegardeComplete

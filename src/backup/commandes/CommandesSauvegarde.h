@@ -49,7 +49,8 @@ struct Outils
 void remplacer(Outils outils);
 void retablir();
 
-/// The end of the last command started (finished when none runs): a command waits for the one before it.
+/// The end of the last backup or restore started, by a command or elsewhere (finished when none runs): a command
+/// waits for the one before it.
 QFuture<void> finDerniereCommande();
 } // namespace outilsCommandes
 } // namespace SauvegardeComplete

@@ -26,6 +26,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -34,11 +35,11 @@ namespace SauvegardeComplete
 {
 namespace
 {
-// What the worker hands back once the database is staged and the keychain written: the settings document
-// to apply on the GUI thread, when the backup holds one with a dictionary at its root.
+// What the worker hands back once everything is in place: whether the settings were replaced, for the settings
+// object of the GUI thread to read them again.
 struct PreparationFaite
 {
-    std::optional<QByteArray> reglages;
+    bool reglagesRemplaces = false;
 };
 
 Result<void> restaurationDeplacerFichier(const QString& depuis, const QString& vers)
@@ -56,6 +57,12 @@ outilsRestauration::Deplacement& restaurationDeplacement()
     return deplacement;
 }
 
+std::atomic<qint64>& restaurationTailleMaxDecompressee()
+{
+    static std::atomic<qint64> taille{outilsRestauration::tailleMaxBaseDecompresseeParDefaut};
+    return taille;
+}
+
 // Checking a damaged database in WAL mode, even read-only, leaves "-wal" and "-shm" files beside it. A staged
 // database never has companions of its own, and stale ones would be read with the next file of that name.
 void restaurationRetirerCompagnons(const QString& base)
@@ -70,20 +77,85 @@ Error restaurationErreurDeFichier(const QString& nom, const QString& message)
     return Erreur{nom + QStringLiteral(" : ") + message};
 }
 
-// The worker's whole share: read, inflate, check, decode, write the keychain, stage. Any thread but the GUI
+// Inflates the database into `temporaire`, a new file of the user's alone, as it comes: a store of any size
+// never sits whole in memory, and a stream that inflates past the bound stops there.
+Result<void> restaurationDecompresser(const QByteArray& compressee, const QString& temporaire)
+{
+    QFile fichier(temporaire);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return Error{fichier.errorString()};
+    }
+    const Result<qint64> ecrits =
+        compression::inflateRaw(compressee, fichier, restaurationTailleMaxDecompressee().load());
+    if (!ecrits) {
+        return restaurationErreurDeFichier(nomBase, ecrits.errorMessage());
+    }
+    if (!fichier.flush()) {
+        return Error{fichier.errorString()};
+    }
+    return {};
+}
+
+// The whole settings store as a document, and back: what a failure after the settings were replaced puts back.
+class ReglagesRemplaces
+{
+    Q_DISABLE_COPY_MOVE(ReglagesRemplaces)
+
+public:
+    ReglagesRemplaces() = default;
+
+    // Replaces the store with `document`, written to disk, or leaves it as it was.
+    Result<void> remplacer(const QByteArray& document)
+    {
+        Result<QByteArray> ancien = UserDefaults::standard().propertyList();
+        if (!ancien) {
+            return Erreur{messageReglagesNonEcrits(ancien.errorMessage())};
+        }
+        const Result<void> remplaces = UserDefaults::standard().replaceWith(document);
+        if (!remplaces) {
+            m_ancien = std::move(*ancien);
+            remettre();
+            return Erreur{messageReglagesNonEcrits(remplaces.errorMessage())};
+        }
+        m_ancien = std::move(*ancien);
+        return {};
+    }
+
+    // The settings as they were before the replacement, when there was one.
+    void remettre()
+    {
+        if (!m_ancien) {
+            return;
+        }
+        const Result<void> remis = UserDefaults::standard().replaceWith(*m_ancien);
+        if (!remis) {
+            qCWarning(EtatBase::journal()).noquote()
+                << QStringLiteral("Réglages d'avant la restauration non réécrits : %1").arg(remis.errorMessage());
+        }
+        m_ancien.reset();
+    }
+
+    bool faits() const
+    {
+        return m_ancien.has_value();
+    }
+
+private:
+    std::optional<QByteArray> m_ancien;
+};
+
+// The worker's whole share: read, inflate, check and decode everything first; then replace the settings, write
+// the keychain and stage the database, a later failure putting the settings back. Any thread but the GUI
 // thread (age runs as a child process).
 Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossier)
 {
-    const Result<std::optional<QByteArray>> compressee = Restauration::lire(nomBase, dossier);
+    const Result<std::optional<QByteArray>> compressee =
+        Restauration::lire(nomBase, dossier, Restauration::tailleMaxBase);
     if (!compressee) {
         return compressee.error();
     }
     if (!*compressee) {
         return Erreur{messageSansBase()};
-    }
-    const Result<QByteArray> base = compression::inflateRaw(**compressee);
-    if (!base) {
-        return restaurationErreurDeFichier(nomBase, base.errorMessage());
     }
 
     files::ensurePrivateFolder(dossierApp()); // a failure shows at the write below
@@ -92,9 +164,9 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
                                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
     // Removed however the preparation ends; after a successful staging it is no longer there.
     const files::RemoveOnExit nettoyage(temporaire);
-    const Result<void> ecrite = files::writeAtomically(temporaire, *base);
-    if (!ecrite) {
-        return ecrite.error();
+    const Result<void> decompressee = restaurationDecompresser(**compressee, temporaire);
+    if (!decompressee) {
+        return decompressee.error();
     }
     const bool saine = estBaseVarnetholm(temporaire);
     restaurationRetirerCompagnons(temporaire);
@@ -103,7 +175,8 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
     }
 
     QList<ElementTrousseau> elements;
-    const Result<std::optional<QByteArray>> trousseau = Restauration::lire(nomTrousseau, dossier);
+    const Result<std::optional<QByteArray>> trousseau =
+        Restauration::lire(nomTrousseau, dossier, Restauration::tailleMaxDocument);
     if (!trousseau) {
         return trousseau.error();
     }
@@ -115,24 +188,36 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
         elements = std::move(*lus);
     }
 
-    PreparationFaite faite;
-    const Result<std::optional<QByteArray>> reglages = Restauration::lire(nomReglages, dossier);
-    if (!reglages) {
-        return reglages.error();
+    std::optional<QByteArray> reglages;
+    const Result<std::optional<QByteArray>> lus =
+        Restauration::lire(nomReglages, dossier, Restauration::tailleMaxDocument);
+    if (!lus) {
+        return lus.error();
     }
-    if (*reglages) {
-        const Result<QVariant> racine = propertylist::readAny(**reglages);
+    if (*lus) {
+        const Result<QVariant> racine = propertylist::readAny(**lus);
         if (!racine) {
             return restaurationErreurDeFichier(nomReglages, racine.errorMessage());
         }
         // A root that is no dictionary restores no settings, and is no failure.
         if (racine->metaType().id() == QMetaType::QVariantMap) {
-            faite.reglages = **reglages;
+            reglages = **lus;
+        }
+    }
+
+    // The settings first: they are the one part that can be put back as it was. The whole domain is
+    // replaced (keys absent from the backup disappear) and on disk before anything else changes, so that the
+    // next start never reads the old settings beside the restored database.
+    ReglagesRemplaces remplaces;
+    if (reglages) {
+        const Result<void> ecrits = remplaces.remplacer(*reglages);
+        if (!ecrits) {
+            return ecrits.error();
         }
     }
 
     // Each item replaced in place, and checked: a refused write keeps that account's current secret and
-    // stops here, before anything is staged or the settings touched. The items already written hold the
+    // stops here, before anything is staged, the settings put back. The items already written hold the
     // backup's values, which a new attempt writes again.
     qsizetype restants = std::count_if(elements.cbegin(), elements.cend(), [](const ElementTrousseau& e) {
         return !e.donnees.isEmpty();
@@ -142,6 +227,7 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
             continue; // an empty item leaves that account as it is
         }
         if (!Keychain::save(element.compte, element.donnees)) {
+            remplaces.remettre();
             return Erreur{messageTrousseauRefuse(restants)};
         }
         --restants;
@@ -151,9 +237,10 @@ Result<PreparationFaite> restaurationPreparerSurTravailleur(const QString& dossi
     restaurationRetirerCompagnons(baseEnAttente());
     QFile temporaireAPlacer(temporaire);
     if (!temporaireAPlacer.rename(baseEnAttente())) {
+        remplaces.remettre();
         return restaurationErreurDeFichier(QFileInfo(baseEnAttente()).fileName(), temporaireAPlacer.errorString());
     }
-    return faite;
+    return PreparationFaite{remplaces.faits()};
 }
 
 QString restaurationMoment()
@@ -181,15 +268,8 @@ QCoro::Task<Result<void>> preparer(QString dossier)
     if (!faite) {
         co_return faite.error();
     }
-    if (faite->reglages) {
-        // The whole domain: keys absent from the backup disappear. A failed file write leaves the new values in
-        // memory, and the next write of any setting carries them.
-        const Result<void> remplaces = UserDefaults::standard().replaceWith(*faite->reglages);
-        if (!remplaces) {
-            qCWarning(EtatBase::journal()).noquote()
-                << QStringLiteral("Réglages restaurés non écrits : %1").arg(remplaces.errorMessage());
-        }
-        AppSettings::shared().relire();
+    if (faite->reglagesRemplaces) {
+        AppSettings::shared().relire(); // each changed setting signalled, on the GUI thread
     }
     co_return Result<void>();
 }
@@ -304,6 +384,18 @@ QString messageSansBase()
                                "geändert."));
 }
 
+QString messageReglagesNonEcrits(const QString& cause)
+{
+    return pick(AppSettings::shared().language(),
+                QStringLiteral("Les réglages de cette sauvegarde n'ont pas pu être écrits (%1) : rien n'a été "
+                               "modifié."),
+                QStringLiteral("The settings of this backup could not be written (%1): nothing was changed."),
+                QStringLiteral("No se han podido escribir los ajustes de esta copia (%1): no se ha modificado nada."),
+                QStringLiteral("Die Einstellungen dieser Sicherung konnten nicht geschrieben werden (%1): Nichts "
+                               "wurde geändert."))
+        .arg(cause);
+}
+
 QString messageTrousseauRefuse(qsizetype comptes)
 {
     const bool un = comptes == 1;
@@ -340,9 +432,20 @@ void remplacerDeplacement(Deplacement deplacement)
     restaurationDeplacement() = std::move(deplacement);
 }
 
+qint64 tailleMaxBaseDecompressee()
+{
+    return restaurationTailleMaxDecompressee().load();
+}
+
+void remplacerTailleMaxBaseDecompressee(qint64 taille)
+{
+    restaurationTailleMaxDecompressee().store(taille);
+}
+
 void retablir()
 {
     restaurationDeplacement() = restaurationDeplacerFichier;
+    restaurationTailleMaxDecompressee().store(tailleMaxBaseDecompresseeParDefaut);
 }
 } // namespace outilsRestauration
 } // namespace SauvegardeComplete

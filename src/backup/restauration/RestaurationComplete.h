@@ -16,12 +16,15 @@
 namespace SauvegardeComplete
 {
 /// Prepares the full restore of the backup folder `dossier`. On a worker: reads the database file (its ".age"
-/// form first), inflates it into "restauration-<UUID>.tmp" of the app folder and checks it, then reads and
-/// decodes "trousseau.json" and "reglages.plist" (XML or binary property list). Then writes every keychain
-/// item with data in place, each checked: a refused write stops there with an error naming the accounts not
-/// restored, and nothing is staged. Then stages the database as baseEnAttente() (replacing an older one) and,
-/// back on the GUI thread, replaces the whole settings store, AppSettings signalling each changed value.
-/// Any failure before the keychain step changes nothing; no temporary file outlives the preparation.
+/// form first), inflates it as it comes into "restauration-<UUID>.tmp" of the app folder and checks it, then
+/// reads and decodes "trousseau.json" and "reglages.plist" (XML or binary property list); only regular files
+/// within their bounds are read, and a refusal names the file. Then replaces the whole settings store and
+/// writes it to disk: a failed write stops there with its message. Then writes every keychain item with data
+/// in place, each checked: a refused write stops there with an error naming the accounts not restored. Then
+/// stages the database as baseEnAttente() (replacing an older one). A failure after the settings were replaced
+/// puts them back, and nothing is staged. Back on the GUI thread, AppSettings signals each changed value.
+/// Any failure before the keychain step changes nothing; no temporary file outlives the preparation. The caller
+/// holds the turn of the backups and restores (TourDeSauvegarde).
 QCoro::Task<Result<void>> preparer(QString dossier);
 
 /// At launch, before the store opens: swaps the staged database `attente` in place of `base` (its "-wal" and
@@ -54,14 +57,24 @@ void redemarrer(const QString& executable = QString());
 /// The preparation's own messages, in the interface language.
 QString messageSansBase();
 QString messageTrousseauRefuse(qsizetype comptes);
+QString messageReglagesNonEcrits(const QString& cause);
 
-/// The file operations of the swap. The app moves files; a test makes one move fail.
+/// The file operations of the swap and the bound of the inflated database. The app moves files; a test makes
+/// one move fail.
 namespace outilsRestauration
 {
 /// Moves a file; the error's description when it fails.
 using Deplacement = std::function<Result<void>(const QString& depuis, const QString& vers)>;
 Deplacement deplacement();
 void remplacerDeplacement(Deplacement deplacement);
+
+/// The bound of the database once inflated: far above any store of the app (its backup holds the store whole
+/// in memory), so that a few megabytes inflating to terabytes stop there. A test lowers it.
+inline constexpr qint64 tailleMaxBaseDecompresseeParDefaut = qint64(16) << 30;
+qint64 tailleMaxBaseDecompressee();
+void remplacerTailleMaxBaseDecompressee(qint64 taille);
+
+/// Back to the file system's moves and the default bound.
 void retablir();
 } // namespace outilsRestauration
 } // namespace SauvegardeComplete

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
+#include <QLocale>
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -144,7 +145,7 @@ Result<QList<FusionAcces>> fusionDecoderAcces(const QByteArray& json)
 Result<FusionLecture> fusionLire(const QString& dossier)
 {
     FusionLecture lecture;
-    const Result<std::optional<QByteArray>> sites = lire(fusionNomSites, dossier);
+    const Result<std::optional<QByteArray>> sites = lire(fusionNomSites, dossier, tailleMaxDocument);
     if (!sites) {
         return sites.error();
     }
@@ -155,7 +156,7 @@ Result<FusionLecture> fusionLire(const QString& dossier)
         }
         lecture.sites = std::move(*decodes);
     }
-    const Result<std::optional<QByteArray>> coffre = lire(fusionNomCoffre, dossier);
+    const Result<std::optional<QByteArray>> coffre = lire(fusionNomCoffre, dossier, tailleMaxDocument);
     if (!coffre) {
         return coffre.error();
     }
@@ -316,30 +317,47 @@ QString Bilan::resume() const
         .arg(accesMisAJour);
 }
 
-Result<std::optional<QByteArray>> lire(const QString& nom, const QString& dossier)
+Result<std::optional<QByteArray>> lire(const QString& nom, const QString& dossier, qint64 tailleMax)
 {
     const QDir d(dossier);
-    const QString chiffre = d.filePath(nom + QStringLiteral(".age"));
-    if (QFileInfo::exists(chiffre)) {
-        const Result<QByteArray> octets = files::readAll(chiffre);
-        if (!octets) {
-            return octets.error();
-        }
-        const Result<QByteArray> clair = dechiffrer(*octets);
-        if (!clair) {
-            return clair.error();
-        }
-        return std::optional<QByteArray>(*clair);
+    const QString nomChiffre = nom + QStringLiteral(".age");
+    const QString chiffre = d.filePath(nomChiffre);
+    // A link that leads nowhere counts as a file, so that it is refused rather than passed over.
+    const auto present = [](const QString& chemin) {
+        const QFileInfo info(chemin);
+        return info.exists() || info.isSymLink();
+    };
+    const bool estChiffre = present(chiffre);
+    const QString chemin = estChiffre ? chiffre : d.filePath(nom);
+    if (!estChiffre && !present(chemin)) {
+        return std::optional<QByteArray>();
     }
-    const QString simple = d.filePath(nom);
-    if (QFileInfo::exists(simple)) {
-        const Result<QByteArray> octets = files::readAll(simple);
-        if (!octets) {
-            return octets.error();
+    const QString nomLu = estChiffre ? nomChiffre : nom;
+    // age adds a header and 16 bytes to every 64 KiB of content.
+    const qint64 tailleMaxLue = estChiffre ? tailleMax + tailleMax / 4096 + 64 * 1024 : tailleMax;
+    const files::BoundedRead octets = files::readRegularFile(chemin, tailleMaxLue);
+    if (!octets) {
+        switch (octets.failure().kind) {
+        case files::ReadFailure::Kind::notRegularFile:
+            return Error{messageFichierNonOrdinaire(nomLu)};
+        case files::ReadFailure::Kind::tooLarge:
+            return Error{messageFichierTropVolumineux(nomLu, tailleMax)};
+        case files::ReadFailure::Kind::system:
+            break;
         }
+        return Error{nomLu + QStringLiteral(" : ") + octets.failure().message};
+    }
+    if (!estChiffre) {
         return std::optional<QByteArray>(*octets);
     }
-    return std::optional<QByteArray>();
+    const Result<QByteArray> clair = dechiffrer(*octets);
+    if (!clair) {
+        return clair.error();
+    }
+    if (clair->size() > tailleMax) {
+        return Error{messageFichierTropVolumineux(nomLu, tailleMax)};
+    }
+    return std::optional<QByteArray>(*clair);
 }
 
 QCoro::Task<Bilan> executer(QString fichier, store::ModelContext& context)
@@ -366,5 +384,28 @@ QString messageSansCoffre()
                 QStringLiteral("No “coffre.json” (or .age) file in this folder."),
                 QStringLiteral("No hay archivo «coffre.json» (o .age) en esta carpeta."),
                 QStringLiteral("Keine Datei „coffre.json“ (oder .age) in diesem Ordner."));
+}
+
+QString messageFichierNonOrdinaire(const QString& fichier)
+{
+    return pick(AppSettings::shared().language(),
+                QStringLiteral("« %1 » n'est pas un fichier ordinaire : rien n'a été modifié."),
+                QStringLiteral("“%1” is not a regular file: nothing was changed."),
+                QStringLiteral("«%1» no es un archivo normal: no se ha modificado nada."),
+                QStringLiteral("„%1“ ist keine normale Datei: Nichts wurde geändert."))
+        .arg(fichier);
+}
+
+QString messageFichierTropVolumineux(const QString& fichier, qint64 tailleMax)
+{
+    const Language langue = AppSettings::shared().language();
+    const QString taille =
+        QLocale(language::rawValue(langue)).formattedDataSize(tailleMax, 0, QLocale::DataSizeIecFormat);
+    return pick(langue,
+                QStringLiteral("« %1 » dépasse %2, bien plus qu'une sauvegarde : rien n'a été modifié."),
+                QStringLiteral("“%1” is larger than %2, far more than a backup: nothing was changed."),
+                QStringLiteral("«%1» supera %2, mucho más que una copia: no se ha modificado nada."),
+                QStringLiteral("„%1“ ist größer als %2, weit mehr als ein Backup: Nichts wurde geändert."))
+        .arg(fichier, taille);
 }
 } // namespace Restauration

@@ -17,7 +17,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QStringList>
-#include <QUuid>
+#include <QTemporaryDir>
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
@@ -29,9 +29,7 @@ namespace
 {
 const QString xcodeNomDossier = QStringLiteral("Xcode");
 const QString xcodeMessageWIP = QStringLiteral("sauvegarde auto (WIP éphémère)");
-
-// The end of the last Xcode run started: the next one waits for it. GUI thread only.
-QFuture<void> s_finDerniereSauvegardeXcode;
+const QString xcodePrefixeDossierBundle = QStringLiteral("sauvegarde-xcode-");
 
 struct BilanXcode
 {
@@ -119,6 +117,85 @@ private:
     bool m_fait = false;
 };
 
+// What a repository is in the middle of, read in its own git folder (a linked worktree has its own): a merge,
+// a cherry-pick, a revert or a rebase stopped for the user, or another git holding its index. Such a
+// repository's index and HEAD are the user's work in progress and are never touched.
+std::optional<QString> xcodeOccupation(const QString& depot)
+{
+    const SauvegardeGit::ResultatGit dossierGit =
+        xcodeGit(depot, {QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")});
+    if (dossierGit.code != 0 || dossierGit.sortie.isEmpty()) {
+        return std::nullopt; // not a repository git can read: the bundle says why
+    }
+    const QDir git(dossierGit.sortie);
+    const Language langue = AppSettings::shared().language();
+    if (QFileInfo::exists(git.filePath(QStringLiteral("index.lock")))) {
+        return messageVerrouDepot(langue);
+    }
+    const struct
+    {
+        const char* marque;
+        QString operation;
+    } operations[] = {
+        {"MERGE_HEAD",
+         pick(langue,
+              QStringLiteral("fusion"),
+              QStringLiteral("merge"),
+              QStringLiteral("fusión"),
+              QStringLiteral("Merge"))},
+        {"CHERRY_PICK_HEAD", QStringLiteral("cherry-pick")},
+        {"REVERT_HEAD", QStringLiteral("revert")},
+        {"rebase-merge", QStringLiteral("rebase")},
+        {"rebase-apply", QStringLiteral("rebase")},
+    };
+    for (const auto& operation : operations) {
+        if (QFileInfo::exists(git.filePath(QLatin1String(operation.marque)))) {
+            return messageOperationEnCours(operation.operation, langue);
+        }
+    }
+    return std::nullopt;
+}
+
+// A folder of the app's own, readable by the user only, for the plain bundle of one repository: the whole
+// history in clear never lies in the shared temporary folder. Removed with what it holds however the turn ends.
+// Folders that a crash left behind are removed by the next run.
+class DossierBundle
+{
+    Q_DISABLE_COPY_MOVE(DossierBundle)
+
+public:
+    DossierBundle()
+        : m_dossier(QDir(files::appFolder()).filePath(xcodePrefixeDossierBundle + QStringLiteral("XXXXXX")))
+    { }
+
+    // Created 0700 by mkdtemp, whatever the umask.
+    bool valide() const
+    {
+        return m_dossier.isValid();
+    }
+    QString erreur() const
+    {
+        return m_dossier.errorString();
+    }
+    QString chemin(const QString& nom) const
+    {
+        return m_dossier.filePath(nom);
+    }
+
+private:
+    QTemporaryDir m_dossier;
+};
+
+void xcodeRetirerDossiersLaisses()
+{
+    const QDir app(files::appFolder());
+    const QStringList laisses =
+        app.entryList({xcodePrefixeDossierBundle + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& nom : laisses) {
+        QDir(app.filePath(nom)).removeRecursively();
+    }
+}
+
 BilanXcode xcodeTravail(const QString& destination, const QString& cle, const QString& dossierXcode)
 {
     const QString racine = SauvegardeGit::developperTilde(destination);
@@ -136,21 +213,30 @@ BilanXcode xcodeTravail(const QString& destination, const QString& cle, const QS
         return {*echec, false};
     }
 
+    // The app folder is the user's alone: the plain bundles are made there. A failure shows at each bundle.
+    files::ensurePrivateFolder(files::appFolder());
+    xcodeRetirerDossiersLaisses();
+
     int sauvegardes = 0;
-    QStringList echecs;
+    bool echec = false;
+    QStringList textes; // a failure, or what was left out of a saved repository, in the repositories' order
     for (const QString& nom : depots) {
-        const std::optional<QString> erreur = sauvegarderDepot(QDir(projets).filePath(nom), dossier, cle);
-        if (erreur) {
-            echecs.append(nom + QStringLiteral(" : ") + *erreur);
-        } else {
-            ++sauvegardes;
+        const IssueDepot issue = sauvegarderDepot(QDir(projets).filePath(nom), dossier, cle);
+        if (issue.erreur) {
+            echec = true;
+            textes.append(nom + QStringLiteral(" : ") + *issue.erreur);
+            continue;
+        }
+        ++sauvegardes;
+        if (issue.remarque) {
+            textes.append(nom + QStringLiteral(" : ") + *issue.remarque);
         }
     }
     const QString compte = messageCompte(sauvegardes);
-    if (echecs.isEmpty()) {
+    if (textes.isEmpty()) {
         return {compte, true};
     }
-    return {compte + QStringLiteral(" — ") + echecs.join(QStringLiteral(" · ")), false};
+    return {compte + QStringLiteral(" — ") + textes.join(QStringLiteral(" · ")), !echec};
 }
 
 QCoro::Task<QString> xcodeExecuterSeul(QString destination, QString clePublique, QString dossierXcode)
@@ -172,7 +258,7 @@ QCoro::Task<QString> xcodeExecuterSeul(QString destination, QString clePublique,
 
 QCoro::Task<QString> executer(QString destination, QString clePublique, QString dossierXcode)
 {
-    TourDeSauvegarde tour(s_finDerniereSauvegardeXcode);
+    TourDeSauvegarde tour;
     co_await tour.attendre();
     const QString message = co_await xcodeExecuterSeul(destination, clePublique, dossierXcode);
     tour.finir();
@@ -186,35 +272,67 @@ bool configuree()
            && !text::trimmingWhiteSpace(reglages.agePublicKey()).isEmpty();
 }
 
-std::optional<QString> sauvegarderDepot(const QString& depot, const QString& dossier, const QString& cle)
+IssueDepot sauvegarderDepot(const QString& depot, const QString& dossier, const QString& cle)
 {
+    IssueDepot issue;
     CommitEphemere ephemere(depot);
-    if (!xcodeGit(depot, {QStringLiteral("status"), QStringLiteral("--porcelain")}).sortie.isEmpty()) {
+    issue.remarque = xcodeOccupation(depot);
+    // A busy repository keeps its index and HEAD as they are: its bundle holds the committed history only.
+    if (!issue.remarque
+        && !xcodeGit(depot, {QStringLiteral("status"), QStringLiteral("--porcelain")}).sortie.isEmpty()) {
         ephemere.faire();
     }
     const QString nom = QFileInfo(depot).fileName();
-    const QString temporaire =
-        QDir(QDir::tempPath())
-            .filePath(nom + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                      + QStringLiteral(".bundle"));
+    const DossierBundle prive;
+    if (!prive.valide()) {
+        issue.erreur = QStringLiteral("bundle : ") + prive.erreur();
+        return issue;
+    }
+    const QString temporaire = prive.chemin(nom + QStringLiteral(".bundle"));
 
-    std::optional<QString> erreur;
     const SauvegardeGit::ResultatGit bundle =
         xcodeGit(depot, {QStringLiteral("bundle"), QStringLiteral("create"), temporaire, QStringLiteral("--all")});
     if (bundle.code != 0) {
-        erreur = QStringLiteral("bundle : ") + bundle.sortie;
+        issue.erreur = QStringLiteral("bundle : ") + bundle.sortie;
     } else if (const Result<QByteArray> clair = files::readAll(temporaire); !clair) {
-        erreur = clair.errorMessage();
+        issue.erreur = clair.errorMessage();
     } else if (const Result<QByteArray> chiffre = SauvegardeGit::chiffrerAge(*clair, cle); !chiffre) {
-        erreur = chiffre.errorMessage();
+        issue.erreur = chiffre.errorMessage();
     } else if (const Result<void> ecrit =
-                   files::writeAtomically(QDir(dossier).filePath(nom + QStringLiteral(".bundle.age")), *chiffre);
+                   files::writeAtomically(QDir(dossier).filePath(nom + QStringLiteral(".bundle.age")),
+                                          *chiffre,
+                                          files::Rights::ownerOnlyWherever);
                !ecrit) {
-        erreur = ecrit.errorMessage();
+        issue.erreur = ecrit.errorMessage();
     }
     QFile::remove(temporaire);
     ephemere.defaire();
-    return erreur;
+    if (issue.erreur) {
+        issue.remarque.reset();
+    }
+    return issue;
+}
+
+QString messageOperationEnCours(const QString& operation, Language langue)
+{
+    return pick(langue,
+                QStringLiteral("%1 en cours, seul l'historique validé est sauvegardé"),
+                QStringLiteral("%1 in progress, only the committed history was saved"),
+                QStringLiteral("%1 en curso, solo se ha guardado el historial confirmado"),
+                QStringLiteral("%1 läuft, nur der festgeschriebene Verlauf wurde gesichert"))
+        .arg(operation);
+}
+
+QString messageVerrouDepot(Language langue)
+{
+    return pick(langue,
+                QStringLiteral("verrou « .git/index.lock » présent, laissé en place : seul l'historique validé est "
+                               "sauvegardé"),
+                QStringLiteral("lock “.git/index.lock” present, left in place: only the committed history was saved"),
+                QStringLiteral("bloqueo «.git/index.lock» presente, dejado en su sitio: solo se ha guardado el "
+                               "historial confirmado"),
+                QStringLiteral("Sperre „.git/index.lock“ vorhanden, belassen: nur der festgeschriebene Verlauf wurde "
+                               "gesichert"));
 }
 
 QString messageCompte(int nombre)

@@ -13,6 +13,10 @@ namespace
 {
 const QString plistElement = QStringLiteral("plist");
 
+// Deeper nesting than any real file has, as in the binary and text readers: the limit keeps a crafted file
+// from exhausting the stack.
+constexpr int xmlPlistMaxDepth = 512;
+
 // Characters that XML 1.0 cannot carry even escaped: a text holding one would make the whole file
 // unreadable, so such a value is refused instead of written.
 bool xmlCanHold(const QString& text)
@@ -189,7 +193,7 @@ public:
             return failure(QStringLiteral("the plist element holds no value"));
         }
         QVariant root;
-        if (!value(&root)) {
+        if (!value(0, &root)) {
             return failure(m_error);
         }
         if (m_xml.readNextStartElement()) {
@@ -231,8 +235,11 @@ private:
     }
 
     // Reads the value whose start element is current; on return its end element is current.
-    bool value(QVariant* out)
+    bool value(int depth, QVariant* out)
     {
+        if (depth > xmlPlistMaxDepth) {
+            return fail(QStringLiteral("nested too deeply"));
+        }
         const QString element = m_xml.name().toString();
         if (element == QLatin1String("string")) {
             const auto content = elementText();
@@ -283,7 +290,7 @@ private:
             QVariantList items;
             while (m_xml.readNextStartElement()) {
                 QVariant item;
-                if (!value(&item)) {
+                if (!value(depth + 1, &item)) {
                     return false;
                 }
                 items.append(item);
@@ -305,7 +312,7 @@ private:
                     return fail(QStringLiteral("a key without a value"));
                 }
                 QVariant item;
-                if (!value(&item)) {
+                if (!value(depth + 1, &item)) {
                     return false;
                 }
                 entries.insert(*key, item);

@@ -3,8 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace files
 {
@@ -18,6 +26,19 @@ constexpr QFileDevice::Permissions filesOwnerOnly = QFileDevice::ReadOwner | QFi
 constexpr QFileDevice::Permissions filesPrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions filesPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QMutex s_permissionSetterMutex;
+PermissionSetter s_permissionSetter;
+
+bool filesSetPermissions(QFileDevice& file, QFileDevice::Permissions permissions)
+{
+    PermissionSetter setter;
+    {
+        QMutexLocker lock(&s_permissionSetterMutex);
+        setter = s_permissionSetter;
+    }
+    return setter ? setter(file, permissions) : file.setPermissions(permissions);
+}
 
 QString xdgFolder(const char* variable, const QString& fallbackUnderHome)
 {
@@ -121,14 +142,14 @@ Result<void> writeNewPrivateFile(const QString& path, const QByteArray& data)
     return {};
 }
 
-Result<void> writeAtomically(const QString& path, const QByteArray& data)
+Result<void> writeAtomically(const QString& path, const QByteArray& data, Rights rights)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return Error{file.errorString()};
     }
     // Before any byte is written: the temporary file takes the old file's rights, or the umask's.
-    if (!file.setPermissions(filesPrivateFile)) {
+    if (!filesSetPermissions(file, filesPrivateFile) && rights == Rights::ownerOnly) {
         const QString message = file.errorString();
         file.cancelWriting();
         return Error{message};
@@ -144,6 +165,12 @@ Result<void> writeAtomically(const QString& path, const QByteArray& data)
     return {};
 }
 
+void setPermissionSetter(PermissionSetter setter)
+{
+    QMutexLocker lock(&s_permissionSetterMutex);
+    s_permissionSetter = std::move(setter);
+}
+
 Result<QByteArray> readAll(const QString& path)
 {
     QFile file(path);
@@ -153,6 +180,54 @@ Result<QByteArray> readAll(const QString& path)
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         return Error{file.errorString()};
+    }
+    return data;
+}
+
+BoundedRead readRegularFile(const QString& path, qint64 maxSize)
+{
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come; the checks are made on
+    // what was opened, so nothing can be swapped in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return ReadFailure{ReadFailure::Kind::system, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    struct stat info
+    { };
+    if (::fstat(fd, &info) != 0) {
+        const QString message = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return ReadFailure{ReadFailure::Kind::system, message};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadFailure{ReadFailure::Kind::notRegularFile, QStringLiteral("not a regular file")};
+    }
+    if (info.st_size > maxSize) {
+        ::close(fd);
+        return ReadFailure{ReadFailure::Kind::tooLarge, QStringLiteral("larger than %1 bytes").arg(maxSize)};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ReadFailure{ReadFailure::Kind::system, file.errorString()};
+    }
+    QByteArray data;
+    data.reserve(qsizetype(info.st_size));
+    constexpr qint64 step = 64 * 1024;
+    for (;;) {
+        // A file that grew since it was measured stops one byte past the bound.
+        const QByteArray chunk = file.read(std::min(step, maxSize + 1 - data.size()));
+        if (file.error() != QFileDevice::NoError) {
+            return ReadFailure{ReadFailure::Kind::system, file.errorString()};
+        }
+        if (chunk.isEmpty()) {
+            break;
+        }
+        data.append(chunk);
+        if (data.size() > maxSize) {
+            return ReadFailure{ReadFailure::Kind::tooLarge, QStringLiteral("larger than %1 bytes").arg(maxSize)};
+        }
     }
     return data;
 }

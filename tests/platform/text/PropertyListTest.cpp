@@ -1,5 +1,7 @@
 #include "platform/defaults/PropertyList.h"
 
+#include "platform/defaults/TextPropertyList.h"
+
 #include <QDateTime>
 #include <QPoint>
 
@@ -147,5 +149,33 @@ TEST(PropertyList, MalformedDocumentsFailWhole)
     for (const auto& [name, document] : cases) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(propertylist::read(document).ok());
+    }
+}
+
+TEST(PropertyList, NestingDeeperThanAnyRealFileIsRefusedInsteadOfExhaustingTheStack)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("<plist version=\"1.0\">") + QByteArray("<array>").repeated(depth)
+               + QByteArray("</array>").repeated(depth) + QByteArray("</plist>");
+    };
+    // 513 levels (the root and 512 below it), as the binary and text readers allow.
+    const Result<QVariant> deepest = propertylist::read(nested(513));
+    ASSERT_TRUE(deepest.ok()) << deepest.errorMessage().toStdString();
+    QVariant level = *deepest;
+    int depth = 1;
+    while (!level.toList().isEmpty()) {
+        level = level.toList().constFirst();
+        ++depth;
+    }
+    EXPECT_EQ(depth, 513);
+
+    // A crafted settings file of 200,000 levels (3 MB), and one level too many.
+    for (const int tooDeep : {514, 200000}) {
+        SCOPED_TRACE(tooDeep);
+        const Result<QVariant> refused = propertylist::read(nested(tooDeep));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.errorMessage().endsWith(QStringLiteral("nested too deeply")))
+            << refused.errorMessage().toStdString();
+        EXPECT_FALSE(propertylist::readAny(nested(tooDeep)).ok());
     }
 }
