@@ -6,6 +6,7 @@
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
 #include "platform/async/Detach.h"
+#include "platform/async/EventLoopTurn.h"
 #include "platform/store/ModelContext.h"
 
 #include <QDialog>
@@ -39,15 +40,35 @@ bool TachesDeLancement::eventFilter(QObject* watched, QEvent* event)
 {
     // A show the window system sends back (a window restored) is no new appearance of the content.
     if (watched == &m_contenu && event->type() == QEvent::Show && !event->spontaneous()) {
-        // Started once the content is on screen, so that no service delays its first frame.
-        QMetaObject::invokeMethod(this, &TachesDeLancement::lancer, Qt::QueuedConnection);
+        // The tasks wait for the window's next frame, so that none of them delays it.
+        oublierFenetre();
+        m_fenetre = m_contenu.window();
+        if (m_fenetre != &m_contenu) {
+            m_fenetre->installEventFilter(this);
+        }
+    }
+    if (m_fenetre && watched == m_fenetre && event->type() == QEvent::Paint) {
+        oublierFenetre();
+        // Queued: the rest of the frame is drawn first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { async::detach(lancer()); },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void TachesDeLancement::lancer()
+void TachesDeLancement::oublierFenetre()
 {
-    ++m_lancements;
+    if (m_fenetre && m_fenetre != &m_contenu) {
+        m_fenetre->removeEventFilter(this); // the content itself stays watched for its next appearance
+    }
+    m_fenetre = nullptr;
+}
+
+QCoro::Task<> TachesDeLancement::lancer()
+{
+    QPointer<TachesDeLancement> self(this);
     for (const LaunchTask tache : launchOrder) {
         const auto found = m_services.launchTasks.find(tache);
         if (found == m_services.launchTasks.end() || !found->second) {
@@ -59,8 +80,14 @@ void TachesDeLancement::lancer()
             arguments.fichesEmail = fichesEmail(m_contexte);
         }
         async::detach(executer(found->second, std::move(arguments)));
+        // The next task starts in a turn of its own: the window draws and answers in between.
+        co_await async::yieldToEventLoop();
+        if (!self) {
+            co_return; // the content was rebuilt or closed meanwhile
+        }
     }
     testerAccueil();
+    ++m_lancements;
 }
 
 QCoro::Task<> TachesDeLancement::executer(std::function<QCoro::Task<>(LaunchArguments)> tache,

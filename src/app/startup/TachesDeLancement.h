@@ -19,10 +19,11 @@ class ModelContext;
 /// of vault entry do not count).
 bool accueilNecessaire(qsizetype sites, qsizetype fournisseurs, qsizetype fichesEmail);
 
-// The work that starts each time the main window's content appears: the launch tasks of the other
-// subsystems, in their order, each as a main-thread task of its own that nobody awaits, then the first-run
-// test. It belongs to the content it watches: when that content is rebuilt, the tasks still running never
-// come back to it.
+// The work that starts each time the main window's content appears: once the window has drawn the content's
+// first frame, the launch tasks of the other subsystems, in their order, each as a main-thread task of its own
+// that nobody awaits and each started in a turn of the event loop of its own (the window keeps drawing and
+// answering in between), then the first-run test. It belongs to the content it watches: when that content
+// is rebuilt, the tasks still running never come back to it.
 class TachesDeLancement : public QObject
 {
     Q_OBJECT
@@ -41,7 +42,7 @@ public:
     {
         return m_feuille;
     }
-    /// How many times the content appeared and the tasks started.
+    /// How many times the content appeared and all its tasks started (the first-run test included).
     int lancements() const
     {
         return m_lancements;
@@ -59,7 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void lancer();
+    QCoro::Task<> lancer();
+    void oublierFenetre();
     QCoro::Task<> executer(std::function<QCoro::Task<>(LaunchArguments)> tache, LaunchArguments arguments);
     void testerAccueil();
     void setAccueil(bool accueil);
@@ -69,6 +71,7 @@ private:
     store::ModelContext& m_contexte;
     bool m_accueil = false;
     QPointer<QDialog> m_feuille;
+    QPointer<QWidget> m_fenetre; // the window whose next frame starts the tasks, while one is awaited
     int m_lancements = 0;
     int m_terminees = 0;
 };
