@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 bool accueilNecessaire(qsizetype sites, qsizetype fournisseurs, qsizetype fichesEmail)
 {
     return sites == 0 && fournisseurs == 0 && fichesEmail == 0;
@@ -69,10 +71,18 @@ void TachesDeLancement::oublierFenetre()
 QCoro::Task<> TachesDeLancement::lancer()
 {
     QPointer<TachesDeLancement> self(this);
+    bool premiere = true;
     for (const LaunchTask tache : launchOrder) {
         const auto found = m_services.launchTasks.find(tache);
         if (found == m_services.launchTasks.end() || !found->second) {
             continue;
+        }
+        if (!std::exchange(premiere, false)) {
+            // Each task after the first starts in a turn of its own: the window draws and answers in between.
+            co_await async::yieldToEventLoop();
+            if (!self) {
+                co_return; // the content was rebuilt or closed meanwhile
+            }
         }
         LaunchArguments arguments;
         arguments.context = &m_contexte;
@@ -80,11 +90,6 @@ QCoro::Task<> TachesDeLancement::lancer()
             arguments.fichesEmail = fichesEmail(m_contexte);
         }
         async::detach(executer(found->second, std::move(arguments)));
-        // The next task starts in a turn of its own: the window draws and answers in between.
-        co_await async::yieldToEventLoop();
-        if (!self) {
-            co_return; // the content was rebuilt or closed meanwhile
-        }
     }
     testerAccueil();
     ++m_lancements;
