@@ -6,13 +6,13 @@
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
 #include "platform/async/Detach.h"
-#include "platform/async/EventLoopTurn.h"
 #include "platform/store/ModelContext.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QWidget>
 
+#include <cstddef>
 #include <utility>
 
 bool accueilNecessaire(qsizetype sites, qsizetype fournisseurs, qsizetype fichesEmail)
@@ -54,7 +54,7 @@ bool TachesDeLancement::eventFilter(QObject* watched, QEvent* event)
         // Queued: the rest of the frame is drawn first.
         QMetaObject::invokeMethod(
             this,
-            [this] { async::detach(lancer()); },
+            [this] { lancer(0); },
             Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
@@ -68,28 +68,39 @@ void TachesDeLancement::oublierFenetre()
     m_fenetre = nullptr;
 }
 
-QCoro::Task<> TachesDeLancement::lancer()
+std::size_t TachesDeLancement::suivante(std::size_t rang) const
 {
-    QPointer<TachesDeLancement> self(this);
-    bool premiere = true;
-    for (const LaunchTask tache : launchOrder) {
-        const auto found = m_services.launchTasks.find(tache);
-        if (found == m_services.launchTasks.end() || !found->second) {
-            continue;
+    while (rang < launchOrder.size()) {
+        const auto found = m_services.launchTasks.find(launchOrder[rang]);
+        if (found != m_services.launchTasks.end() && found->second) {
+            break;
         }
-        if (!std::exchange(premiere, false)) {
-            // Each task after the first starts in a turn of its own: the window draws and answers in between.
-            co_await async::yieldToEventLoop();
-            if (!self) {
-                co_return; // the content was rebuilt or closed meanwhile
-            }
-        }
+        ++rang;
+    }
+    return rang;
+}
+
+void TachesDeLancement::lancer(std::size_t rang)
+{
+    rang = suivante(rang);
+    if (rang < launchOrder.size()) {
+        const LaunchTask tache = launchOrder[rang];
         LaunchArguments arguments;
         arguments.context = &m_contexte;
         if (tache == LaunchTask::rafraichirBoites) {
             arguments.fichesEmail = fichesEmail(m_contexte);
         }
-        async::detach(executer(found->second, std::move(arguments)));
+        async::detach(executer(m_services.launchTasks.at(tache), std::move(arguments)));
+        const std::size_t apres = suivante(rang + 1);
+        if (apres < launchOrder.size()) {
+            // The next task starts in a turn of its own: the window draws and answers in between. Queued on
+            // this object, it is dropped when the content goes.
+            QMetaObject::invokeMethod(
+                this,
+                [this, apres] { lancer(apres); },
+                Qt::QueuedConnection);
+            return;
+        }
     }
     testerAccueil();
     ++m_lancements;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
+
 class QDialog;
 class QWidget;
 
@@ -60,7 +62,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCoro::Task<> lancer();
+    /// Starts the first registered task from `rang` of launchOrder, and asks for the next one at the next
+    /// turn; after the last, the first-run test.
+    void lancer(std::size_t rang);
+    /// The rank of the first registered task from `rang` on; launchOrder.size() when none is left.
+    std::size_t suivante(std::size_t rang) const;
     void oublierFenetre();
     QCoro::Task<> executer(std::function<QCoro::Task<>(LaunchArguments)> tache, LaunchArguments arguments);
     void testerAccueil();
