@@ -1,5 +1,6 @@
 // The dashboard over one person's full store: the figures alone, the page's first build and paint, each over
-// the full store and over a store a tenth its size; the update that follows one site's save while the page is
+// the full store and over a store a tenth its size (the page works in proportion to what is in sight, so its
+// first show costs about the same for both); the update that follows one site's save while the page is
 // shown, against the figures alone; and the memory the page adds.
 #include "RatioReporter.h"
 #include "ResidentMemory.h"
@@ -245,7 +246,7 @@ int main(int argc, char** argv)
     reporter.printRatio("first show, full store vs a tenth",
                         "BM_DashboardFirstShow/1",
                         "BM_DashboardFirstShow/10",
-                        12.0);
+                        1.5);
     reporter.printRatio("update after one save vs the figures alone",
                         "BM_DashboardUpdateAfterSave",
                         "BM_DashboardContent/1",

@@ -264,7 +264,7 @@ int main(int argc, char** argv)
     reporter.printRatio("empty store vs bare Qt window",
                         "BM_FirstPaint_EmptyStore" + suffix,
                         "BM_FirstPaint_BareQt" + suffix,
-                        0);
+                        2.0);
     benchmark::Shutdown();
     return 0;
 }

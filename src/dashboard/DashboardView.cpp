@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace
 {
@@ -458,7 +459,7 @@ void DashboardView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        startTasks();
+        m_tachesAuDessin = true; // started once the page is drawn: none of them delays its frame
     }
 }
 
@@ -505,4 +506,8 @@ void DashboardView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::night().resolved(this));
+    if (std::exchange(m_tachesAuDessin, false)) {
+        // Queued: the rest of the frame is drawn first.
+        QMetaObject::invokeMethod(this, &DashboardView::startTasks, Qt::QueuedConnection);
+    }
 }

@@ -44,8 +44,9 @@ class LiveQuery;
 
 // The home screen: the time of the last check with the check button, the key-figure tiles, and one slot per
 // card below them. Figures are recomputed at most once per event-loop turn when the store, the settings, the
-// monitor or a shared store changes, and every minute; each time the page is shown it starts the first check
-// of never-checked sites, the versions lookup, the Analytics loads and the first Xcode scan.
+// monitor or a shared store changes, and every minute; each time the page is shown, once it has drawn its
+// frame, it starts the first check of never-checked sites, the versions lookup, the Analytics loads and the
+// first Xcode scan.
 class DashboardView : public QWidget
 {
     Q_OBJECT
@@ -97,7 +98,7 @@ public Q_SLOTS:
     void refresh();
     /// Asks for a refresh on the next turn of the event loop; several requests in one turn make one.
     void scheduleRefresh();
-    /// Starts the four pieces of work the page starts when it is shown.
+    /// Starts the four pieces of work the page starts when it is shown (after its first frame).
     void startTasks();
 
 protected:
@@ -141,5 +142,6 @@ private:
     DashboardCards* m_cartes = nullptr;
     ClockTimer* m_tick;
     bool m_refreshPending = false;
+    bool m_tachesAuDessin = false; // shown: the tasks start after the next frame
     qint64 m_recomputes = 0;
 };

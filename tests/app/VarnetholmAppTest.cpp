@@ -236,7 +236,7 @@ TEST(VarnetholmApp, FirstLaunchCreatesTheFolderAndStoreThenRunsTheStepsInOrder)
                            QStringLiteral("ZDOMAINEGERE"),
                            QStringLiteral("ZFOURNISSEUR")}));
 
-    // The main window shows the root view under the banner and starts the monitor.
+    // The main window shows the root view under the banner and, once drawn, starts the monitor.
     app.start();
     ASSERT_EQ(app.mainWindows().size(), 1);
     MainWindow* window = app.mainWindows().constFirst();
@@ -245,6 +245,8 @@ TEST(VarnetholmApp, FirstLaunchCreatesTheFolderAndStoreThenRunsTheStepsInOrder)
     ASSERT_NE(content, nullptr);
     EXPECT_NE(qobject_cast<RootView*>(content->root()), nullptr);
     ASSERT_NE(harness.monitor, nullptr);
+    EXPECT_TRUE(harness.monitor->starts.isEmpty()) << "the window draws its first frame first";
+    ASSERT_TRUE(QTest::qWaitFor([&harness] { return !harness.monitor->starts.isEmpty(); }));
     EXPECT_EQ(harness.monitor->starts, QList<store::ModelContext*>{app.context()});
     EXPECT_TRUE(window->sauvegarderAction()->isEnabled());
     EXPECT_TRUE(window->restaurerAction()->isEnabled());
@@ -389,10 +391,14 @@ TEST(VarnetholmApp, OneMonitorServesEveryWindowAndTheTrayFollowsItsSymbol)
     EXPECT_NE(qobject_cast<MainContent*>(second->centralWidget()), nullptr);
 
     EXPECT_EQ(harness.monitorsMade, 1);
-    // Each window asks once; the monitor itself starts its loop only the first time.
+    // Each window asks once, when drawn; the monitor itself starts its loop only the first time.
+    ASSERT_TRUE(QTest::qWaitFor([&harness] { return harness.monitor->starts.size() == 2; }));
     EXPECT_EQ(harness.monitor->starts, (QList<store::ModelContext*>{app.context(), app.context()}));
     second->hide();
     second->show();
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents(); // the window draws again
+    }
     EXPECT_EQ(harness.monitor->starts.size(), 2);
 
     EXPECT_EQ(app.menuBarExtra().symbol(), QStringLiteral("gauge.with.needle"));

@@ -22,12 +22,24 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
+namespace
+{
+// Lets the shown page draw its frame, after which its work starts.
+void drawFrame()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+}
+} // namespace
+
 TEST(DashboardViewTest, FirstCheckOnlyWhileNoMonitoredSiteWasChecked)
 {
     {
         DashboardFixture f;
         DashboardView* page = f.page();
         page->show();
+        drawFrame();
         EXPECT_TRUE(f.monitor.checks.isEmpty()) << "no site: nothing to check";
     }
     {
@@ -37,10 +49,13 @@ TEST(DashboardViewTest, FirstCheckOnlyWhileNoMonitoredSiteWasChecked)
         f.site(u"quiet"_s, SiteStatus::ok, true)->isMonitored = false;
         DashboardView* page = f.page();
         page->show();
+        EXPECT_TRUE(f.monitor.checks.isEmpty()) << "nothing starts before the page is drawn";
+        drawFrame();
         EXPECT_EQ(f.monitor.checks.size(), 1);
         f.monitor.setRunning(true);
         page->hide();
         page->show();
+        drawFrame();
         EXPECT_EQ(f.monitor.checks.size(), 1) << "a check already runs";
     }
     {
@@ -48,6 +63,7 @@ TEST(DashboardViewTest, FirstCheckOnlyWhileNoMonitoredSiteWasChecked)
         f.site(u"a"_s, SiteStatus::ok, true);
         f.site(u"b"_s, SiteStatus::unknown);
         f.page()->show();
+        drawFrame();
         EXPECT_TRUE(f.monitor.checks.isEmpty());
     }
 }

@@ -76,4 +76,9 @@ TEST(GestionSeed, FillsProvidersWithoutAPictogramFromTheCatalogue)
     EXPECT_TRUE(made[2]->estHebergeurRaw);
     EXPECT_EQ(lookOf(*made[0]), cases[0].after);
     EXPECT_FALSE(context.hasChanges());
+
+    // Nothing to fill, no save at all (a launch does not wait for one): a change made elsewhere stays pending.
+    made[5]->url = QStringLiteral("https://pending.example");
+    GestionSeed::amorcerSiBesoin(context);
+    EXPECT_TRUE(context.hasChanges());
 }

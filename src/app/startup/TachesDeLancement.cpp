@@ -12,6 +12,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cstddef>
+#include <utility>
+
 bool accueilNecessaire(qsizetype sites, qsizetype fournisseurs, qsizetype fichesEmail)
 {
     return sites == 0 && fournisseurs == 0 && fichesEmail == 0;
@@ -39,28 +42,68 @@ bool TachesDeLancement::eventFilter(QObject* watched, QEvent* event)
 {
     // A show the window system sends back (a window restored) is no new appearance of the content.
     if (watched == &m_contenu && event->type() == QEvent::Show && !event->spontaneous()) {
-        // Started once the content is on screen, so that no service delays its first frame.
-        QMetaObject::invokeMethod(this, &TachesDeLancement::lancer, Qt::QueuedConnection);
+        // The tasks wait for the window's next frame, so that none of them delays it.
+        oublierFenetre();
+        m_fenetre = m_contenu.window();
+        if (m_fenetre != &m_contenu) {
+            m_fenetre->installEventFilter(this);
+        }
+    }
+    if (m_fenetre && watched == m_fenetre && event->type() == QEvent::Paint) {
+        oublierFenetre();
+        // Queued: the rest of the frame is drawn first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { lancer(0); },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void TachesDeLancement::lancer()
+void TachesDeLancement::oublierFenetre()
 {
-    ++m_lancements;
-    for (const LaunchTask tache : launchOrder) {
-        const auto found = m_services.launchTasks.find(tache);
-        if (found == m_services.launchTasks.end() || !found->second) {
-            continue;
+    if (m_fenetre && m_fenetre != &m_contenu) {
+        m_fenetre->removeEventFilter(this); // the content itself stays watched for its next appearance
+    }
+    m_fenetre = nullptr;
+}
+
+std::size_t TachesDeLancement::suivante(std::size_t rang) const
+{
+    while (rang < launchOrder.size()) {
+        const auto found = m_services.launchTasks.find(launchOrder[rang]);
+        if (found != m_services.launchTasks.end() && found->second) {
+            break;
         }
+        ++rang;
+    }
+    return rang;
+}
+
+void TachesDeLancement::lancer(std::size_t rang)
+{
+    rang = suivante(rang);
+    if (rang < launchOrder.size()) {
+        const LaunchTask tache = launchOrder[rang];
         LaunchArguments arguments;
         arguments.context = &m_contexte;
         if (tache == LaunchTask::rafraichirBoites) {
             arguments.fichesEmail = fichesEmail(m_contexte);
         }
-        async::detach(executer(found->second, std::move(arguments)));
+        async::detach(executer(m_services.launchTasks.at(tache), std::move(arguments)));
+        const std::size_t apres = suivante(rang + 1);
+        if (apres < launchOrder.size()) {
+            // The next task starts in a turn of its own: the window draws and answers in between. Queued on
+            // this object, it is dropped when the content goes.
+            QMetaObject::invokeMethod(
+                this,
+                [this, apres] { lancer(apres); },
+                Qt::QueuedConnection);
+            return;
+        }
     }
     testerAccueil();
+    ++m_lancements;
 }
 
 QCoro::Task<> TachesDeLancement::executer(std::function<QCoro::Task<>(LaunchArguments)> tache,

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
+
 class QDialog;
 class QWidget;
 
@@ -19,10 +21,11 @@ class ModelContext;
 /// of vault entry do not count).
 bool accueilNecessaire(qsizetype sites, qsizetype fournisseurs, qsizetype fichesEmail);
 
-// The work that starts each time the main window's content appears: the launch tasks of the other
-// subsystems, in their order, each as a main-thread task of its own that nobody awaits, then the first-run
-// test. It belongs to the content it watches: when that content is rebuilt, the tasks still running never
-// come back to it.
+// The work that starts each time the main window's content appears: once the window has drawn the content's
+// first frame, the launch tasks of the other subsystems, in their order, each as a main-thread task of its own
+// that nobody awaits and each started in a turn of the event loop of its own (the window keeps drawing and
+// answering in between), then the first-run test. It belongs to the content it watches: when that content
+// is rebuilt, the tasks still running never come back to it.
 class TachesDeLancement : public QObject
 {
     Q_OBJECT
@@ -41,7 +44,7 @@ public:
     {
         return m_feuille;
     }
-    /// How many times the content appeared and the tasks started.
+    /// How many times the content appeared and all its tasks started (the first-run test included).
     int lancements() const
     {
         return m_lancements;
@@ -59,7 +62,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void lancer();
+    /// Starts the first registered task from `rang` of launchOrder, and asks for the next one at the next
+    /// turn; after the last, the first-run test.
+    void lancer(std::size_t rang);
+    /// The rank of the first registered task from `rang` on; launchOrder.size() when none is left.
+    std::size_t suivante(std::size_t rang) const;
+    void oublierFenetre();
     QCoro::Task<> executer(std::function<QCoro::Task<>(LaunchArguments)> tache, LaunchArguments arguments);
     void testerAccueil();
     void setAccueil(bool accueil);
@@ -69,6 +77,7 @@ private:
     store::ModelContext& m_contexte;
     bool m_accueil = false;
     QPointer<QDialog> m_feuille;
+    QPointer<QWidget> m_fenetre; // the window whose next frame starts the tasks, while one is awaited
     int m_lancements = 0;
     int m_terminees = 0;
 };

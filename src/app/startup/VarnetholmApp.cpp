@@ -181,8 +181,9 @@ AppMonitor& VarnetholmApp::monitor()
 
 void VarnetholmApp::start()
 {
+    // The menu-bar extra reads every site for its menu: the window draws first.
+    m_menuBarExtraAttendu = true;
     openMainWindow();
-    menuBarExtra().show();
 }
 
 MainWindow* VarnetholmApp::openMainWindow()
@@ -302,6 +303,9 @@ void VarnetholmApp::windowAppeared(MainWindow&)
 {
     if (store::ModelContext* contexte = context()) {
         monitor().startAuto(*contexte);
+    }
+    if (std::exchange(m_menuBarExtraAttendu, false)) {
+        menuBarExtra().show();
     }
 }
 

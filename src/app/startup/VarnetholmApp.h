@@ -84,7 +84,7 @@ public:
     /// The run's one monitor, made on first use.
     AppMonitor& monitor();
 
-    /// Opens the first main window and shows the menu-bar extra.
+    /// Opens the first main window; the menu-bar extra shows once that window has drawn its first frame.
     void start();
     /// Opens a new main window (the app allows several) and shows it.
     MainWindow* openMainWindow();
@@ -102,7 +102,8 @@ public:
 
     /// The content of a main window: the root view under the save-failure banner, or the store-error screen.
     QWidget* makeMainContent(QWidget* parent);
-    /// Called by a main window when it first appears: starts the monitor's loop.
+    /// Called by a main window once it has drawn its first frame: starts the monitor's loop, and shows the
+    /// menu-bar extra that start() left for then.
     void windowAppeared(MainWindow& window);
 
     /// The File-menu commands.
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<AppAppearance> m_appearance;
     QList<QPointer<MainWindow>> m_windows;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    bool m_menuBarExtraAttendu = false; // start() asked for it; the first window's first frame shows it
     std::unique_ptr<QWidget> m_settingsWindow;
     QPointer<QWidget> m_settingsPage;
 };

@@ -94,12 +94,16 @@ void MainWindow::retranslate()
     m_quitter->setText(content.quitter);
 }
 
-void MainWindow::showEvent(QShowEvent* event)
+void MainWindow::paintEvent(QPaintEvent* event)
 {
-    QMainWindow::showEvent(event);
+    QMainWindow::paintEvent(event);
     if (!m_appeared) {
         m_appeared = true;
-        m_app.windowAppeared(*this);
+        // Queued: the rest of this first frame is drawn before any work of the app's launch starts.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { m_app.windowAppeared(*this); },
+            Qt::QueuedConnection);
     }
 }
 

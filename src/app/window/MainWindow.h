@@ -7,8 +7,8 @@ class QLabel;
 class VarnetholmApp;
 
 // A main window of the app: the root view under the save-failure banner while the store is open, the
-// store-error screen otherwise, and the File menu. Its first appearance starts the monitor's loop (which
-// runs once per app, however many windows open).
+// store-error screen otherwise, and the File menu. Once it has drawn its first frame it tells the app, which
+// then starts the monitor's loop (once per app, however many windows open) and the rest of the launch.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void retranslate();

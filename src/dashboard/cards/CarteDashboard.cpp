@@ -29,6 +29,7 @@ CarteDashboard::CarteDashboard(CarteRepliable::Options options,
     , m_accessoire(new QWidget)
     , m_lignes(new QWidget)
     , m_colonne(new QVBoxLayout(m_lignes))
+    , m_aVenir(new LignesAVenir(m_lignes))
 {
     setObjectName(QStringLiteral("dashboard.carte.") + options.cle);
     auto* accessoire = new QHBoxLayout(m_accessoire);
@@ -40,6 +41,7 @@ CarteDashboard::CarteDashboard(CarteRepliable::Options options,
     m_lignes->setObjectName(QStringLiteral("carteLignes"));
     m_colonne->setContentsMargins(0, 0, 0, 0);
     m_colonne->setSpacing(carteDashboardRowSpacing);
+    connect(m_aVenir, &LignesAVenir::demande, this, &CarteDashboard::etendre);
     m_repliable = new CarteRepliable(std::move(options), m_accessoire, m_lignes, etat);
 
     CardBackground* fond =
@@ -61,9 +63,13 @@ void CarteDashboard::jeter(QWidget* widget)
     }
 }
 
-void CarteDashboard::ranger(const QList<QWidget*>& widgets, QWidget* fin)
+void CarteDashboard::ranger(const QList<QWidget*>& widgets, QWidget* fin, qsizetype restantes)
 {
+    m_aVenir->attendre(restantes, LignesAVenir::hauteurMoyenne(widgets), m_colonne->spacing());
     QList<QWidget*> ordre = widgets;
+    if (restantes > 0) {
+        ordre.append(m_aVenir);
+    }
     if (fin) {
         ordre.append(fin);
     }

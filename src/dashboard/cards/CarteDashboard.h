@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dashboard/CarteRepliable.h"
+#include "dashboard/cards/CarteLigne.h"
 #include "navigation/SidebarItem.h"
 
 #include <QList>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -15,7 +17,8 @@ class QVBoxLayout;
 class Site;
 
 /// A list card of the dashboard: a collapsible frame (`CarteRepliable`) in the dashboard's card look or the
-/// shared one, whose content is a column of rows rebuilt whenever what the card shows changes.
+/// shared one, whose content is a column of rows rebuilt whenever what the card shows changes. It makes its
+/// first rows at once and the others as they come into sight (see LignesAVenir).
 class CarteDashboard : public QWidget
 {
     Q_OBJECT
@@ -48,20 +51,27 @@ public:
     {
         return m_lignes;
     }
+    /// What stands for the rows not made yet, under the others while some remain.
+    LignesAVenir* lignesAVenir() const
+    {
+        return m_aVenir;
+    }
 
 protected:
     /// Shows the small progress bar of the header while `enCours`.
     void setEnCours(bool enCours);
 
-    /// Shows one widget per member of `apres`, in its order, then `fin` when not null. A row equal to one of
-    /// `avant` keeps the widget it had in `widgets` (a save that touches one site redraws one row, not the
-    /// card); the others are made by `faire`; the widgets of rows gone leave. `widgets` follows `apres`.
+    /// Shows one widget per member of `apres`, in its order, then what stands for the `restantes` rows not
+    /// made yet, then `fin` when not null. A row equal to one of `avant` keeps the widget it had in `widgets`
+    /// (a save that touches one site redraws one row, not the card); the others are made by `faire`; the
+    /// widgets of rows gone leave. `widgets` follows `apres`.
     template <typename Row, typename Faire>
     void montrerLignes(const QList<Row>& avant,
                        const QList<Row>& apres,
                        QList<QWidget*>& widgets,
                        Faire faire,
-                       QWidget* fin = nullptr)
+                       QWidget* fin = nullptr,
+                       qsizetype restantes = 0)
     {
         QList<QWidget*> nouveaux;
         nouveaux.reserve(apres.size());
@@ -85,8 +95,11 @@ protected:
             }
         }
         widgets = nouveaux;
-        ranger(widgets, fin);
+        ranger(widgets, fin, restantes);
     }
+
+    /// Makes `nombre` more rows: some of those not made yet came into sight.
+    virtual void etendre(qsizetype nombre) = 0;
 
     /// Takes `widget` off the card now; it goes at the next turn of the event loop (it may be the row being
     /// clicked).
@@ -97,13 +110,15 @@ protected:
     CarteLien* lienVersSite(Site* site, int spacing);
 
 private:
-    /// Puts `widgets`, then `fin`, in the content's column in that order.
-    void ranger(const QList<QWidget*>& widgets, QWidget* fin);
+    /// Puts `widgets`, then what stands for the `restantes` rows not made yet, then `fin`, in the content's
+    /// column in that order.
+    void ranger(const QList<QWidget*>& widgets, QWidget* fin, qsizetype restantes);
 
     Actions m_actions;
     QWidget* m_accessoire;
     QWidget* m_lignes;
     QVBoxLayout* m_colonne;
+    LignesAVenir* m_aVenir;
     CarteRepliable* m_repliable;
 };
 
@@ -141,21 +156,35 @@ public:
 
 protected:
     /// Shows the rows of m_content, those of `avant` being on the card; the card's constructor calls it with
-    /// none.
+    /// none. As many rows are made as were before, the first ones at least; the others wait for sight.
     virtual void construire(const QList<Row>& avant)
     {
-        montrerLignes(
-            avant,
-            m_content.lignes,
-            m_widgets,
-            [this](const Row& row) { return ligne(row); },
-            m_fin);
+        const QList<Row> montrees = avant.first(std::min(m_widgets.size(), avant.size()));
+        montrerJusqua(montrees, LignesAVenir::aMontrer(m_widgets.size(), m_content.lignes.size()));
     }
     virtual QWidget* ligne(const Row& row) = 0;
+
+    void etendre(qsizetype nombre) override
+    {
+        const QList<Row> montrees = m_content.lignes.first(m_widgets.size());
+        montrerJusqua(montrees, std::min(m_content.lignes.size(), m_widgets.size() + nombre));
+    }
 
     Content m_content;
     QWidget* m_fin = nullptr; // shown under the rows when not null
 
 private:
-    QList<QWidget*> m_widgets; // one per row of m_content
+    // Shows the first `nombre` rows of m_content, `montrees` being those on the card now.
+    void montrerJusqua(const QList<Row>& montrees, qsizetype nombre)
+    {
+        montrerLignes(
+            montrees,
+            m_content.lignes.first(nombre),
+            m_widgets,
+            [this](const Row& row) { return ligne(row); },
+            m_fin,
+            m_content.lignes.size() - nombre);
+    }
+
+    QList<QWidget*> m_widgets; // one per row of m_content made so far, the first ones
 };

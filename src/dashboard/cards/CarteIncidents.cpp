@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -126,8 +127,10 @@ CarteIncidents::CarteIncidents(Environment environment, QWidget* parent)
     , m_carte(nullptr)
     , m_contenu(new QWidget)
     , m_lignes(new QVBoxLayout(m_contenu))
+    , m_aVenir(new LignesAVenir(m_contenu))
 {
     setObjectName(QStringLiteral("dashboard.incidents"));
+    connect(m_aVenir, &LignesAVenir::demande, this, &CarteIncidents::etendre);
     Services& services = m_environment.services;
     if (!services.sauvegardeComplete) {
         services.sauvegardeComplete = [](store::ModelContext& context) {
@@ -227,10 +230,24 @@ void CarteIncidents::recalculer()
 
 void CarteIncidents::dessiner(const IncidentsContent& ancien, bool ancienDessine)
 {
+    const qsizetype faites = ancienDessine ? m_faites : 0;
+    dessinerJusqua(ancien, faites, LignesAVenir::aMontrer(faites, incidentsRangees(m_content).size()));
+}
+
+void CarteIncidents::etendre(qsizetype nombre)
+{
+    dessinerJusqua(m_content, m_faites, m_faites + nombre);
+}
+
+void CarteIncidents::dessinerJusqua(const IncidentsContent& ancien, qsizetype faites, qsizetype nombre)
+{
     // Only the rows that changed are rebuilt: those before the first difference and after the last one stay,
     // with their hover and focus (one site renamed among hundreds of alerts redraws one row).
-    const QList<IncidentsRangee> avant = ancienDessine ? incidentsRangees(ancien) : QList<IncidentsRangee>();
-    const QList<IncidentsRangee> apres = incidentsRangees(m_content);
+    const QList<IncidentsRangee> avant = incidentsRangees(ancien).first(faites);
+    const QList<IncidentsRangee> toutes = incidentsRangees(m_content);
+    nombre = std::min(nombre, toutes.size());
+    const QList<IncidentsRangee> apres = toutes.first(nombre);
+    m_lignes->removeWidget(m_aVenir); // back under the rows at the end
     const auto pareilles = [&](qsizetype a, qsizetype b) {
         return incidentsMemeRangee(ancien, avant.at(a), m_content, apres.at(b));
     };
@@ -251,7 +268,7 @@ void CarteIncidents::dessiner(const IncidentsContent& ancien, bool ancienDessine
     for (qsizetype i = debut; i < avant.size() - fin; ++i) {
         partantes += incidentsLargeur(ancien, avant.at(i));
     }
-    retirerDeDisposition(*m_lignes, position, ancienDessine ? partantes : m_lignes->count());
+    retirerDeDisposition(*m_lignes, position, partantes);
     for (qsizetype i = debut; i < apres.size() - fin; ++i) {
         const IncidentsRangee& rangee = apres.at(i);
         switch (rangee.sorte) {
@@ -274,6 +291,17 @@ void CarteIncidents::dessiner(const IncidentsContent& ancien, bool ancienDessine
             }
             break;
         }
+    }
+    m_faites = nombre;
+    // The rows not made yet take the mean height of those made, each with its divider.
+    qint64 hauteurs = 0;
+    for (int index = 0; index < m_lignes->count(); ++index) {
+        hauteurs += m_lignes->itemAt(index)->widget()->sizeHint().height() + incidentsEspacement;
+    }
+    const int pas = nombre > 0 ? int(hauteurs / nombre) : 0;
+    m_aVenir->attendre(toutes.size() - nombre, pas - incidentsEspacement, incidentsEspacement);
+    if (m_aVenir->restantes() > 0) {
+        m_lignes->addWidget(m_aVenir);
     }
 }
 

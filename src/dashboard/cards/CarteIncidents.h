@@ -14,6 +14,7 @@
 class AppSettings;
 class CarteRepliable;
 class CartesRepliees;
+class LignesAVenir;
 class QVBoxLayout;
 class Site;
 class VaultSession;
@@ -25,7 +26,7 @@ class ModelContext;
 
 // The dashboard's incidents card: the overdue-backup banner with the button that backs up on the spot, the
 // sites whose content check fails, then the sites in alert or the all-clear line. Keeps the outcome of its
-// last launch for as long as it lives.
+// last launch for as long as it lives. Its first rows are made at once, the others as they come into sight.
 class CarteIncidents : public CardBackground
 {
     Q_OBJECT
@@ -79,6 +80,10 @@ private:
     void terminer(const QString& statut);
     void recalculer();
     void dessiner(const IncidentsContent& ancien, bool ancienDessine);
+    /// Makes `nombre` more rows: some of those not made yet came into sight.
+    void etendre(qsizetype nombre);
+    /// Shows the first `nombre` rows of the content, the first `faites` rows of `ancien` being on the card.
+    void dessinerJusqua(const IncidentsContent& ancien, qsizetype faites, qsizetype nombre);
     QWidget* rangeeToutVaBien(const QString& texte);
     QWidget* banniere(const IncidentsBanniere& banniere);
     QWidget* ligneContenu(const IncidentsPanne& panne);
@@ -100,6 +105,8 @@ private:
     CarteRepliable* m_carte;
     QWidget* m_contenu;
     QVBoxLayout* m_lignes;
+    LignesAVenir* m_aVenir;
+    qsizetype m_faites = 0; // the rows of m_content made, the first ones
     QList<Site*> m_alerts;
     QList<Site*> m_contenuEnPanne;
     QString m_backupStatut;

@@ -8,12 +8,16 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace
 {
 constexpr int carteJaugeLargeur = 70;
 constexpr int carteJaugeHauteur = 5;
+constexpr qsizetype lignesAVenirEchantillon = 8; // rows measured for the estimate
 } // namespace
 
 CarteLien::CarteLien(int spacing, QWidget* parent)
@@ -196,4 +200,73 @@ void CarteSeparateur::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::panelStroke().resolved(this));
+}
+
+LignesAVenir::LignesAVenir(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("lignesAVenir"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    hide();
+}
+
+void LignesAVenir::attendre(qsizetype restantes, int hauteurLigne, int espacement)
+{
+    m_restantes = std::max<qsizetype>(restantes, 0);
+    m_pas = std::max(hauteurLigne, 1) + std::max(espacement, 0);
+    m_demandees = 0;
+    if (m_restantes == 0) {
+        hide();
+        return;
+    }
+    // Bounded: a widget is at most 16,777,215 pixels high.
+    const qint64 hauteur = qint64(m_restantes) * m_pas - std::max(espacement, 0);
+    setFixedHeight(int(std::min<qint64>(hauteur, QWIDGETSIZE_MAX)));
+    show();
+}
+
+qsizetype LignesAVenir::aMontrer(qsizetype faites, qsizetype total)
+{
+    return std::min(total, std::max(faites, premieres));
+}
+
+int LignesAVenir::hauteurMoyenne(const QList<QWidget*>& widgets)
+{
+    qint64 somme = 0;
+    qsizetype mesurees = 0;
+    for (const QWidget* widget : widgets) {
+        if (!widget) {
+            continue;
+        }
+        somme += widget->sizeHint().height();
+        if (++mesurees == lignesAVenirEchantillon) {
+            break;
+        }
+    }
+    return mesurees == 0 ? 0 : int(std::max<qint64>(somme / mesurees, 1));
+}
+
+void LignesAVenir::paintEvent(QPaintEvent* event)
+{
+    // Only the part in sight is ever painted: its lowest line says how far the rows must reach.
+    const qint64 jusqua = qint64(event->rect().bottom()) + 1 + reserve;
+    const qsizetype voulues = std::min<qsizetype>(m_restantes, (jusqua + m_pas - 1) / m_pas);
+    if (voulues <= m_demandees) {
+        return;
+    }
+    m_demandees = voulues;
+    if (!m_enAttente) {
+        // Not inside the paint: the card changes its column, which must not happen while it is drawn.
+        m_enAttente = true;
+        QMetaObject::invokeMethod(this, &LignesAVenir::demander, Qt::QueuedConnection);
+    }
+}
+
+void LignesAVenir::demander()
+{
+    m_enAttente = false;
+    const qsizetype nombre = std::min(m_demandees, m_restantes);
+    if (nombre > 0) {
+        Q_EMIT demande(nombre);
+    }
 }

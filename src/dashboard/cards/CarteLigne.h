@@ -158,3 +158,50 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Stands, at the foot of a card's column, for the rows the card has not made yet, at their estimated height,
+// so that the page scrolls as if they were there; when any of it comes into sight (the page scrolled, the
+// card unfolded, the window grew) it asks for as many rows as cover the part in sight and a margin below it.
+// A card makes only its first rows, then these on demand: a portfolio of a thousand sites costs the first
+// show no more than one of a hundred. It draws nothing.
+class LignesAVenir : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// The rows a card makes before any of its column is in sight.
+    static constexpr qsizetype premieres = 10;
+    /// Pixels of rows made beyond the part in sight, so that a short scroll finds them made.
+    static constexpr int reserve = 300;
+
+    explicit LignesAVenir(QWidget* parent = nullptr);
+
+    /// `restantes` rows still to make, each about `hauteurLigne` high, `espacement` apart. Takes the widget
+    /// out of sight when none remain.
+    void attendre(qsizetype restantes, int hauteurLigne, int espacement);
+    qsizetype restantes() const
+    {
+        return m_restantes;
+    }
+
+    /// The rows a column of `faites` rows made, `total` in all, shows: the first ones at least, and never
+    /// fewer than it already has.
+    static qsizetype aMontrer(qsizetype faites, qsizetype total);
+    /// The mean height of the first rows of `widgets` (at least one pixel); 0 for none.
+    static int hauteurMoyenne(const QList<QWidget*>& widgets);
+
+Q_SIGNALS:
+    /// Asks the card for `nombre` more rows (never more than remain), at the next turn of the event loop.
+    void demande(qsizetype nombre);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void demander();
+
+    qsizetype m_restantes = 0;
+    int m_pas = 1; // a row and the space under it
+    qsizetype m_demandees = 0;
+    bool m_enAttente = false;
+};

@@ -10,6 +10,7 @@ namespace GestionSeed
 void amorcerSiBesoin(store::ModelContext& context)
 {
     const QList<Fournisseur*> fournisseurs = context.fetch<Fournisseur>();
+    bool complete = false;
     for (Fournisseur* fournisseur : fournisseurs) {
         // A filled pictogram marks a provider as done: each one is filled at most once.
         if (!fournisseur->symboleRaw.isEmpty()) {
@@ -23,7 +24,11 @@ void amorcerSiBesoin(store::ModelContext& context)
         fournisseur->couleurHex = modele->couleur;
         fournisseur->estHebergeurRaw = modele->estHebergeur;
         fournisseur->aCpanelRaw = modele->cpanel;
+        complete = true;
     }
-    VRN_ENREGISTRER(context);
+    // Nothing completed, nothing to save: a save compares every loaded object, which a launch need not wait for.
+    if (complete) {
+        VRN_ENREGISTRER(context);
+    }
 }
 } // namespace GestionSeed

@@ -46,6 +46,7 @@ void UserDefaults::load()
     const Result<QVariant> root = bytes ? propertylist::read(*bytes) : Result<QVariant>(bytes.error());
     if (root && root->metaType().id() == QMetaType::QVariantMap) {
         m_values = root->toMap();
+        m_surDisque = true;
         return;
     }
     // The next write would replace what could not be read: keep it beside, whole, for the user.
@@ -72,6 +73,11 @@ bool UserDefaults::contains(const QString& key) const
 Result<void> UserDefaults::setValue(const QString& key, const QVariant& value)
 {
     QMutexLocker lock(&m_mutex);
+    // The same value, of the same type, already on disk: nothing to write (a write syncs the file to disk).
+    const auto held = m_values.constFind(key);
+    if (m_surDisque && held != m_values.cend() && held->metaType() == value.metaType() && *held == value) {
+        return {};
+    }
     QVariantMap next = m_values;
     next.insert(key, value);
     const Result<QByteArray> document = propertylist::write(next);
@@ -133,9 +139,11 @@ Result<void> UserDefaults::writeLocked(const QVariantMap& values)
     }
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!files::ensurePrivateFolder(folder)) {
+        m_surDisque = false;
         return Error{QStringLiteral("cannot create %1").arg(folder)};
     }
     const Result<void> written = files::writeAtomically(m_path, *document);
+    m_surDisque = written.ok();
     if (!written) {
         return Error{QStringLiteral("%1: %2").arg(m_path, written.errorMessage())};
     }

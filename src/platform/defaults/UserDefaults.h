@@ -32,7 +32,8 @@ public:
 
     /// Stores `value` and writes the file. A value the format cannot hold (a null, a text with a control
     /// character, an unknown type) is refused and changes nothing. When only the file write fails, the memory
-    /// keeps the value and the next successful write carries it.
+    /// keeps the value and the next successful write carries it. The same value of the same type, already in
+    /// the file, writes nothing.
     [[nodiscard]] Result<void> setValue(const QString& key, const QVariant& value);
     [[nodiscard]] Result<void> remove(const QString& key);
 
@@ -59,4 +60,5 @@ private:
     const QString m_path;
     mutable QMutex m_mutex;
     QVariantMap m_values;
+    bool m_surDisque = false; // the file holds m_values: read from it, or the last write succeeded
 };

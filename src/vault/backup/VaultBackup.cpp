@@ -8,10 +8,10 @@
 #include "platform/store/ModelContext.h"
 #include "platform/text/json/Json.h"
 #include "platform/text/json/JsonReader.h"
+#include "platform/text/json/JsonWriter.h"
 #include "vault/Vault.h"
 
 #include <QHash>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -22,6 +22,7 @@ namespace
 {
 constexpr qsizetype backupSaltSize = 16;
 constexpr int backupKeySize = 32;
+constexpr qsizetype backupRecordEstimate = 600; // bytes of JSON text per record, secrets included
 
 // The key of a file: PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes exactly as typed.
 Result<QByteArray> deriver(const QString& motDePasse, const QByteArray& sel, qint64 iterations)
@@ -29,35 +30,45 @@ Result<QByteArray> deriver(const QString& motDePasse, const QByteArray& sel, qin
     return crypto::pbkdf2Sha256(motDePasse.toUtf8(), sel, iterations, backupKeySize);
 }
 
-QJsonObject backupRecordJson(const FicheExport& fiche)
+// One record as the compact JSON of the plaintext, its members in declaration order.
+void backupRecordJson(json::Writer& w, const FicheExport& fiche)
 {
-    QJsonObject o;
-    o.insert(u"uid", fiche.uid);
-    o.insert(u"kindRaw", fiche.kindRaw);
-    o.insert(u"label", fiche.label);
-    o.insert(u"username", fiche.username);
-    o.insert(u"hostText", fiche.hostText);
-    o.insert(u"port", fiche.port);
-    o.insert(u"databaseName", fiche.databaseName);
-    o.insert(u"publicKey", fiche.publicKey);
-    o.insert(u"partner", fiche.partner);
-    o.insert(u"googleTypeRaw", fiche.googleTypeRaw);
-    o.insert(u"oauthTypeRaw", fiche.oauthTypeRaw);
-    o.insert(u"accessRoleRaw", fiche.accessRoleRaw);
-    o.insert(u"aiProviderRaw", fiche.aiProviderRaw);
-    o.insert(u"googleProject", fiche.googleProject);
-    o.insert(u"redirectURIs", fiche.redirectURIs);
-    o.insert(u"socialRaw", fiche.socialRaw);
-    o.insert(u"loginURL", fiche.loginURL);
-    o.insert(u"dbTypeRaw", fiche.dbTypeRaw);
-    o.insert(u"dbUsers", fiche.dbUsers);
-    o.insert(u"domainScope", fiche.domainScope);
-    o.insert(u"notes", fiche.notes);
-    o.insert(u"createdAt", json::fromReferenceDate(fiche.createdAt));
+    w.beginObject();
+    const auto text = [&w](QStringView key, const QString& value) {
+        w.key(key);
+        w.value(value);
+    };
+    const auto integer = [&w](QStringView key, qint64 value) {
+        w.key(key);
+        w.value(value);
+    };
+    text(u"uid", fiche.uid);
+    integer(u"kindRaw", fiche.kindRaw);
+    text(u"label", fiche.label);
+    text(u"username", fiche.username);
+    text(u"hostText", fiche.hostText);
+    integer(u"port", fiche.port);
+    text(u"databaseName", fiche.databaseName);
+    text(u"publicKey", fiche.publicKey);
+    text(u"partner", fiche.partner);
+    integer(u"googleTypeRaw", fiche.googleTypeRaw);
+    integer(u"oauthTypeRaw", fiche.oauthTypeRaw);
+    integer(u"accessRoleRaw", fiche.accessRoleRaw);
+    integer(u"aiProviderRaw", fiche.aiProviderRaw);
+    text(u"googleProject", fiche.googleProject);
+    text(u"redirectURIs", fiche.redirectURIs);
+    integer(u"socialRaw", fiche.socialRaw);
+    text(u"loginURL", fiche.loginURL);
+    integer(u"dbTypeRaw", fiche.dbTypeRaw);
+    text(u"dbUsers", fiche.dbUsers);
+    text(u"domainScope", fiche.domainScope);
+    text(u"notes", fiche.notes);
+    w.key(u"createdAt");
+    w.referenceDate(fiche.createdAt);
     // An optional member without a value is left out, never written as null.
-    const auto optionalText = [&o](QStringView key, const std::optional<QString>& value) {
+    const auto optionalText = [&text](QStringView key, const std::optional<QString>& value) {
         if (value) {
-            o.insert(key, *value);
+            text(key, *value);
         }
     };
     optionalText(u"siteHost", fiche.siteHost);
@@ -66,11 +77,12 @@ QJsonObject backupRecordJson(const FicheExport& fiche)
     optionalText(u"accountGroups", fiche.accountGroups);
     optionalText(u"accountID", fiche.accountID);
     if (fiche.joinedAt) {
-        o.insert(u"joinedAt", json::fromReferenceDate(*fiche.joinedAt));
+        w.key(u"joinedAt");
+        w.referenceDate(*fiche.joinedAt);
     }
-    o.insert(u"pass", fiche.pass);
-    o.insert(u"key", fiche.key);
-    return o;
+    text(u"pass", fiche.pass);
+    text(u"key", fiche.key);
+    w.endObject();
 }
 
 Result<FicheExport> backupRecordFromJson(const QJsonValue& value)
@@ -187,20 +199,32 @@ Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& mot
     if (!cle) {
         return cle.error();
     }
-    QJsonArray tableau;
+    // The plaintext is written straight as JSON text: a document of thousands of records built first would
+    // cost more than the sealing itself.
+    json::Writer clair;
+    clair.reserve(fiches.size() * backupRecordEstimate);
+    clair.beginArray();
     for (const FicheExport& f : fiches) {
-        tableau.append(backupRecordJson(f));
+        backupRecordJson(clair, f);
     }
-    const Result<QByteArray> boite = crypto::sealAesGcm(*cle, QJsonDocument(tableau).toJson(QJsonDocument::Compact));
+    clair.endArray();
+    const Result<QByteArray> boite = crypto::sealAesGcm(*cle, clair.take());
     if (!boite) {
         return boite.error();
     }
-    QJsonObject enveloppe;
-    enveloppe.insert(u"version", 1);
-    enveloppe.insert(u"sel", QString::fromLatin1(sel->toBase64()));
-    enveloppe.insert(u"iterations", iterationsEcrites);
-    enveloppe.insert(u"donnees", QString::fromLatin1(boite->toBase64()));
-    return QJsonDocument(enveloppe).toJson(QJsonDocument::Indented);
+    json::Writer enveloppe(json::Writer::Style::indented);
+    enveloppe.reserve(boite->size() * 4 / 3 + 256);
+    enveloppe.beginObject();
+    enveloppe.key(u"donnees");
+    enveloppe.value(QString::fromLatin1(boite->toBase64()));
+    enveloppe.key(u"iterations");
+    enveloppe.value(iterationsEcrites);
+    enveloppe.key(u"sel");
+    enveloppe.value(QString::fromLatin1(sel->toBase64()));
+    enveloppe.key(u"version");
+    enveloppe.value(1);
+    enveloppe.endObject();
+    return enveloppe.take();
 }
 
 Result<QList<FicheExport>> dechiffrer(const QByteArray& fichier, const QString& motDePasse)

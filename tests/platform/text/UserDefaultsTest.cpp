@@ -146,3 +146,31 @@ TEST_F(UserDefaultsTest, FailedFileWriteIsReportedAndTheValueStaysInMemory)
     EXPECT_EQ(store.value(QStringLiteral("vrn.lang")), QStringLiteral("de"));
     EXPECT_FALSE(store.synchronize().ok());
 }
+
+TEST_F(UserDefaultsTest, TheSameValueAlreadyOnDiskWritesNothingButOneNotYetWrittenIsWritten)
+{
+    {
+        UserDefaults store(path());
+        ASSERT_TRUE(store.setValue(QStringLiteral("vrn.seeded.v1"), true).ok());
+    }
+    UserDefaults store(path()); // as a new launch reads it
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(store.setValue(QStringLiteral("vrn.seeded.v1"), true).ok());
+    EXPECT_FALSE(QFile::exists(path())) << "the same value of the same type: no write";
+    // Another type, or another value, is a change.
+    ASSERT_TRUE(store.setValue(QStringLiteral("vrn.seeded.v1"), 1LL).ok());
+    EXPECT_EQ(UserDefaults(path()).value(QStringLiteral("vrn.seeded.v1")).metaType(), QMetaType::fromType<qint64>());
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(store.setValue(QStringLiteral("vrn.seeded.v1"), 2LL).ok());
+    EXPECT_EQ(UserDefaults(path()).value(QStringLiteral("vrn.seeded.v1")), QVariant(2LL));
+
+    // A value whose write failed is written by the next call with the same value.
+    const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
+    ASSERT_TRUE(files::writeAtomically(blocker, "x").ok());
+    const QString blocked = blocker + QStringLiteral("/settings.plist");
+    UserDefaults later(blocked);
+    EXPECT_FALSE(later.setValue(QStringLiteral("vrn.lang"), QStringLiteral("de")).ok());
+    ASSERT_TRUE(QFile::remove(blocker));
+    ASSERT_TRUE(later.setValue(QStringLiteral("vrn.lang"), QStringLiteral("de")).ok());
+    EXPECT_EQ(UserDefaults(blocked).value(QStringLiteral("vrn.lang")), QStringLiteral("de"));
+}
