@@ -10,10 +10,18 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstddef>
 #include <utility>
+
+namespace
+{
+// The longest wait for the window's frame before the tasks start without it.
+constexpr std::chrono::milliseconds lancementAuPlusTard(2000);
+} // namespace
 
 bool accueilNecessaire(qsizetype sites, qsizetype fournisseurs, qsizetype fichesEmail)
 {
@@ -48,6 +56,14 @@ bool TachesDeLancement::eventFilter(QObject* watched, QEvent* event)
         if (m_fenetre != &m_contenu) {
             m_fenetre->installEventFilter(this);
         }
+        // A window the desktop keeps out of sight (on another workspace) draws no frame: the tasks start
+        // anyway after a while.
+        QTimer::singleShot(lancementAuPlusTard, this, [this] {
+            if (m_fenetre) {
+                oublierFenetre();
+                lancer(0);
+            }
+        });
     }
     if (m_fenetre && watched == m_fenetre && event->type() == QEvent::Paint) {
         oublierFenetre();

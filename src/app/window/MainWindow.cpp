@@ -10,6 +10,16 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <chrono>
+#include <utility>
+
+namespace
+{
+// The longest wait for the first frame before the launch goes on without it.
+constexpr std::chrono::milliseconds appearanceDeadline(2000);
+} // namespace
 
 MainWindow::MainWindow(VarnetholmApp& app, QWidget* parent)
     : QMainWindow(parent)
@@ -94,16 +104,29 @@ void MainWindow::retranslate()
     m_quitter->setText(content.quitter);
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_appeared) {
+        // A window the desktop keeps out of sight (on another workspace) draws no frame: the launch goes on
+        // anyway after a while.
+        QTimer::singleShot(appearanceDeadline, this, &MainWindow::appear);
+    }
+}
+
 void MainWindow::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
     if (!m_appeared) {
-        m_appeared = true;
         // Queued: the rest of this first frame is drawn before any work of the app's launch starts.
-        QMetaObject::invokeMethod(
-            this,
-            [this] { m_app.windowAppeared(*this); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::appear, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::appear()
+{
+    if (!std::exchange(m_appeared, true)) {
+        m_app.windowAppeared(*this);
     }
 }
 

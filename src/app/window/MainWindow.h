@@ -29,9 +29,12 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// The first frame is drawn (or was awaited long enough): tells the app, once.
+    void appear();
     void retranslate();
     /// Shows the app's running work in the status bar, or hides the bar when none runs.
     void montrerTravail();
