@@ -103,19 +103,36 @@ Result<QList<T>> consoleListe(JsonReader& reader, QStringView cle)
     return liste;
 }
 
-// The envelope "ok" (a Boolean that must be present; its value is not consulted).
+// The acknowledgement of a change: the Boolean "ok", which must be present. A server that answers 200 but
+// says false did not make the change: its "erreur" text tells why, else a text of our own says so.
+Result<void> consoleAccuse(const QJsonObject& objet)
+{
+    JsonReader reader(objet);
+    const bool ok = reader.boolean(u"ok");
+    if (!reader.ok()) {
+        return Error{reader.error()};
+    }
+    if (ok) {
+        return {};
+    }
+    if (const std::optional<QString> erreur = json::toString(objet.value(QLatin1String("erreur")))) {
+        return Console::Erreur::serveur(*erreur).versError();
+    }
+    return Console::Erreur::serveur(pick(AppSettings::shared().language(),
+                                         QStringLiteral("Le serveur a refusé la demande."),
+                                         QStringLiteral("The server refused the request."),
+                                         QStringLiteral("El servidor rechazó la solicitud."),
+                                         QStringLiteral("Der Server hat die Anfrage abgelehnt.")))
+        .versError();
+}
+
 Result<void> consoleAccuse(const QByteArray& corps)
 {
     const Result<QJsonObject> objet = json::parseObject(corps);
     if (!objet.ok()) {
         return objet.error();
     }
-    JsonReader reader(*objet);
-    reader.boolean(u"ok");
-    if (!reader.ok()) {
-        return Error{reader.error()};
-    }
-    return {};
+    return consoleAccuse(*objet);
 }
 
 // A sales figure of a product: a whole decimal number, 0 when absent or unreadable.
@@ -455,8 +472,11 @@ QCoro::Task<Result<QString>> Console::supprimerTicket(QString site, qint64 id, b
     if (!objet.ok()) {
         co_return objet.error();
     }
+    // A refusal carries no mode: the acknowledgement is read first.
+    if (const Result<void> accuse = consoleAccuse(*objet); !accuse.ok()) {
+        co_return accuse.error();
+    }
     JsonReader reader(*objet);
-    reader.boolean(u"ok");
     QString mode = reader.string(u"mode");
     co_return reader.finish(std::move(mode));
 }
