@@ -21,6 +21,7 @@
 #include <QStringDecoder>
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -236,12 +237,18 @@ QCoro::Task<> Console::lireJeton()
 {
     const quint64 ecritures = m_ecrituresJeton;
     QPointer<Console> self(this);
+    ++m_lecturesJeton;
     const std::optional<QByteArray> jeton =
         co_await QtConcurrent::run([] { return Keychain::load(QLatin1String(consoleCompteJeton)); });
-    if (!self || self->m_ecrituresJeton != ecritures) {
-        co_return; // the app wrote the item meanwhile: what it wrote is newer than what was read
+    if (!self) {
+        co_return;
     }
-    self->setJeton(jeton);
+    // The app wrote the item meanwhile: what it wrote is newer than what was read.
+    if (m_ecrituresJeton == ecritures) {
+        setJeton(jeton);
+    }
+    --m_lecturesJeton;
+    Q_EMIT jetonLu();
 }
 
 void Console::setJeton(const std::optional<QByteArray>& jeton)
@@ -591,10 +598,18 @@ std::optional<QString> Console::installationParDefaut(const QString& adresse)
 
 QCoro::Task<> Console::chargerResume(bool force)
 {
+    QPointer<Console> self(this);
+    // The launch asks for the summary once the window shows, maybe before the token is known: until the
+    // read ends the console only looks unconfigured.
+    while (m_lecturesJeton > 0) {
+        co_await qCoro(this, &Console::jetonLu);
+        if (!self) {
+            co_return;
+        }
+    }
     if (!configuree() || (!force && m_resumeCharge)) {
         co_return;
     }
-    QPointer<Console> self(this);
 
     Result<QList<Personne>> gens = co_await annuaire();
     if (!self) {
