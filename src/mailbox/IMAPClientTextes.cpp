@@ -238,7 +238,7 @@ bool corpsDebutArrete(QStringView propre)
 }
 
 // Standard Base64, padded to a multiple of four, nothing else; nothing for any other text.
-std::optional<QByteArray> enteteBase64Strict(const QString& texte)
+std::optional<QByteArray> enteteBase64Strict(QStringView texte)
 {
     if (texte.size() % 4 != 0) {
         return std::nullopt;
@@ -264,6 +264,52 @@ std::optional<QByteArray> enteteBase64Strict(const QString& texte)
         return std::nullopt;
     }
     return lu.decoded;
+}
+
+// One encoded word, "=?charset?B|Q?text?=", as the rule "=\?([^?]+)\?([bBqQ])\?([^?]*)\?=" reads it.
+struct EnteteMotEncode
+{
+    QStringView charset;
+    QChar codage;
+    QStringView code;
+    qsizetype fin = 0; // just after its "?="
+};
+
+// The encoded word that starts at `debut` (on its "=?"), if one does. Each part runs to the next "?", so a
+// failed attempt reads no further than the three "?" that follow it.
+std::optional<EnteteMotEncode> enteteMotEncode(QStringView texte, qsizetype debut)
+{
+    const qsizetype finCharset = texte.indexOf(u'?', debut + 2);
+    if (finCharset < 0 || finCharset == debut + 2 || finCharset + 2 >= texte.size()) {
+        return std::nullopt;
+    }
+    const QChar codage = texte[finCharset + 1];
+    if (!QStringView(u"bBqQ").contains(codage) || texte[finCharset + 2] != u'?') {
+        return std::nullopt;
+    }
+    const qsizetype finCode = texte.indexOf(u'?', finCharset + 3);
+    if (finCode < 0 || finCode + 1 >= texte.size() || texte[finCode + 1] != u'=') {
+        return std::nullopt;
+    }
+    return EnteteMotEncode{texte.sliced(debut + 2, finCharset - debut - 2),
+                           codage,
+                           texte.sliced(finCharset + 3, finCode - finCharset - 3),
+                           finCode + 2};
+}
+
+// The text of an encoded word: its bytes (Base64 or Q) read as Latin-1 for any ISO 8859 charset, else as
+// UTF-8 with U+FFFD for what is not.
+QString enteteDecoderMot(const EnteteMotEncode& mot)
+{
+    QByteArray octets;
+    if (mot.codage == u'B' || mot.codage == u'b') {
+        octets = enteteBase64Strict(mot.code).value_or(QByteArray());
+    } else {
+        QString q = mot.code.toString();
+        q.replace(u'_', u' ');
+        octets = corpsOctetsEchappes(q);
+    }
+    return mot.charset.contains(QLatin1String("8859")) ? QString::fromLatin1(octets) : utf8::decodeLeniently(octets);
 }
 
 const QRegularExpression& finsDeLigneEntete()
@@ -340,29 +386,28 @@ QString IMAPClient::decoder2047(const QString& valeur)
     if (!valeur.contains(QLatin1String("=?"))) {
         return valeur;
     }
-    static const QRegularExpression motCode(QStringLiteral("=\\?([^?]+)\\?([bBqQ])\\?([^?]*)\\?="));
+    // One space between two adjacent encoded words goes.
     QString texte = valeur;
     texte.replace(QLatin1String("?= =?"), QLatin1String("?==?"));
-    while (true) {
-        const QRegularExpressionMatch mot = motCode.match(texte);
-        if (!mot.hasMatch()) {
-            return texte;
+    // One pass from left to right, each encoded word ("=?charset?B|Q?text?=") replaced by its text: what a
+    // word decodes to is never read again, so a long value costs the time of reading it once.
+    QString resultat;
+    resultat.reserve(texte.size());
+    qsizetype copie = 0; // the text before this position is in `resultat`
+    qsizetype debut = texte.indexOf(QLatin1String("=?"));
+    while (debut >= 0) {
+        const std::optional<EnteteMotEncode> mot = enteteMotEncode(texte, debut);
+        if (!mot) {
+            debut = texte.indexOf(QLatin1String("=?"), debut + 1);
+            continue;
         }
-        const QString charset = text::lowercased(mot.captured(1));
-        const QString code = mot.captured(3);
-        QByteArray octets;
-        if (mot.captured(2).toUpper() == QLatin1String("B")) {
-            octets = enteteBase64Strict(code).value_or(QByteArray());
-        } else {
-            QString q = code;
-            q.replace(u'_', u' ');
-            octets = corpsOctetsEchappes(q);
-        }
-        const QString decode =
-            charset.contains(QLatin1String("8859")) ? QString::fromLatin1(octets) : utf8::decodeLeniently(octets);
-        texte.replace(mot.capturedStart(0), mot.capturedLength(0), decode);
-        texte.replace(QLatin1String("?= =?"), QLatin1String("?==?"));
+        resultat += QStringView(texte).sliced(copie, debut - copie);
+        resultat += enteteDecoderMot(*mot);
+        copie = mot->fin;
+        debut = texte.indexOf(QLatin1String("=?"), copie);
     }
+    resultat += QStringView(texte).sliced(copie);
+    return resultat;
 }
 
 std::optional<QDateTime> IMAPClient::dateDe(const QString& valeur)

@@ -43,7 +43,14 @@ TEST(IMAPClientTextes, EncodedWordsDecodeByCharsetAndEncoding)
         {u"=?UTF-8?B?w4l0w6k*?="_s, QString()},             // outside the alphabet
         {u"=?UTF-8?Q?a=zz=4?="_s, u"a=zz=4"_s},             // "=" without two hex digits stays
         {u"Plain subject"_s, u"Plain subject"_s},
-        {u"=?UTF-8?B?PT9VVEYtOD9RP2M9QzM9QTc/PQ==?="_s, s(u"cç")}, // a decoded word is decoded again
+        // What a word decodes to is text: an encoded word inside it stays as it is.
+        {u"=?UTF-8?B?PT9VVEYtOD9RP2M9QzM9QTc/PQ==?="_s, u"=?UTF-8?Q?c=C3=A7?="_s},
+        {u"=?x =?UTF-8?Q?a?="_s, u"=?x a"_s},                          // a start that is no word, then a word
+        {u"=?=?UTF-8?Q?a?="_s, u"=?a"_s},                              // the word starts at the second "=?"
+        {u"=?UTF-8?Q?a?==?UTF-8?Q?b?="_s, u"ab"_s},                    // adjacent words
+        {u"=?UTF-8?Q?a?= x =?UTF-8?Q?b?="_s, u"a x b"_s},              // text between words stays
+        {u"=?UTF-8?X?a?= =?UTF-8?Q?"_s, u"=?UTF-8?X?a?==?UTF-8?Q?"_s}, // no word at all
+        {u"=??Q?a?="_s, u"=??Q?a?="_s},                                // an empty charset is none
     };
     for (const auto& [valeur, attendu] : cas) {
         SCOPED_TRACE(valeur.toStdString());
