@@ -3,7 +3,7 @@
 // (VARNETHOLM_EXTRA_CA for us, Debian's bundle followed by the test authority for libcurl).
 // - A refresh's session: connect, LOGIN, SELECT INBOX, the newest 25 headers parsed. Target: at most 1.5
 //   times libcurl doing the same LOGIN, SELECT and FETCH on a fresh connection.
-// - The 12 MiB body read and cleaned by corps(seq:). Target: at most 2 times libcurl's FETCH of the body's
+// - The 12 MiB body read and cleaned by corps(uid:). Target: at most 2 times libcurl's FETCH of the body's
 //   text (its own BODY[TEXT]; the peek form differs only in the flag it leaves), and resident memory added
 //   during the read under 10 times the message's size.
 // - A Subject of 200 KiB made of encoded words, as a hostile sender may write one, decoded. Target: under
@@ -154,10 +154,11 @@ void BM_CorpsIMAPClient(benchmark::State& state)
             fakes::waitForTask(session.connecter()).ok()
             && fakes::waitForTask(session.login(serveur.dovecot.utilisateur(), serveur.dovecot.motDePasse())).ok()
             && fakes::waitForTask(session.selectionnerINBOX()).ok();
-        const ResultatMail<QString> corps = fakes::waitForTask(session.corps(s_mailNombre));
+        // A new inbox numbers its messages from 1: the big one, deposited last, has the last UID.
+        const ResultatMail<std::optional<QString>> corps = fakes::waitForTask(session.corps(s_mailNombre));
         session.fermer();
         s_mailPicCorps = std::max(s_mailPicCorps, mailMemoire("VmHWM:") - avant);
-        if (!ok || !corps.ok() || !corps.value().startsWith(QLatin1String("Lorem ipsum"))) {
+        if (!ok || !corps.ok() || !corps.value() || !corps.value()->startsWith(QLatin1String("Lorem ipsum"))) {
             state.SkipWithError("body failed");
             break;
         }
