@@ -303,6 +303,11 @@ TEST_F(SessionFactice, SpecialFoldersAreFoundByAttributeThenByName)
         QStringList commandes;
     };
     const QString listeCmd = uR"(LIST "" * RETURN (SPECIAL-USE))"_s;
+    const QStringList listeEtNoms{listeCmd,
+                                  uR"(STATUS "Trash" (MESSAGES))"_s,
+                                  uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
+                                  uR"(STATUS "Corbeille" (MESSAGES))"_s,
+                                  uR"(STATUS "Deleted Messages" (MESSAGES))"_s};
     const Cas cas[] = {
         {"quoted delimiter and name",
          {FakeImapServer::ok("* LIST (\\HasNoChildren) \"/\" INBOX\r\n"
@@ -327,20 +332,12 @@ TEST_F(SessionFactice, SpecialFoldersAreFoundByAttributeThenByName)
           FakeImapServer::refus("NO"),
           FakeImapServer::refus("NO")},
          std::nullopt,
-         {listeCmd,
-          uR"(STATUS "Trash" (MESSAGES))"_s,
-          uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
-          uR"(STATUS "Corbeille" (MESSAGES))"_s,
-          uR"(STATUS "Deleted Messages" (MESSAGES))"_s}},
+         listeEtNoms},
         {"refused LIST and a trash of another name",
          {FakeImapServer::refus("NO [CANNOT] not here")},
          QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO")),
          std::nullopt,
-         {listeCmd,
-          uR"(STATUS "Trash" (MESSAGES))"_s,
-          uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
-          uR"(STATUS "Corbeille" (MESSAGES))"_s,
-          uR"(STATUS "Deleted Messages" (MESSAGES))"_s}},
+         listeEtNoms},
         {"a STATUS the server cannot read is no absence",
          {FakeImapServer::refus("BAD unknown")},
          {FakeImapServer::refus("BAD Error in IMAP command")},
