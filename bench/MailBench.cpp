@@ -3,14 +3,17 @@
 // (VARNETHOLM_EXTRA_CA for us, Debian's bundle followed by the test authority for libcurl).
 // - A refresh's session: connect, LOGIN, SELECT INBOX, the newest 25 headers parsed. Target: at most 1.5
 //   times libcurl doing the same LOGIN, SELECT and FETCH on a fresh connection.
-// - The 12 MiB body read and cleaned by corps(seq:). Target: at most 2 times libcurl's FETCH of the body's
+// - The 12 MiB body read and cleaned by corps(uid:). Target: at most 2 times libcurl's FETCH of the body's
 //   text (its own BODY[TEXT]; the peek form differs only in the flag it leaves), and resident memory added
 //   during the read under 10 times the message's size.
+// - A Subject of 200 KiB made of encoded words, as a hostile sender may write one, decoded. Target: under
+//   50 ms. And an answer of 16 MiB on one line, read in 64 KiB chunks as they arrive, for information.
 #include "RatioReporter.h"
 #include "fakes/WaitForTask.h"
 #include "fakes/mail/DovecotServer.h"
 #include "fakes/net/TrustedTestAuthority.h"
 #include "mailbox/IMAPClient.h"
+#include "mailbox/LectureReponseIMAP.h"
 #include "platform/async/ContinuousClock.h"
 
 #include <QCoreApplication>
@@ -151,15 +154,55 @@ void BM_CorpsIMAPClient(benchmark::State& state)
             fakes::waitForTask(session.connecter()).ok()
             && fakes::waitForTask(session.login(serveur.dovecot.utilisateur(), serveur.dovecot.motDePasse())).ok()
             && fakes::waitForTask(session.selectionnerINBOX()).ok();
-        const ResultatMail<QString> corps = fakes::waitForTask(session.corps(s_mailNombre));
+        // A new inbox numbers its messages from 1: the big one, deposited last, has the last UID.
+        const ResultatMail<std::optional<QString>> corps = fakes::waitForTask(session.corps(s_mailNombre));
         session.fermer();
         s_mailPicCorps = std::max(s_mailPicCorps, mailMemoire("VmHWM:") - avant);
-        if (!ok || !corps.ok() || !corps.value().startsWith(QLatin1String("Lorem ipsum"))) {
+        if (!ok || !corps.ok() || !corps.value() || !corps.value()->startsWith(QLatin1String("Lorem ipsum"))) {
             state.SkipWithError("body failed");
             break;
         }
     }
     state.counters["added_MiB"] = s_mailPicCorps / 1024 / 1024;
+}
+
+// About 200 KiB of encoded words, Base64 and Q in turn, one space apart.
+QString mailSujetEncode()
+{
+    QString sujet;
+    while (sujet.size() < 200 * 1024) {
+        sujet += QStringLiteral("=?UTF-8?B?w4l0w6kgw6AgUGFyaXM=?= =?utf-8?q?R=C3=A9union_=C3=A0_10h?= ");
+    }
+    return sujet;
+}
+
+void BM_Decoder2047(benchmark::State& state)
+{
+    const QString sujet = mailSujetEncode();
+    for (auto _ : state) {
+        const QString texte = IMAPClient::decoder2047(sujet);
+        if (!texte.startsWith(QStringLiteral("Été à ParisRéunion à 10h"))) {
+            state.SkipWithError("wrong decoding");
+            break;
+        }
+        benchmark::DoNotOptimize(texte);
+    }
+    state.counters["KiB"] = double(sujet.size()) / 1024;
+}
+
+void BM_LectureLigneLongue(benchmark::State& state)
+{
+    const QByteArray morceau(64 * 1024, 'x');
+    for (auto _ : state) {
+        LectureReponseIMAP lecture("A1");
+        for (int i = 0; i < 256 && lecture.etat() == LectureReponseIMAP::Etat::enCours; ++i) {
+            static_cast<void>(lecture.ajouter(morceau));
+        }
+        if (lecture.ajouter("\r\nA1 OK\r\n") != LectureReponseIMAP::Etat::ok) {
+            state.SkipWithError("tagged line missed");
+            break;
+        }
+    }
 }
 
 size_t mailGarder(char* data, size_t size, size_t count, void* cible)
@@ -233,6 +276,8 @@ void BM_CorpsCurl(benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK(BM_Decoder2047)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LectureLigneLongue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorpsIMAPClient)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorpsCurl)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RafraichissementIMAPClient)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -250,6 +295,13 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    const double decodage = reporter.time("BM_Decoder2047");
+    if (decodage > 0) {
+        std::printf("%-44s %6.2f ms (target under 50 ms) %s\n",
+                    "200 KiB encoded subject decoded",
+                    decodage,
+                    decodage < 50 ? "ok" : "MISSED");
+    }
     reporter.printRatio("refresh session, ours / libcurl",
                         "BM_RafraichissementIMAPClient/iterations:100/real_time",
                         "BM_RafraichissementCurl/iterations:100/real_time",

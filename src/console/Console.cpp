@@ -21,6 +21,7 @@
 #include <QStringDecoder>
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,19 +104,36 @@ Result<QList<T>> consoleListe(JsonReader& reader, QStringView cle)
     return liste;
 }
 
-// The envelope "ok" (a Boolean that must be present; its value is not consulted).
+// The acknowledgement of a change: the Boolean "ok", which must be present. A server that answers 200 but
+// says false did not make the change: its "erreur" text tells why, else a text of our own says so.
+Result<void> consoleAccuse(const QJsonObject& objet)
+{
+    JsonReader reader(objet);
+    const bool ok = reader.boolean(u"ok");
+    if (!reader.ok()) {
+        return Error{reader.error()};
+    }
+    if (ok) {
+        return {};
+    }
+    if (const std::optional<QString> erreur = json::toString(objet.value(QLatin1String("erreur")))) {
+        return Console::Erreur::serveur(*erreur).versError();
+    }
+    return Console::Erreur::serveur(pick(AppSettings::shared().language(),
+                                         QStringLiteral("Le serveur a refusé la demande."),
+                                         QStringLiteral("The server refused the request."),
+                                         QStringLiteral("El servidor rechazó la solicitud."),
+                                         QStringLiteral("Der Server hat die Anfrage abgelehnt.")))
+        .versError();
+}
+
 Result<void> consoleAccuse(const QByteArray& corps)
 {
     const Result<QJsonObject> objet = json::parseObject(corps);
     if (!objet.ok()) {
         return objet.error();
     }
-    JsonReader reader(*objet);
-    reader.boolean(u"ok");
-    if (!reader.ok()) {
-        return Error{reader.error()};
-    }
-    return {};
+    return consoleAccuse(*objet);
 }
 
 // A sales figure of a product: a whole decimal number, 0 when absent or unreadable.
@@ -219,12 +237,18 @@ QCoro::Task<> Console::lireJeton()
 {
     const quint64 ecritures = m_ecrituresJeton;
     QPointer<Console> self(this);
+    ++m_lecturesJeton;
     const std::optional<QByteArray> jeton =
         co_await QtConcurrent::run([] { return Keychain::load(QLatin1String(consoleCompteJeton)); });
-    if (!self || self->m_ecrituresJeton != ecritures) {
-        co_return; // the app wrote the item meanwhile: what it wrote is newer than what was read
+    if (!self) {
+        co_return;
     }
-    self->setJeton(jeton);
+    // The app wrote the item meanwhile: what it wrote is newer than what was read.
+    if (m_ecrituresJeton == ecritures) {
+        setJeton(jeton);
+    }
+    --m_lecturesJeton;
+    Q_EMIT jetonLu();
 }
 
 void Console::setJeton(const std::optional<QByteArray>& jeton)
@@ -455,8 +479,11 @@ QCoro::Task<Result<QString>> Console::supprimerTicket(QString site, qint64 id, b
     if (!objet.ok()) {
         co_return objet.error();
     }
+    // A refusal carries no mode: the acknowledgement is read first.
+    if (const Result<void> accuse = consoleAccuse(*objet); !accuse.ok()) {
+        co_return accuse.error();
+    }
     JsonReader reader(*objet);
-    reader.boolean(u"ok");
     QString mode = reader.string(u"mode");
     co_return reader.finish(std::move(mode));
 }
@@ -571,10 +598,18 @@ std::optional<QString> Console::installationParDefaut(const QString& adresse)
 
 QCoro::Task<> Console::chargerResume(bool force)
 {
+    QPointer<Console> self(this);
+    // The launch asks for the summary once the window shows, maybe before the token is known: until the
+    // read ends the console only looks unconfigured.
+    while (m_lecturesJeton > 0) {
+        co_await qCoro(this, &Console::jetonLu);
+        if (!self) {
+            co_return;
+        }
+    }
     if (!configuree() || (!force && m_resumeCharge)) {
         co_return;
     }
-    QPointer<Console> self(this);
 
     Result<QList<Personne>> gens = co_await annuaire();
     if (!self) {

@@ -122,14 +122,16 @@ public:
     bool configuree() const;
 
     /// Reads the keychain item "console.token" once, off the main thread (the Secret Service may take its
-    /// time), and keeps whether it holds a usable token; changed() fires when that changes. A save or removal
-    /// of the item by the app while the read runs wins over what the read returns.
+    /// time), and keeps whether it holds a usable token; changed() fires when that changes, jetonLu() when
+    /// the read ends. A save or removal of the item by the app while the read runs wins over what the read
+    /// returns.
     QCoro::Task<> lireJeton();
 
     /// Loads the summary when the console is configured and `force` is set or none was loaded in this run:
     /// the directory, the mailboxes and the events, then the tickets and orders of each helpdesk
     /// installation, one request after the other. A failed request is skipped silently; the counters are
-    /// written at the end of every pass.
+    /// written at the end of every pass. Asked while a read of the token runs, it waits for that read's end
+    /// before deciding whether the console is configured.
     QCoro::Task<> chargerResume(bool force);
     /// Loads the 30 latest events and the server's count of unseen ones when the console is configured; a
     /// failure keeps both as they were.
@@ -200,6 +202,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    /// A read of the token started by lireJeton() has ended.
+    void jetonLu();
 
 private:
     struct Requete;
@@ -225,4 +229,5 @@ private:
     bool m_resumeCharge = false;
     bool m_jetonLisible = false;  // "console.token" holds non-empty UTF-8 text
     quint64 m_ecrituresJeton = 0; // the app's own writes of the item: a read begun before one is stale
+    int m_lecturesJeton = 0;      // reads of the item under way
 };

@@ -50,12 +50,37 @@ QString ErreurConnexionMail::localizedDescription() const
     return localizedDescription(AppSettings::shared().language());
 }
 
+QString ErreurSelection::localizedDescription(Language language) const
+{
+    switch (cas) {
+    case Cas::perimee:
+        break;
+    case Cas::effacementImpossible:
+        return pick(language,
+                    QStringLiteral("Ce serveur ne sait pas effacer ces seuls messages (extension UIDPLUS absente) : "
+                                   "rien n'a été effacé."),
+                    QStringLiteral("This server cannot erase these messages alone (no UIDPLUS extension): nothing "
+                                   "was erased."),
+                    QStringLiteral("Este servidor no puede borrar solo estos mensajes (falta la extensión UIDPLUS): "
+                                   "no se ha borrado nada."),
+                    QStringLiteral("Dieser Server kann nicht nur diese Nachrichten löschen (Erweiterung UIDPLUS "
+                                   "fehlt): Es wurde nichts gelöscht."));
+    }
+    return pick(language,
+                QStringLiteral("Un message sélectionné n'est plus dans la boîte : la liste a été actualisée."),
+                QStringLiteral("A selected message is no longer in the mailbox: the list has been refreshed."),
+                QStringLiteral("Un mensaje seleccionado ya no está en el buzón: la lista se ha actualizado."),
+                QStringLiteral("Eine ausgewählte Nachricht ist nicht mehr im Postfach: Die Liste wurde aktualisiert."));
+}
+
+QString ErreurSelection::localizedDescription() const
+{
+    return localizedDescription(AppSettings::shared().language());
+}
+
 QString localizedDescription(const ErreurMail& erreur)
 {
-    if (const auto* refus = std::get_if<ErreurIMAP>(&erreur)) {
-        return refus->localizedDescription();
-    }
-    return std::get<ErreurConnexionMail>(erreur).localizedDescription();
+    return std::visit([](const auto& cas) { return cas.localizedDescription(); }, erreur);
 }
 
 ErreurConnexionMail ErreurConnexionMail::depuis(const QString& hote, const TlsFailure& echec)

@@ -46,8 +46,23 @@ struct ErreurConnexionMail
     static ErreurConnexionMail depuis(const QString& hote, const TlsFailure& echec);
 };
 
+// Why an action on chosen messages did nothing.
+struct ErreurSelection
+{
+    enum class Cas {
+        perimee,              // a message is gone from the inbox, or its UIDs were renumbered (new UIDVALIDITY)
+        effacementImpossible, // the server can only expunge every flagged message (no UIDPLUS)
+    };
+
+    Cas cas = Cas::perimee;
+
+    QString localizedDescription(Language language) const;
+    /// In the interface language.
+    QString localizedDescription() const;
+};
+
 // Any failure of a mail session.
-using ErreurMail = std::variant<ErreurIMAP, ErreurConnexionMail>;
+using ErreurMail = std::variant<ErreurIMAP, ErreurConnexionMail, ErreurSelection>;
 
 /// The text a screen shows for the failure, in the interface language.
 QString localizedDescription(const ErreurMail& erreur);
@@ -69,6 +84,9 @@ public:
     ResultatMail(ErreurConnexionMail erreur)
         : Expected<T, ErreurMail>(ErreurMail(std::move(erreur)))
     { }
+    ResultatMail(ErreurSelection erreur)
+        : Expected<T, ErreurMail>(ErreurMail(std::move(erreur)))
+    { }
 
     const ErreurMail& erreur() const
     {
@@ -83,5 +101,10 @@ public:
     std::optional<ErreurConnexionMail> connexion() const
     {
         return this->template failureAs<ErreurConnexionMail>();
+    }
+    /// Why the chosen messages were left alone, when that is the failure.
+    std::optional<ErreurSelection> selection() const
+    {
+        return this->template failureAs<ErreurSelection>();
     }
 };

@@ -1,5 +1,6 @@
 #include "mailbox/IMAPClient.h"
 
+#include "mailbox/AnalyseIMAP.h"
 #include "mailbox/LectureReponseIMAP.h"
 #include "platform/net/TlsConnection.h"
 #include "platform/text/Utf8.h"
@@ -14,9 +15,6 @@
 
 namespace
 {
-// Responses up to this size are parsed where they arrive; larger ones on a worker thread.
-constexpr qsizetype s_imapAnalyseSurPlace = 64 * 1024;
-
 // LOGIN's quoted string: backslashes doubled first, then each double quote escaped.
 QString imapGuillemets(QString texte)
 {
@@ -131,7 +129,8 @@ QCoro::Task<ResultatMail<QString>> IMAPClient::commande(QString texte)
     if (!reponse) {
         co_return reponse.erreur();
     }
-    co_return utf8::decodeLeniently(reponse.value());
+    co_return co_await analyseIMAP::analyser(std::move(reponse).value(),
+                                             [](const QByteArray& octets) { return utf8::decodeLeniently(octets); });
 }
 
 QCoro::Task<ResultatMail<>> IMAPClient::login(QString utilisateur, QString motDePasse)
@@ -144,63 +143,110 @@ QCoro::Task<ResultatMail<>> IMAPClient::login(QString utilisateur, QString motDe
     co_return Fait{};
 }
 
+namespace
+{
+// What a SELECT answer says: the first "* <n> EXISTS" line (0 without one) and the UIDVALIDITY code.
+struct ImapReponseSelect
+{
+    qint64 existe = 0;
+    qint64 uidValidite = 0;
+};
+
+ImapReponseSelect imapReponseSelect(const QByteArray& octets)
+{
+    ImapReponseSelect selection;
+    bool existeLu = false;
+    const QStringList lignes = utf8::decodeLeniently(octets).split(analyseIMAP::finsDeLigne(), Qt::SkipEmptyParts);
+    for (const QString& ligne : lignes) {
+        const QStringList mots = ligne.split(u' ', Qt::SkipEmptyParts);
+        if (!existeLu && mots.size() >= 3 && mots[0] == QLatin1String("*") && mots[2] == QLatin1String("EXISTS")) {
+            if (const std::optional<qint64> nombre = imapEntier(mots[1])) {
+                selection.existe = *nombre;
+                existeLu = true;
+            }
+        }
+        // "* OK [UIDVALIDITY 3857529045] UIDs valid"
+        if (selection.uidValidite == 0 && mots.size() >= 4 && mots[0] == QLatin1String("*")
+            && mots[2].compare(QLatin1String("[UIDVALIDITY"), Qt::CaseInsensitive) == 0 && mots[3].endsWith(u']')) {
+            selection.uidValidite = imapEntier(QStringView(mots[3]).chopped(1)).value_or(0);
+        }
+    }
+    return selection;
+}
+} // namespace
+
 QCoro::Task<ResultatMail<qint64>> IMAPClient::selectionnerINBOX()
 {
-    const ResultatMail<QString> reponse = co_await commande(QStringLiteral("SELECT INBOX"));
+    ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("SELECT INBOX"));
     if (!reponse) {
         co_return reponse.erreur();
     }
-    static const QRegularExpression finsDeLigne(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
-    const QStringList lignes = reponse.value().split(finsDeLigne, Qt::SkipEmptyParts);
-    for (const QString& ligne : lignes) {
-        const QStringList mots = ligne.split(u' ', Qt::SkipEmptyParts);
-        if (mots.size() >= 3 && mots[0] == QLatin1String("*") && mots[2] == QLatin1String("EXISTS")) {
-            if (const std::optional<qint64> nombre = imapEntier(mots[1])) {
-                co_return *nombre;
+    const ImapReponseSelect selection = co_await analyseIMAP::analyser(std::move(reponse).value(), &imapReponseSelect);
+    m_uidValidite = selection.uidValidite;
+    co_return selection.existe;
+}
+
+QCoro::Task<ResultatMail<bool>> IMAPClient::offre(QString capacite)
+{
+    ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("CAPABILITY"));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    co_return co_await analyseIMAP::analyser(std::move(reponse).value(), [capacite](const QByteArray& octets) {
+        const QStringList lignes = utf8::decodeLeniently(octets).split(analyseIMAP::finsDeLigne(), Qt::SkipEmptyParts);
+        for (const QString& ligne : lignes) {
+            const QStringList mots = ligne.split(u' ', Qt::SkipEmptyParts);
+            if (mots.size() >= 2 && mots[0] == QLatin1String("*")
+                && mots[1].compare(QLatin1String("CAPABILITY"), Qt::CaseInsensitive) == 0) {
+                for (const QString& mot : mots) {
+                    if (mot.compare(capacite, Qt::CaseInsensitive) == 0) {
+                        return true;
+                    }
+                }
             }
         }
-    }
-    co_return qint64(0);
+        return false;
+    });
 }
 
 QCoro::Task<ResultatMail<QList<MessageMail>>> IMAPClient::entetes(qint64 de, qint64 a, QString adresse)
 {
-    const ResultatMail<QByteArray> reponse = co_await echange(
-        QStringLiteral("FETCH %1:%2 (FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])").arg(de).arg(a));
+    ResultatMail<QByteArray> reponse = co_await echange(
+        QStringLiteral("FETCH %1:%2 (UID FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])").arg(de).arg(a));
     if (!reponse) {
         co_return reponse.erreur();
     }
-    if (reponse.value().size() <= s_imapAnalyseSurPlace) {
-        co_return analyserEntetes(reponse.value(), adresse);
+    QList<MessageMail> messages =
+        co_await analyseIMAP::analyser(std::move(reponse).value(), [adresse, de, a](const QByteArray& octets) {
+            return analyserEntetes(octets, adresse, de, a);
+        });
+    for (MessageMail& message : messages) {
+        message.uidValidite = m_uidValidite;
     }
-    QFuture<QList<MessageMail>> analyse =
-        QtConcurrent::run([](const QByteArray& octets, const QString& boite) { return analyserEntetes(octets, boite); },
-                          reponse.value(),
-                          adresse);
-    co_return co_await analyse;
+    co_return messages;
 }
 
-QCoro::Task<ResultatMail<QString>> IMAPClient::corps(qint64 seq)
+QCoro::Task<ResultatMail<std::optional<QString>>> IMAPClient::corps(qint64 uid)
 {
-    ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("FETCH %1 (BODY.PEEK[TEXT])").arg(seq));
+    ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("UID FETCH %1 (BODY.PEEK[TEXT])").arg(uid));
     if (!reponse) {
         co_return reponse.erreur();
     }
     // The bytes move to the worker and go once decoded: a large body is held twice at most, as bytes and
     // as text, and only while it is decoded.
-    QFuture<QString> nettoyage = QtConcurrent::run(
-        [](QByteArray octets) {
+    QFuture<std::optional<QString>> nettoyage = QtConcurrent::run(
+        [uid](QByteArray octets) {
             const QString texte = utf8::decodeLeniently(octets);
             octets = QByteArray();
-            return corpsDeReponse(texte);
+            return corpsDeReponse(texte, uid);
         },
         std::move(reponse).value());
     co_return co_await nettoyage;
 }
 
-QCoro::Task<ResultatMail<>> IMAPClient::marquerLu(qint64 seq)
+QCoro::Task<ResultatMail<>> IMAPClient::marquerLu(qint64 uid)
 {
-    const ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("STORE %1 +FLAGS (\\Seen)").arg(seq));
+    const ResultatMail<QByteArray> reponse = co_await echange(QStringLiteral("UID STORE %1 +FLAGS (\\Seen)").arg(uid));
     if (!reponse) {
         co_return reponse.erreur();
     }

@@ -1,18 +1,39 @@
 // Special folders, moving and deleting on an IMAP session.
+#include "mailbox/AnalyseIMAP.h"
 #include "mailbox/IMAPClient.h"
 #include "platform/text/Text.h"
-
-#include <QRegularExpression>
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <functional>
 
 namespace
 {
-QList<qint64> dossiersDecroissants(QList<qint64> seqs)
+QList<qint64> dossiersDecroissants(QList<qint64> uids)
 {
-    std::sort(seqs.begin(), seqs.end(), std::greater<>());
-    return seqs;
+    std::sort(uids.begin(), uids.end(), std::greater<>());
+    return uids;
+}
+
+// The folder name of the first LIST line that carries `attribut` (without regard to case) and names one.
+std::optional<QString> dossiersDansListe(const QByteArray& octets, const QString& attribut)
+{
+    const QStringList lignes = utf8::decodeLeniently(octets).split(analyseIMAP::finsDeLigne(), Qt::SkipEmptyParts);
+    for (const QString& ligne : lignes) {
+        if (!ligne.contains(attribut, Qt::CaseInsensitive)) {
+            continue;
+        }
+        if (std::optional<QString> nom = IMAPClient::nomDeLigneLIST(ligne)) {
+            return nom;
+        }
+    }
+    return std::nullopt;
+}
+
+// A server's NO to STATUS says that the folder does not exist; BAD, that the command could not be read.
+bool dossiersAbsent(const ErreurIMAP& refus)
+{
+    return refus.refus.startsWith(QLatin1String("NO"));
 }
 } // namespace
 
@@ -40,61 +61,115 @@ std::optional<QString> IMAPClient::nomDeLigneLIST(const QString& ligne)
     return nom;
 }
 
-QCoro::Task<std::optional<QString>> IMAPClient::dossierSpecial(QString attribut, QStringList replis)
+QCoro::Task<ResultatMail<std::optional<QString>>> IMAPClient::dossierSpecial(QString attribut, QStringList replis)
 {
-    const ResultatMail<QString> liste = co_await commande(QStringLiteral("LIST \"\" * RETURN (SPECIAL-USE)"));
+    // A server that does not know the special-use listing refuses it: its folders are looked for by name.
+    ResultatMail<QByteArray> liste = co_await echange(QStringLiteral("LIST \"\" * RETURN (SPECIAL-USE)"));
     if (liste) {
-        static const QRegularExpression finsDeLigne(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
-        const QStringList lignes = liste.value().split(finsDeLigne, Qt::SkipEmptyParts);
-        for (const QString& ligne : lignes) {
-            if (!ligne.contains(attribut, Qt::CaseInsensitive)) {
-                continue;
-            }
-            if (std::optional<QString> nom = nomDeLigneLIST(ligne)) {
-                co_return nom;
-            }
-        }
-    }
-    for (const QString& nom : replis) {
-        const ResultatMail<QString> etat = co_await commande(QStringLiteral("STATUS \"%1\" (MESSAGES)").arg(nom));
-        if (etat) {
+        std::optional<QString> nom =
+            co_await analyseIMAP::analyser(std::move(liste).value(), [attribut](const QByteArray& octets) {
+                return dossiersDansListe(octets, attribut);
+            });
+        if (nom) {
             co_return nom;
         }
+    } else if (!liste.refus()) {
+        co_return liste.erreur();
     }
-    co_return std::nullopt;
+    for (const QString& nom : std::as_const(replis)) {
+        const ResultatMail<QByteArray> etat = co_await echange(QStringLiteral("STATUS \"%1\" (MESSAGES)").arg(nom));
+        if (etat) {
+            co_return std::optional<QString>(nom);
+        }
+        if (!etat.refus() || !dossiersAbsent(*etat.refus())) {
+            co_return etat.erreur(); // a broken session or an unreadable command proves no absence
+        }
+    }
+    co_return std::optional<QString>();
 }
 
-QCoro::Task<ResultatMail<>> IMAPClient::deplacer(QList<qint64> seqs, QString dossier)
+QCoro::Task<ResultatMail<QSet<qint64>>> IMAPClient::existants(QList<qint64> uids)
 {
-    for (const qint64 seq : dossiersDecroissants(std::move(seqs))) {
-        const ResultatMail<QString> deplace = co_await commande(QStringLiteral("MOVE %1 \"%2\"").arg(seq).arg(dossier));
+    if (uids.isEmpty()) {
+        co_return QSet<qint64>();
+    }
+    ResultatMail<QByteArray> reponse =
+        co_await echange(QStringLiteral("UID FETCH %1 (UID)").arg(analyseIMAP::ensemble(uids)));
+    if (!reponse) {
+        co_return reponse.erreur();
+    }
+    const QSet<qint64> presents =
+        co_await analyseIMAP::analyser(std::move(reponse).value(), [](const QByteArray& octets) {
+            return uidsDeReponse(utf8::decodeLeniently(octets));
+        });
+    // Only the UIDs asked about: a row about another message says nothing of these.
+    QSet<qint64> retenus;
+    for (const qint64 uid : std::as_const(uids)) {
+        if (presents.contains(uid)) {
+            retenus.insert(uid);
+        }
+    }
+    co_return retenus;
+}
+
+QCoro::Task<ResultatMail<>> IMAPClient::deplacer(QList<qint64> uids, QString dossier)
+{
+    QList<qint64> copies; // copied then flagged: still in the INBOX until expunged
+    for (const qint64 uid : dossiersDecroissants(std::move(uids))) {
+        const ResultatMail<QByteArray> deplace =
+            co_await echange(QStringLiteral("UID MOVE %1 \"%2\"").arg(uid).arg(dossier));
         if (deplace) {
             continue;
         }
         // No MOVE, or a refusal: a copy, then the original flagged for removal.
-        const ResultatMail<QString> copie = co_await commande(QStringLiteral("COPY %1 \"%2\"").arg(seq).arg(dossier));
+        const ResultatMail<QByteArray> copie =
+            co_await echange(QStringLiteral("UID COPY %1 \"%2\"").arg(uid).arg(dossier));
         if (!copie) {
             co_return copie.erreur();
         }
-        const ResultatMail<QString> marque = co_await commande(QStringLiteral("STORE %1 +FLAGS (\\Deleted)").arg(seq));
+        const ResultatMail<QByteArray> marque =
+            co_await echange(QStringLiteral("UID STORE %1 +FLAGS (\\Deleted)").arg(uid));
         if (!marque) {
             co_return marque.erreur();
         }
+        copies.append(uid);
     }
-    const ResultatMail<QString> purge = co_await commande(QStringLiteral("EXPUNGE"));
-    Q_UNUSED(purge) // the moves are done; a refused purge leaves copies the server removes later
+    if (copies.isEmpty()) {
+        co_return Fait{}; // every message moved: nothing to expunge
+    }
+    // Only the copied ones go: a plain EXPUNGE would also erase what another client merely flagged. Without
+    // UIDPLUS they stay flagged, already copied, for a client that expunges them.
+    const ResultatMail<bool> uidplus = co_await offre(QStringLiteral("UIDPLUS"));
+    if (uidplus && uidplus.value()) {
+        const ResultatMail<QByteArray> purge =
+            co_await echange(QStringLiteral("UID EXPUNGE ") + analyseIMAP::ensemble(copies));
+        Q_UNUSED(purge) // the messages are in their folder; a refused purge leaves flagged originals
+    }
     co_return Fait{};
 }
 
-QCoro::Task<ResultatMail<>> IMAPClient::supprimerDefinitivement(QList<qint64> seqs)
+QCoro::Task<ResultatMail<>> IMAPClient::supprimerDefinitivement(QList<qint64> uids)
 {
-    for (const qint64 seq : dossiersDecroissants(std::move(seqs))) {
-        const ResultatMail<QString> marque = co_await commande(QStringLiteral("STORE %1 +FLAGS (\\Deleted)").arg(seq));
+    const ResultatMail<bool> uidplus = co_await offre(QStringLiteral("UIDPLUS"));
+    if (!uidplus) {
+        co_return uidplus.erreur();
+    }
+    if (!uidplus.value()) {
+        co_return ErreurSelection{ErreurSelection::Cas::effacementImpossible};
+    }
+    uids = dossiersDecroissants(std::move(uids));
+    for (const qint64 uid : std::as_const(uids)) {
+        const ResultatMail<QByteArray> marque =
+            co_await echange(QStringLiteral("UID STORE %1 +FLAGS (\\Deleted)").arg(uid));
         if (!marque) {
             co_return marque.erreur();
         }
     }
-    const ResultatMail<QString> purge = co_await commande(QStringLiteral("EXPUNGE"));
+    if (uids.isEmpty()) {
+        co_return Fait{};
+    }
+    const ResultatMail<QByteArray> purge =
+        co_await echange(QStringLiteral("UID EXPUNGE ") + analyseIMAP::ensemble(uids));
     if (!purge) {
         co_return purge.erreur();
     }

@@ -1,4 +1,5 @@
 // The pure text rules of the IMAP client: FETCH responses, header fields, encoded words, dates and bodies.
+#include "mailbox/AnalyseIMAP.h"
 #include "mailbox/IMAPClient.h"
 #include "platform/text/Characters.h"
 #include "platform/text/Text.h"
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace
@@ -99,16 +101,66 @@ bool enteteLit(QByteArrayView octets, qsizetype& i, QByteArrayView attendu)
     return true;
 }
 
-// One match of "\* (\d+) FETCH \(FLAGS \(([^)]*)\)[^{]*\{(\d+)\}\r?\n" starting at `debut`.
+// Where the value of a data item among a FETCH row's items starts: just after `nom` (its name and what
+// follows it), found as a word of its own (after the row's "(" or a space); -1 when absent.
+qsizetype enteteArticle(QByteArrayView ligne, QByteArrayView nom)
+{
+    for (qsizetype i = ligne.indexOf(nom); i >= 0; i = ligne.indexOf(nom, i + 1)) {
+        if (i == 0 || ligne[i - 1] == ' ' || ligne[i - 1] == '(') {
+            return i + nom.size();
+        }
+    }
+    return -1;
+}
+
+// The UID that a FETCH row's items name: "UID" and ASCII digits within 64 bits.
+std::optional<qint64> enteteUID(QByteArrayView ligne)
+{
+    const qsizetype i = enteteArticle(ligne, "UID ");
+    if (i < 0) {
+        return std::nullopt;
+    }
+    qsizetype fin = i;
+    qint64 uid = 0;
+    while (fin < ligne.size() && ligne[fin] >= '0' && ligne[fin] <= '9') {
+        if (uid > (std::numeric_limits<qint64>::max() - 9) / 10) {
+            return std::nullopt;
+        }
+        uid = uid * 10 + (ligne[fin] - '0');
+        ++fin;
+    }
+    if (fin == i || uid == 0) {
+        return std::nullopt;
+    }
+    return uid;
+}
+
+// The flags of a FETCH row's line: what "FLAGS (" opens, to its ")".
+std::optional<QByteArrayView> enteteDrapeaux(QByteArrayView ligne)
+{
+    const qsizetype debut = enteteArticle(ligne, "FLAGS (");
+    const qsizetype fin = debut < 0 ? -1 : ligne.indexOf(')', debut);
+    if (fin < 0) {
+        return std::nullopt;
+    }
+    return ligne.sliced(debut, fin - debut);
+}
+
+// The start of a header row of a FETCH response: "* <n> FETCH (", data items, and at the end of that first
+// line the header literal "{<size>}" and its line end. The other items (FLAGS, UID) may stand before the
+// literal or after it.
 struct EnteteCorrespondance
 {
     qint64 seq = 0;
-    QByteArrayView drapeaux;
+    QByteArrayView articles; // the first line's items, before the literal
     qint64 taille = 0;
-    qsizetype fin = 0; // just after the line end
+    qsizetype fin = 0; // just after the first line's end
 };
 
-std::optional<EnteteCorrespondance> enteteAuDebut(QByteArrayView octets, qsizetype debut)
+// `finLigne` is where the line end after the last position looked at stands (-1 before the first call, the
+// size of the bytes when none is left): the candidates come in order, so the bytes are searched for line
+// ends only once, however many "* " a hostile answer holds on one line.
+std::optional<EnteteCorrespondance> enteteAuDebut(QByteArrayView octets, qsizetype debut, qsizetype& finLigne)
 {
     EnteteCorrespondance trouve;
     qsizetype i = debut;
@@ -121,32 +173,33 @@ std::optional<EnteteCorrespondance> enteteAuDebut(QByteArrayView octets, qsizety
     }
     trouve.seq = seq->valeur;
     i = seq->fin;
-    if (!enteteLit(octets, i, " FETCH (FLAGS (")) {
+    if (!enteteLit(octets, i, " FETCH (")) {
         return std::nullopt;
     }
-    const qsizetype finDrapeaux = octets.indexOf(')', i);
-    if (finDrapeaux < 0) {
+    if (finLigne < i) {
+        finLigne = octets.indexOf('\n', i);
+        if (finLigne < 0) {
+            finLigne = octets.size(); // no line end left: no candidate can end its line
+        }
+    }
+    if (finLigne >= octets.size()) {
         return std::nullopt;
     }
-    trouve.drapeaux = octets.sliced(i, finDrapeaux - i);
-    const qsizetype accolade = octets.indexOf('{', finDrapeaux + 1);
-    if (accolade < 0) {
+    QByteArrayView ligne = octets.sliced(i, finLigne - i);
+    if (ligne.endsWith('\r')) {
+        ligne.chop(1);
+    }
+    const qsizetype accolade = ligne.lastIndexOf('{');
+    if (accolade < 0 || !ligne.endsWith('}')) {
         return std::nullopt;
     }
-    const std::optional<EnteteChiffres> taille = enteteChiffres(octets, accolade + 1);
-    if (!taille) {
+    const std::optional<EnteteChiffres> taille = enteteChiffres(ligne, accolade + 1);
+    if (!taille || taille->fin != ligne.size() - 1) {
         return std::nullopt;
     }
     trouve.taille = taille->valeur;
-    i = taille->fin;
-    if (!enteteLit(octets, i, "}")) {
-        return std::nullopt;
-    }
-    enteteLit(octets, i, "\r");
-    if (!enteteLit(octets, i, "\n")) {
-        return std::nullopt;
-    }
-    trouve.fin = i;
+    trouve.articles = ligne.first(accolade);
+    trouve.fin = finLigne + 1;
     return trouve;
 }
 
@@ -238,7 +291,7 @@ bool corpsDebutArrete(QStringView propre)
 }
 
 // Standard Base64, padded to a multiple of four, nothing else; nothing for any other text.
-std::optional<QByteArray> enteteBase64Strict(const QString& texte)
+std::optional<QByteArray> enteteBase64Strict(QStringView texte)
 {
     if (texte.size() % 4 != 0) {
         return std::nullopt;
@@ -266,40 +319,101 @@ std::optional<QByteArray> enteteBase64Strict(const QString& texte)
     return lu.decoded;
 }
 
-const QRegularExpression& finsDeLigneEntete()
+// One encoded word, "=?charset?B|Q?text?=", as the rule "=\?([^?]+)\?([bBqQ])\?([^?]*)\?=" reads it.
+struct EnteteMotEncode
 {
-    static const QRegularExpression regle(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
-    return regle;
+    QStringView charset;
+    QChar codage;
+    QStringView code;
+    qsizetype fin = 0; // just after its "?="
+};
+
+// The encoded word that starts at `debut` (on its "=?"), if one does. Each part runs to the next "?", so a
+// failed attempt reads no further than the three "?" that follow it.
+std::optional<EnteteMotEncode> enteteMotEncode(QStringView texte, qsizetype debut)
+{
+    const qsizetype finCharset = texte.indexOf(u'?', debut + 2);
+    if (finCharset < 0 || finCharset == debut + 2 || finCharset + 2 >= texte.size()) {
+        return std::nullopt;
+    }
+    const QChar codage = texte[finCharset + 1];
+    if (!QStringView(u"bBqQ").contains(codage) || texte[finCharset + 2] != u'?') {
+        return std::nullopt;
+    }
+    const qsizetype finCode = texte.indexOf(u'?', finCharset + 3);
+    if (finCode < 0 || finCode + 1 >= texte.size() || texte[finCode + 1] != u'=') {
+        return std::nullopt;
+    }
+    return EnteteMotEncode{texte.sliced(debut + 2, finCharset - debut - 2),
+                           codage,
+                           texte.sliced(finCharset + 3, finCode - finCharset - 3),
+                           finCode + 2};
 }
+
+// The text of an encoded word: its bytes (Base64 or Q) read as Latin-1 for any ISO 8859 charset, else as
+// UTF-8 with U+FFFD for what is not.
+QString enteteDecoderMot(const EnteteMotEncode& mot)
+{
+    QByteArray octets;
+    if (mot.codage == u'B' || mot.codage == u'b') {
+        octets = enteteBase64Strict(mot.code).value_or(QByteArray());
+    } else {
+        QString q = mot.code.toString();
+        q.replace(u'_', u' ');
+        octets = corpsOctetsEchappes(q);
+    }
+    return mot.charset.contains(QLatin1String("8859")) ? QString::fromLatin1(octets) : utf8::decodeLeniently(octets);
+}
+
 } // namespace
 
-QList<MessageMail> IMAPClient::analyserEntetes(const QByteArray& reponse, const QString& adresse)
+QList<MessageMail> IMAPClient::analyserEntetes(const QByteArray& reponse, const QString& adresse, qint64 de, qint64 a)
 {
     QList<MessageMail> messages;
+    QSet<qint64> lus; // one header per number: a server cannot list more rows than it was asked for
     const QByteArrayView octets(reponse);
     qsizetype position = 0;
+    qsizetype finLigne = -1;
     while (true) {
         const qsizetype etoile = octets.indexOf("* ", position);
         if (etoile < 0) {
             break;
         }
-        const std::optional<EnteteCorrespondance> trouve = enteteAuDebut(octets, etoile);
+        const std::optional<EnteteCorrespondance> trouve = enteteAuDebut(octets, etoile, finLigne);
         if (!trouve) {
             position = etoile + 1;
             continue;
         }
         const qsizetype taille = qsizetype(std::min<qint64>(trouve->taille, octets.size() - trouve->fin));
+        // The next header is looked for after this one's block: a Subject that spells a FETCH line is data.
+        position = trouve->fin + taille;
+        // The row's items after the literal, to the end of its line.
+        const qsizetype finSuite = octets.indexOf('\n', position);
+        const QByteArrayView suite = octets.sliced(position, (finSuite < 0 ? octets.size() : finSuite) - position);
+        std::optional<QByteArrayView> drapeaux = enteteDrapeaux(trouve->articles);
+        if (!drapeaux) {
+            drapeaux = enteteDrapeaux(suite);
+        }
+        std::optional<qint64> uid = enteteUID(trouve->articles);
+        if (!uid) {
+            uid = enteteUID(suite);
+        }
+        // Without its flags or its UID a header can be neither listed nor acted on; a number outside the
+        // range asked for, or met before, is not listed either.
+        if (!drapeaux || !uid || trouve->seq < de || trouve->seq > a || lus.contains(trouve->seq)) {
+            continue;
+        }
+        lus.insert(trouve->seq);
         const QMap<QString, QString> champs = champsDe(utf8::decodeLeniently(octets.sliced(trouve->fin, taille)));
         MessageMail message;
         message.seq = trouve->seq;
+        message.uid = *uid;
         message.adresse = adresse;
-        message.lu = utf8::decodeLeniently(trouve->drapeaux).contains(QLatin1String("\\Seen"), Qt::CaseInsensitive);
+        message.lu = utf8::decodeLeniently(*drapeaux).contains(QLatin1String("\\Seen"), Qt::CaseInsensitive);
         message.de = decoder2047(champs.value(QStringLiteral("from"), QStringLiteral("—")));
         message.sujet = decoder2047(champs.value(QStringLiteral("subject"), QStringLiteral("(sans objet)")));
         message.date = dateDe(champs.value(QStringLiteral("date")));
         messages.append(message);
-        // The next header is looked for after this one's block: a Subject that spells a FETCH line is data.
-        position = trouve->fin + taille;
     }
     std::stable_sort(messages.begin(), messages.end(), [](const MessageMail& a, const MessageMail& b) {
         if (!a.date || !b.date) {
@@ -310,9 +424,42 @@ QList<MessageMail> IMAPClient::analyserEntetes(const QByteArray& reponse, const 
     return messages;
 }
 
-QList<MessageMail> IMAPClient::analyserEntetes(const QString& reponse, const QString& adresse)
+QList<MessageMail> IMAPClient::analyserEntetes(const QString& reponse, const QString& adresse, qint64 de, qint64 a)
 {
-    return analyserEntetes(reponse.toUtf8(), adresse);
+    return analyserEntetes(reponse.toUtf8(), adresse, de, a);
+}
+
+namespace
+{
+// The FETCH rows of a response, in order, handed to `visiter` (where the row's first line starts, and that
+// line from its items on) until it answers false.
+void enteteRangees(QStringView reponse, const std::function<bool(qsizetype, QStringView)>& visiter)
+{
+    for (qsizetype debut = 0; debut < reponse.size();) {
+        qsizetype fin = reponse.indexOf(u'\n', debut);
+        if (fin < 0) {
+            fin = reponse.size();
+        }
+        const QStringView ligne = reponse.sliced(debut, fin - debut);
+        const qsizetype fetch = ligne.indexOf(QLatin1String(" FETCH ("));
+        if (ligne.startsWith(QLatin1String("* ")) && fetch > 2 && !visiter(debut, ligne.sliced(fetch + 8))) {
+            return;
+        }
+        debut = fin + 1;
+    }
+}
+} // namespace
+
+QSet<qint64> IMAPClient::uidsDeReponse(QStringView reponse)
+{
+    QSet<qint64> uids;
+    enteteRangees(reponse, [&uids](qsizetype, QStringView articles) {
+        if (const std::optional<qint64> uid = enteteUID(articles.toUtf8())) {
+            uids.insert(*uid);
+        }
+        return true;
+    });
+    return uids;
 }
 
 QMap<QString, QString> IMAPClient::champsDe(const QString& bloc)
@@ -323,7 +470,7 @@ QMap<QString, QString> IMAPClient::champsDe(const QString& bloc)
     deplie.replace(QLatin1String("\n "), QLatin1String(" "));
     deplie.replace(QLatin1String("\n\t"), QLatin1String(" "));
     QMap<QString, QString> champs;
-    const QStringList lignes = deplie.split(finsDeLigneEntete(), Qt::SkipEmptyParts);
+    const QStringList lignes = deplie.split(analyseIMAP::finsDeLigne(), Qt::SkipEmptyParts);
     for (const QString& ligne : lignes) {
         const qsizetype deuxPoints = ligne.indexOf(u':');
         if (deuxPoints < 0) {
@@ -340,29 +487,28 @@ QString IMAPClient::decoder2047(const QString& valeur)
     if (!valeur.contains(QLatin1String("=?"))) {
         return valeur;
     }
-    static const QRegularExpression motCode(QStringLiteral("=\\?([^?]+)\\?([bBqQ])\\?([^?]*)\\?="));
+    // One space between two adjacent encoded words goes.
     QString texte = valeur;
     texte.replace(QLatin1String("?= =?"), QLatin1String("?==?"));
-    while (true) {
-        const QRegularExpressionMatch mot = motCode.match(texte);
-        if (!mot.hasMatch()) {
-            return texte;
+    // One pass from left to right, each encoded word ("=?charset?B|Q?text?=") replaced by its text: what a
+    // word decodes to is never read again, so a long value costs the time of reading it once.
+    QString resultat;
+    resultat.reserve(texte.size());
+    qsizetype copie = 0; // the text before this position is in `resultat`
+    qsizetype debut = texte.indexOf(QLatin1String("=?"));
+    while (debut >= 0) {
+        const std::optional<EnteteMotEncode> mot = enteteMotEncode(texte, debut);
+        if (!mot) {
+            debut = texte.indexOf(QLatin1String("=?"), debut + 1);
+            continue;
         }
-        const QString charset = text::lowercased(mot.captured(1));
-        const QString code = mot.captured(3);
-        QByteArray octets;
-        if (mot.captured(2).toUpper() == QLatin1String("B")) {
-            octets = enteteBase64Strict(code).value_or(QByteArray());
-        } else {
-            QString q = code;
-            q.replace(u'_', u' ');
-            octets = corpsOctetsEchappes(q);
-        }
-        const QString decode =
-            charset.contains(QLatin1String("8859")) ? QString::fromLatin1(octets) : utf8::decodeLeniently(octets);
-        texte.replace(mot.capturedStart(0), mot.capturedLength(0), decode);
-        texte.replace(QLatin1String("?= =?"), QLatin1String("?==?"));
+        resultat += QStringView(texte).sliced(copie, debut - copie);
+        resultat += enteteDecoderMot(*mot);
+        copie = mot->fin;
+        debut = texte.indexOf(QLatin1String("=?"), copie);
     }
+    resultat += QStringView(texte).sliced(copie);
+    return resultat;
 }
 
 std::optional<QDateTime> IMAPClient::dateDe(const QString& valeur)
@@ -452,6 +598,30 @@ QString IMAPClient::nettoyerCorps(QStringView brut)
         }
     }
     return characters::prefix(text::trimmingWhiteSpaceAndLineBreaks(propre), s_corpsCaracteres);
+}
+
+std::optional<QString> IMAPClient::corpsDeReponse(QStringView reponse, qint64 uid)
+{
+    // The row of that UID holds the body. Servers name the UID before the body, or after it (then past the
+    // literal): a row that names no UID before its body is the body asked for, since only the message asked
+    // for is sent with one. A message gone has no such row.
+    std::optional<QString> corps;
+    enteteRangees(reponse, [&](qsizetype debut, QStringView articles) {
+        const std::optional<qint64> nomme = enteteUID(articles.toUtf8());
+        if (nomme == uid) {
+            corps = corpsDeReponse(reponse.sliced(debut));
+        } else if (!nomme && articles.contains(QLatin1String("BODY[TEXT]"))) {
+            // The row then closes with " UID <n>)" after the literal's last line end.
+            QStringView rangee = reponse.sliced(debut);
+            const qsizetype fin = rangee.lastIndexOf(QStringLiteral("\r\n UID %1)").arg(uid));
+            if (fin >= 0) {
+                rangee = rangee.first(fin + 2);
+            }
+            corps = corpsDeReponse(rangee);
+        }
+        return !corps;
+    });
+    return corps;
 }
 
 QString IMAPClient::corpsDeReponse(QStringView reponse)

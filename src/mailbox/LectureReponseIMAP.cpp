@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -120,12 +121,14 @@ LectureReponseIMAP::Etat LectureReponseIMAP::ajouter(QByteArrayView chunk)
                 break;
             }
         }
-        qsizetype i = m_position;
+        // A line that spans many chunks is scanned once: the next chunk goes on where this one stopped.
+        qsizetype i = std::max(m_position, m_parcouru);
         int longueur = 0;
         while (i < octets.size() && (longueur = octetsIMAP::finDeLigne(octets, i)) == 0) {
             ++i;
         }
         if (i >= octets.size() || longueur < 0) {
+            m_parcouru = i;
             break; // the line's end has not arrived
         }
         m_prochainLitteral = 0;

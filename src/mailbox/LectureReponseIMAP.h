@@ -49,6 +49,7 @@ private:
     QByteArray m_tag; // the tag and one space
     QByteArray m_octets;
     qsizetype m_position = 0;      // start of the next line to examine
+    qsizetype m_parcouru = 0;      // bytes before this hold no line end of that line
     qint64 m_litteral = 0;         // bytes of an announced literal still to pass over
     qint64 m_prochainLitteral = 0; // announced by the line just examined
     Etat m_etat = Etat::enCours;

@@ -264,6 +264,7 @@ QCoro::Task<> MailboxStore::lire(Boite boite)
         } else {
             m_messages.insert(adresse, lus);
             m_plusAncien.insert(adresse, debut);
+            m_uidValidite.insert(adresse, session->uidValidite());
             m_erreurs.remove(adresse);
             m_lueLe.insert(adresse, m_clock.now());
         }
@@ -303,11 +304,13 @@ QCoro::Task<> MailboxStore::chargerPlus(const Credential& entree)
     m_enCours.insert(adresse);
     Q_EMIT changed();
     const quint64 oublis = m_oublis.value(adresse);
+    const qint64 validite = m_uidValidite.value(adresse);
     const QPointer<MailboxStore> self(this);
     auto session = std::make_unique<IMAPClient>(boite.hote, portIMAP(), m_clock);
 
     std::optional<ErreurMail> echec;
     QList<MessageMail> lus;
+    bool renumerotee = false;
     const qint64 debut = std::max<qint64>(1, p - fenetre);
     if (ResultatMail<> connexion = co_await session->connecter(); !connexion) {
         echec = connexion.erreur();
@@ -315,6 +318,8 @@ QCoro::Task<> MailboxStore::chargerPlus(const Credential& entree)
         echec = login.erreur();
     } else if (ResultatMail<qint64> nombre = co_await session->selectionnerINBOX(); !nombre) {
         echec = nombre.erreur();
+    } else if (session->uidValidite() != validite) {
+        renumerotee = true; // older headers of a renumbered inbox would mix two numberings: read it anew
     } else if (ResultatMail<QList<MessageMail>> entetes = co_await session->entetes(debut, p - 1, adresse); entetes) {
         lus = std::move(entetes).value();
     } else {
@@ -325,20 +330,33 @@ QCoro::Task<> MailboxStore::chargerPlus(const Credential& entree)
         co_return;
     }
 
-    if (m_oublis.value(adresse) == oublis) {
+    if (m_oublis.value(adresse) == oublis && !renumerotee) {
         if (echec) {
             m_erreurs.insert(adresse, localizedDescription(*echec));
         } else {
-            m_messages[adresse].append(lus);
+            // Another client's expunge shifts the numbers down: a header already held may come back.
+            QList<MessageMail>& liste = m_messages[adresse];
+            QSet<qint64> tenus;
+            for (const MessageMail& message : std::as_const(liste)) {
+                tenus.insert(message.uid);
+            }
+            for (const MessageMail& message : std::as_const(lus)) {
+                if (!tenus.contains(message.uid)) {
+                    liste.append(message);
+                }
+            }
             m_plusAncien.insert(adresse, debut);
         }
     }
     m_enCours.remove(adresse);
     Q_EMIT changed();
     Q_EMIT lectureTerminee(adresse);
+    if (renumerotee && m_oublis.value(adresse) == oublis) {
+        co_await lire(boite);
+    }
 }
 
-QCoro::Task<MailboxStore::Corps> MailboxStore::corps(const Credential& entree, qint64 seq)
+QCoro::Task<MailboxStore::Corps> MailboxStore::corps(const Credential& entree, MessageMail message)
 {
     const Boite boite = boiteDe(entree);
     if (boite.hote.isEmpty() || boite.motDePasse.isEmpty()) {
@@ -355,25 +373,33 @@ QCoro::Task<MailboxStore::Corps> MailboxStore::corps(const Credential& entree, q
         echec = login.erreur();
     } else if (ResultatMail<qint64> nombre = co_await session->selectionnerINBOX(); !nombre) {
         echec = nombre.erreur();
-    } else if (ResultatMail<QString> lu = co_await session->corps(seq); !lu) {
+    } else if (session->uidValidite() != message.uidValidite) {
+        echec = ErreurSelection{ErreurSelection::Cas::perimee};
+    } else if (ResultatMail<std::optional<QString>> lu = co_await session->corps(message.uid); !lu) {
         echec = lu.erreur();
+    } else if (!lu.value()) {
+        echec = ErreurSelection{ErreurSelection::Cas::perimee}; // another client removed it
     } else {
-        texte = std::move(lu).value();
+        texte = std::move(*lu.value());
         // The body is read whether or not the server takes the flag; the next refresh shows its own.
-        const ResultatMail<> marque = co_await session->marquerLu(seq);
+        const ResultatMail<> marque = co_await session->marquerLu(message.uid);
         Q_UNUSED(marque)
     }
     async::detach(boiteFermerPlusTard(std::move(session)));
     if (echec) {
+        if (self && std::holds_alternative<ErreurSelection>(*echec)) {
+            async::detach(relire(boite)); // the list still shows what the inbox no longer holds
+        }
         co_return Corps{localizedDescription(*echec), true};
     }
     if (self) {
         const auto liste = m_messages.find(boite.adresse);
         if (liste != m_messages.end()) {
-            const auto message =
-                std::find_if(liste->begin(), liste->end(), [seq](const MessageMail& m) { return m.seq == seq; });
-            if (message != liste->end()) {
-                message->lu = true;
+            const auto lu = std::find_if(liste->begin(), liste->end(), [&message](const MessageMail& m) {
+                return m.uid == message.uid && m.uidValidite == message.uidValidite;
+            });
+            if (lu != liste->end()) {
+                lu->lu = true;
                 actualiserBadgeDock();
                 Q_EMIT changed();
             }
@@ -382,66 +408,102 @@ QCoro::Task<MailboxStore::Corps> MailboxStore::corps(const Credential& entree, q
     co_return Corps{texte, false};
 }
 
-QCoro::Task<ResultatMail<>> MailboxStore::traiter(const Credential& entree, QList<qint64> seqs, ActionCourrier action)
+QCoro::Task<ResultatMail<Traitement>>
+MailboxStore::traiter(const Credential& entree, QList<MessageMail> messages, ActionCourrier action)
 {
     const Boite boite = boiteDe(entree);
-    if (boite.hote.isEmpty() || boite.motDePasse.isEmpty() || seqs.isEmpty()) {
-        co_return Fait{};
+    if (boite.hote.isEmpty()) {
+        co_return ErreurIMAP{s_boiteHoteInconnu};
+    }
+    if (boite.motDePasse.isEmpty()) {
+        co_return ErreurIMAP{boiteMotDePasseAbsent()};
+    }
+    if (messages.isEmpty()) {
+        co_return Traitement::fait;
+    }
+    // The messages are named by UID, valid under the UIDVALIDITY they were listed with.
+    const qint64 validite = messages.first().uidValidite;
+    bool uneNumerotation = true;
+    QSet<qint64> choisis;
+    QList<qint64> uids; // in the order given, each once
+    for (const MessageMail& message : std::as_const(messages)) {
+        uneNumerotation = uneNumerotation && message.uidValidite == validite;
+        if (!choisis.contains(message.uid)) {
+            choisis.insert(message.uid);
+            uids.append(message.uid);
+        }
     }
     const QPointer<MailboxStore> self(this);
     auto session = std::make_unique<IMAPClient>(boite.hote, portIMAP(), m_clock);
 
     std::optional<ErreurMail> echec;
+    Traitement traitement = Traitement::fait;
     if (ResultatMail<> connexion = co_await session->connecter(); !connexion) {
         echec = connexion.erreur();
     } else if (ResultatMail<> login = co_await session->login(boite.adresse, boite.motDePasse); !login) {
         echec = login.erreur();
     } else if (ResultatMail<qint64> nombre = co_await session->selectionnerINBOX(); !nombre) {
         echec = nombre.erreur();
-    } else if (action == ActionCourrier::corbeille) {
-        const std::optional<QString> dossier =
-            co_await session->dossierSpecial(QStringLiteral("\\Trash"), boiteReplisCorbeille());
-        const ResultatMail<> fait =
-            dossier ? co_await session->deplacer(seqs, *dossier) : co_await session->supprimerDefinitivement(seqs);
-        if (!fait) {
+    } else if (!uneNumerotation || session->uidValidite() != validite) {
+        echec = ErreurSelection{ErreurSelection::Cas::perimee};
+    } else if (ResultatMail<QSet<qint64>> presents = co_await session->existants(uids); !presents) {
+        echec = presents.erreur();
+    } else if (presents.value().size() != uids.size()) {
+        echec = ErreurSelection{ErreurSelection::Cas::perimee}; // another client removed one: act on none
+    } else if (action == ActionCourrier::effacement) {
+        if (const ResultatMail<> fait = co_await session->supprimerDefinitivement(uids); !fait) {
             echec = fait.erreur();
         }
     } else {
-        const std::optional<QString> dossier =
-            co_await session->dossierSpecial(QStringLiteral("\\Junk"), boiteReplisIndesirables());
+        const bool corbeille = action == ActionCourrier::corbeille;
+        // Each role's attribute with its names; awaited outside any conditional expression (GCC 12 destroys
+        // the result of a co_await there too early).
+        const QString attribut = corbeille ? QStringLiteral("\\Trash") : QStringLiteral("\\Junk");
+        const QStringList replis = corbeille ? boiteReplisCorbeille() : boiteReplisIndesirables();
+        const ResultatMail<std::optional<QString>> dossier = co_await session->dossierSpecial(attribut, replis);
         if (!dossier) {
-            echec = ErreurIMAP{boitePasDeIndesirables()};
-        } else if (const ResultatMail<> fait = co_await session->deplacer(seqs, *dossier); !fait) {
+            echec = dossier.erreur();
+        } else if (!dossier.value()) {
+            if (corbeille) {
+                traitement = Traitement::sansCorbeille; // erasing instead is the user's call, asked apart
+            } else {
+                echec = ErreurIMAP{boitePasDeIndesirables()};
+            }
+        } else if (const ResultatMail<> fait = co_await session->deplacer(uids, *dossier.value()); !fait) {
             echec = fait.erreur();
         }
     }
     async::detach(boiteFermerPlusTard(std::move(session)));
-    if (echec) {
-        co_return *echec;
-    }
     if (!self) {
-        co_return Fait{};
+        co_return echec ? ResultatMail<Traitement>(*echec) : ResultatMail<Traitement>(traitement);
     }
 
-    const auto liste = m_messages.find(boite.adresse);
-    if (liste != m_messages.end()) {
-        liste->removeIf([&seqs](const MessageMail& m) { return seqs.contains(m.seq); });
-        Q_EMIT changed();
+    if (!echec && traitement == Traitement::fait) {
+        const auto liste = m_messages.find(boite.adresse);
+        if (liste != m_messages.end()) {
+            liste->removeIf([&](const MessageMail& m) { return m.uidValidite == validite && choisis.contains(m.uid); });
+            Q_EMIT changed();
+        }
+        actualiserBadgeDock();
     }
-    actualiserBadgeDock();
-    // The sequence numbers after the move are the server's new ones: a refresh already under way may have
-    // selected the inbox before the move and would leave the old ones in the cache, so it is followed by a
-    // read of our own.
+    // Whatever happened, the list is read again: a move that failed part-way left the server apart from the
+    // cache, and a renumbered inbox or a message gone are shown as they now are.
+    co_await relire(boite);
+    co_return echec ? ResultatMail<Traitement>(*echec) : ResultatMail<Traitement>(traitement);
+}
+
+QCoro::Task<> MailboxStore::relire(Boite boite)
+{
     if (!boite.adresse.contains(u'@')) {
-        co_return Fait{};
+        co_return;
     }
+    const QPointer<MailboxStore> self(this);
     while (self && m_enCours.contains(boite.adresse)) {
         co_await qCoro(this, &MailboxStore::lectureTerminee);
     }
     if (self) {
-        co_await lire(boite);
+        co_await lire(std::move(boite));
     }
-    co_return Fait{};
 }
 
 void MailboxStore::oublier(const QString& adresse)
@@ -449,6 +511,7 @@ void MailboxStore::oublier(const QString& adresse)
     m_oublis[adresse] += 1;
     const bool removed =
         m_messages.remove(adresse) + m_erreurs.remove(adresse) + m_plusAncien.remove(adresse) + m_lueLe.remove(adresse);
+    m_uidValidite.remove(adresse);
     actualiserBadgeDock();
     if (removed) {
         Q_EMIT changed();
@@ -485,6 +548,10 @@ QString MailboxStore::formeDiagnostic(const ErreurMail& erreur)
 {
     if (const auto* refus = std::get_if<ErreurIMAP>(&erreur)) {
         return QStringLiteral("refus(") + boiteCitation(refus->refus) + u')';
+    }
+    if (const auto* selection = std::get_if<ErreurSelection>(&erreur)) {
+        return selection->cas == ErreurSelection::Cas::perimee ? QStringLiteral("selection(perimee)")
+                                                               : QStringLiteral("selection(effacementImpossible)");
     }
     const auto& connexion = std::get<ErreurConnexionMail>(erreur);
     return boiteNomDuCas(connexion.cas) + QStringLiteral("(hote: ") + boiteCitation(connexion.hote)

@@ -21,8 +21,15 @@ class Credential;
 
 /// The bulk moves of the mailbox screen.
 enum class ActionCourrier {
-    corbeille,   // to the Trash folder; deleted for good when the mailbox has none
+    corbeille,   // to the Trash folder; nothing is touched when the mailbox has none (Traitement::sansCorbeille)
     indesirable, // to the Junk folder; refused when the mailbox has none
+    effacement,  // erased for good, once the user has confirmed it for a mailbox without Trash
+};
+
+/// What a treatment did when it did not fail.
+enum class Traitement {
+    fait,          // the messages went where the action sends them
+    sansCorbeille, // nothing was touched: the mailbox has no Trash, and erasing for good needs its own yes
 };
 
 // The newest inbox headers of every mailbox of the vault, in memory only, with the error each mailbox's last
@@ -103,10 +110,16 @@ public:
     void rafraichirEnFond(const QList<Credential*>& entrees);
     /// Appends the next older headers (at most 25) to the cached list. A failure goes to erreurs().
     QCoro::Task<> chargerPlus(const Credential& entree);
-    /// The text of message `seq`, which the server then marks read, as the cached header.
-    QCoro::Task<Corps> corps(const Credential& entree, qint64 seq);
-    /// Moves the messages to the Trash or Junk folder, drops them from the cache, then reads the inbox again.
-    QCoro::Task<ResultatMail<>> traiter(const Credential& entree, QList<qint64> seqs, ActionCourrier action);
+    /// The text of `message` (by its UID), which the server then marks read, as the cached header. A message
+    /// gone from the inbox, or renumbered, gives ErreurSelection's text and the list is read again.
+    QCoro::Task<Corps> corps(const Credential& entree, MessageMail message);
+    /// Moves `messages` (by UID) to the Trash or Junk folder, or erases them for good, and drops them from the
+    /// cache; then, whatever happened once a session was open, reads the inbox again. Fails, touching
+    /// nothing, when the host or the password is missing, when one of them is gone from the inbox or the
+    /// inbox was renumbered (ErreurSelection), or when the mailbox has no Junk folder; without a Trash
+    /// folder, nothing is touched and the answer says so.
+    QCoro::Task<ResultatMail<Traitement>>
+    traiter(const Credential& entree, QList<MessageMail> messages, ActionCourrier action);
 
     /// Sends a plain-text reply from the entry's address through its outgoing server (the host it is read
     /// from), logged in with its vault password. Fails with the missing-password refusal, sending nothing,
@@ -147,6 +160,9 @@ private:
 
     Boite boiteDe(const Credential& entree) const;
     QCoro::Task<> lire(Boite boite);
+    /// A read of the inbox after an action: once any refresh under way has ended (it may have read the inbox
+    /// before the action).
+    QCoro::Task<> relire(Boite boite);
     void consigner(const Boite& boite, const QString& detail);
     QDateTime maintenant() const;
 
@@ -157,6 +173,7 @@ private:
     QMap<QString, QString> m_erreurs;
     QSet<QString> m_enCours;
     QMap<QString, qint64> m_plusAncien;
+    QMap<QString, qint64> m_uidValidite; // the UIDVALIDITY each list was read under
     QMap<QString, Clock::Instant> m_lueLe;
     QHash<QString, quint64> m_oublis; // how many times each address was forgotten
 };

@@ -1,11 +1,11 @@
 #include "mailbox/SMTPClient.h"
 
+#include "mailbox/LectureReponseIMAP.h"
 #include "platform/net/Endpoints.h"
 #include "platform/net/TlsConnection.h"
 #include "platform/text/Utf8.h"
 #include "platform/text/dates/DateFormat.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -110,8 +110,13 @@ QCoro::Task<ResultatMail<>> SMTPClient::envoyer(QByteArray octets)
 
 QCoro::Task<ResultatMail<QString>> SMTPClient::attendre(QString code)
 {
-    static const QRegularExpression finsDeLigne(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
     QByteArray tampon;
+    // Each line is looked at once, as its bytes arrive: a long reply in many reads costs the time of its
+    // bytes. The line ends are those of the IMAP session; empty lines are passed over.
+    qsizetype debutLigne = 0;
+    qsizetype parcouru = 0;
+    qsizetype debutDerniere = -1; // the last non-empty complete line
+    qsizetype finDerniere = -1;
     while (true) {
         const std::variant<QByteArray, TlsFailure> morceau = co_await m_connexion->receive();
         if (const auto* echec = std::get_if<TlsFailure>(&morceau)) {
@@ -121,18 +126,33 @@ QCoro::Task<ResultatMail<QString>> SMTPClient::attendre(QString code)
             co_return ErreurConnexionMail::depuis(m_hote, *echec);
         }
         tampon.append(std::get<QByteArray>(morceau));
+        qsizetype i = parcouru;
+        while (i < tampon.size()) {
+            const int longueur = octetsIMAP::finDeLigne(tampon, i);
+            if (longueur < 0) {
+                break; // the next bytes tell which line end this is
+            }
+            if (longueur == 0) {
+                ++i;
+                continue;
+            }
+            if (i > debutLigne) {
+                debutDerniere = debutLigne;
+                finDerniere = i;
+            }
+            i += longueur;
+            debutLigne = i;
+        }
+        parcouru = i;
         // Only a reply that ends with a line feed is looked at, and only its last line decides.
-        if (tampon.endsWith('\n')) {
-            const QString texte = utf8::decodeLeniently(tampon);
-            const QStringList lignes = texte.split(finsDeLigne, Qt::SkipEmptyParts);
-            if (!lignes.isEmpty()) {
-                const QString& derniere = lignes.last();
-                if (derniere == code || derniere.startsWith(code + u' ')) {
-                    co_return texte;
-                }
-                if (derniere.size() >= 4 && derniere.first(3) != code && derniere[3] == u' ') {
-                    co_return ErreurIMAP{derniere};
-                }
+        if (tampon.endsWith('\n') && debutDerniere >= 0) {
+            const QString derniere =
+                utf8::decodeLeniently(QByteArrayView(tampon).sliced(debutDerniere, finDerniere - debutDerniere));
+            if (derniere == code || derniere.startsWith(code + u' ')) {
+                co_return utf8::decodeLeniently(tampon);
+            }
+            if (derniere.size() >= 4 && derniere.first(3) != code && derniere[3] == u' ') {
+                co_return ErreurIMAP{derniere};
             }
         }
         if (tampon.size() > plafondReponse) {

@@ -1,13 +1,22 @@
 #include "app/startup/TachesDeLancement.h"
 
+#include "app/AppServices.h"
+#include "console/Console.h"
+#include "fakes/EventLoop.h"
+#include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "hosting/providers/Fournisseur.h"
+#include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
+#include "platform/async/VirtualClock.h"
+#include "platform/secrets/MemoryKeychain.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/Store.h"
 
+#include <QSemaphore>
 #include <QTest>
 #include <QWidget>
 
@@ -50,6 +59,42 @@ void add(store::ModelContext& context, Record record)
         return;
     }
 }
+
+// A keychain in memory whose reads wait until the test lets them through, as a slow Secret Service does.
+class TrousseauLent final : public KeychainBackend
+{
+public:
+    ~TrousseauLent() override
+    {
+        laisserPasser(); // a read still held must not outlive the test
+    }
+
+    void laisserPasser()
+    {
+        m_passage.release(1000);
+    }
+    std::optional<QByteArray> load(const QString& account) override
+    {
+        m_passage.acquire();
+        return m_items.load(account);
+    }
+    Result<void> save(const QString& account, const QByteArray& data) override
+    {
+        return m_items.save(account, data);
+    }
+    Result<void> delete_(const QString& account) override
+    {
+        return m_items.delete_(account);
+    }
+    Result<QStringList> tousLesComptes() override
+    {
+        return m_items.tousLesComptes();
+    }
+
+private:
+    QSemaphore m_passage;
+    MemoryKeychain m_items;
+};
 } // namespace
 
 TEST(TachesDeLancement, TheFirstRunSheetIsAskedForOnlyWhenNothingAUserMakesFirstExists)
@@ -113,4 +158,47 @@ TEST(TachesDeLancement, EachAppearanceStartsTheTasksAgainButARestoredWindowDoesN
     content.showNormal();
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 2);
+}
+
+TEST(TachesDeLancement, TheConsoleSummaryLoadsOnceWhenTheTokenIsReadAfterTheFirstShow)
+{
+    FakeHttpServer serveur;
+    ASSERT_TRUE(serveur.listen());
+    serveur.on("GET", QStringLiteral("/c.php?a=annuaire"), FakeResponse::ok(R"({"gens":[]})"));
+    serveur.on("GET", QStringLiteral("/c.php?a=helpdesks"), FakeResponse::ok(R"({"helpdesks":[]})"));
+    serveur.on("GET", QStringLiteral("/c.php"), FakeResponse::withStatus(500));
+    AppSettings::shared().setConsoleURL(serveur.url(QStringLiteral("/c.php")).toString());
+    TrousseauLent trousseau;
+    ASSERT_TRUE(trousseau.save(QStringLiteral("console.token"), "s3cret").ok());
+    KeychainGuard garde(&trousseau);
+    VirtualClock horloge;
+    Console& console = Console::shared();
+    console.setClock(&horloge);
+
+    // The launch reads the token, then shows the window: the summary task starts while the read is held.
+    QCoro::Task<> lecture = console.lireJeton();
+    AppServices services;
+    services.launchTasks[LaunchTask::chargerResume] = appServices().launchTasks.at(LaunchTask::chargerResume);
+    auto store = fakes::openMemoryStore();
+    QWidget content;
+    auto* taches = new TachesDeLancement(content, services, store->mainContext());
+    content.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taches->lancements() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(console.configuree());
+    EXPECT_EQ(taches->tachesTerminees(), 0) << "the summary waits for the token";
+    EXPECT_EQ(serveur.requestCount(), 0);
+
+    trousseau.laisserPasser();
+    ASSERT_TRUE(processEventsUntil([&] { return taches->tachesTerminees() == 1; }));
+    EXPECT_TRUE(lecture.isReady());
+    EXPECT_TRUE(console.configuree());
+    EXPECT_TRUE(console.resumeCharge());
+    QStringList requetes;
+    for (const FakeRequest& requete : serveur.requests()) {
+        requetes.append(QString::fromLatin1(requete.query()));
+    }
+    EXPECT_EQ(requetes.count(QStringLiteral("a=annuaire")), 1) << requetes.join(u' ').toStdString();
+    EXPECT_EQ(requetes.first(), QStringLiteral("a=annuaire"));
+    AppSettings::shared().setConsoleURL(QString());
 }

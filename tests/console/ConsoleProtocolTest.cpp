@@ -340,8 +340,8 @@ TEST_F(ConsoleProtocol, AnswersDecodeIntoTheirEnvelopesOrFail)
         std::function<Result<QString>(Console&)> appel; // what came back, as text
         const char* attendu;                            // nothing: a failure
     } cases[] = {
-        {"reply acknowledged false",
-         R"({"ok":false})",
+        {"reply acknowledged",
+         R"({"ok":true})",
          [](Console& c) -> Result<QString> {
              const Result<void> r = attendre(c.repondre(u"a"_s, 1, u"t"_s, u"g"_s));
              return r.ok() ? Result<QString>(u"ok"_s) : r.error();
@@ -454,6 +454,46 @@ TEST_F(ConsoleProtocol, AnswersDecodeIntoTheirEnvelopesOrFail)
             EXPECT_FALSE(resultat.errorMessage().isEmpty());
             EXPECT_NE(resultat.errorMessage(), u"Jeton invalide"_s); // a decoding failure, not the server's word
         }
+    }
+}
+
+TEST_F(ConsoleProtocol, AChangeAcknowledgedFalseFailsWithTheServersText)
+{
+    std::vector<std::pair<const char*, std::function<QString(Console&)>>> changements;
+    for (const auto& action : toutesLesActions) {
+        if (QByteArrayList{"repondre", "supprimer", "abonnement", "vus"}.contains(action.first)) {
+            changements.push_back(action);
+        }
+    }
+    ASSERT_EQ(changements.size(), 4u);
+    const struct
+    {
+        const char* name;
+        const char* corps;
+        const char* langue;
+        QString attendu;
+    } reponses[] = {
+        {"with the server's text", R"({"ok":false,"erreur":"Adresse refusée"})", "en", u"Adresse refusée"_s},
+        {"with a mode", R"({"ok":false,"mode":"definitive","erreur":"verrou"})", "en", u"verrou"_s},
+        {"without a text", R"({"ok":false})", "en", u"The server refused the request."_s},
+        {"with a text that is no string", R"({"ok":false,"erreur":3})", "fr", u"Le serveur a refusé la demande."_s},
+        {"in Spanish", R"({"ok":false})", "es", u"El servidor rechazó la solicitud."_s},
+        {"in German", R"({"ok":false})", "de", u"Der Server hat die Anfrage abgelehnt."_s},
+    };
+    for (const auto& [action, appel] : changements) {
+        for (const auto& r : reponses) {
+            SCOPED_TRACE(std::string(action) + ", " + r.name);
+            AppSettings::shared().setLanguageChoice(QString::fromLatin1(r.langue));
+            server.on("POST", u"/console.php"_s, FakeResponse::ok(r.corps));
+            EXPECT_EQ(appel(console), r.attendu);
+        }
+    }
+    // The same answers with "ok" true succeed.
+    AppSettings::shared().setLanguageChoice(u"en"_s);
+    server.on("POST", u"/console.php"_s, FakeResponse::ok(R"({"ok":true,"mode":"corbeille","erreur":"x"})"));
+    for (const auto& [action, appel] : changements) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(appel(console), QString());
     }
 }
 

@@ -204,17 +204,24 @@ TEST_F(ContactsVue, TheCheckBoxSendsTheChangeAndHoldsEveryBoxOfTheAddressUntilTh
 
 TEST_F(ContactsVue, ARefusedChangePutsTheBoxBackAndShowsTheServersText)
 {
-    server.on("POST", u"/console.php"_s, FakeResponse::withStatus(500, R"({"erreur":"Refus"})"));
-    ContactsView vue(std::nullopt, environment());
-    charger(vue);
-    const int alice = rangsDe(vue, u"alice@example.com"_s).value(0);
-    ASSERT_TRUE(vue.liste().rows().rowAt(alice).abonne);
-    QAbstractItemModelTester tester(&vue.liste().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QCoro::waitFor(vue.basculer(*vue.liste().rows().personneAt(alice), false));
-    EXPECT_TRUE(vue.liste().rows().rowAt(alice).abonne);
-    EXPECT_TRUE(vue.liste().rows().rowAt(alice).caseActive);
-    EXPECT_EQ(vue.findChild<QLabel*>(u"errorLabel"_s)->text(), u"Refus"_s);
-    EXPECT_TRUE(vue.etat().enVol.isEmpty());
+    const std::pair<const char*, FakeResponse> refus[] = {
+        {"an error status", FakeResponse::withStatus(500, R"({"erreur":"Refus"})")},
+        {"acknowledged false", FakeResponse::ok(R"({"ok":false,"erreur":"Refus"})")},
+    };
+    for (const auto& [nom, reponse] : refus) {
+        SCOPED_TRACE(nom);
+        server.on("POST", u"/console.php"_s, reponse);
+        ContactsView vue(std::nullopt, environment());
+        charger(vue);
+        const int alice = rangsDe(vue, u"alice@example.com"_s).value(0);
+        ASSERT_TRUE(vue.liste().rows().rowAt(alice).abonne);
+        QAbstractItemModelTester tester(&vue.liste().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QCoro::waitFor(vue.basculer(*vue.liste().rows().personneAt(alice), false));
+        EXPECT_TRUE(vue.liste().rows().rowAt(alice).abonne);
+        EXPECT_TRUE(vue.liste().rows().rowAt(alice).caseActive);
+        EXPECT_EQ(vue.findChild<QLabel*>(u"errorLabel"_s)->text(), u"Refus"_s);
+        EXPECT_TRUE(vue.etat().enVol.isEmpty());
+    }
 }
 
 TEST_F(ContactsVue, AChangeForAnAddressAlreadyInFlightSendsNothing)

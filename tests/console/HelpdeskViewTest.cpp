@@ -483,6 +483,53 @@ TEST_F(HelpdeskVue, AFailedSendKeepsTheReplyAndItsDraftMark)
     EXPECT_FALSE(page->etat().confirmation.has_value());
 }
 
+TEST_F(HelpdeskVue, AReplyOrADeletionAcknowledgedFalseShowsTheServersTextAndSaysNothingDone)
+{
+    const struct
+    {
+        const char* name;
+        const char* requete;
+        bool suppression;
+    } cases[] = {
+        {"reply", "a=repondre&site=blog", false},
+        {"deletion", "a=supprimer_ticket&site=blog", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resume({});
+        routerBlog();
+        route(QString::fromLatin1(c.requete), FakeResponse::ok(R"({"ok":false,"erreur":"Conversation verrouillée"})"));
+        auto page = vue(helpdeskVueLien(u"blog"_s));
+        page->resize(1100, 700);
+        page->show();
+        ASSERT_TRUE(processEventsUntil([&] { return page->etat().tickets.size() == 2; }));
+        attendre(page->ouvrir(page->etat().tickets.at(0)));
+        page->fil().editeur()->setPlainText(u"Merci"_s);
+        const qsizetype avant = server.requestCount();
+
+        Presenter::setNextChoice(0);
+        if (c.suppression) {
+            std::unique_ptr<QMenu> menu(page->liste().menuDeLigne(0));
+            menu->actions().first()->trigger();
+            ASSERT_TRUE(processEventsUntil([&] { return !page->etat().suppressionEnCours; }));
+        } else {
+            page->fil().envoyer()->click();
+            ASSERT_TRUE(processEventsUntil([&] { return !page->etat().envoi; }));
+        }
+        EXPECT_EQ(requetes().mid(avant - depuis), QStringList{QString::fromLatin1(c.requete)}) << "nothing reloaded";
+        EXPECT_EQ(page->etat().erreur, u"Conversation verrouillée"_s);
+        auto* erreur = page->findChild<QLabel*>(u"errorLabel"_s);
+        EXPECT_TRUE(erreur->isVisible());
+        EXPECT_EQ(erreur->text(), u"Conversation verrouillée"_s);
+        EXPECT_FALSE(page->etat().confirmation.has_value());
+        EXPECT_FALSE(page->findChild<QLabel*>(u"confirmationLabel"_s)->isVisible());
+        EXPECT_EQ(page->etat().reponse, u"Merci"_s) << "the reply is kept";
+        EXPECT_EQ(page->etat().choisi->id, 1) << "the conversation stays open";
+        EXPECT_EQ(page->etat().tickets.size(), 2);
+        Presenter::reset();
+    }
+}
+
 TEST_F(HelpdeskVue, ADraftIsAskedWithTheExchangesAndTheBrandAndLandsInTheReply)
 {
     resume({helpdeskVueBoite(u"blog"_s, 1, u"Le Blog"_s), helpdeskVueBoite(u"shop"_s, 1, u"La Boutique"_s)});

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,41 @@ TEST_F(FeuilleFactice, TheSheetOpensPrefilledAndSendIsEnabledOnceToAndTextAreThe
     EXPECT_TRUE(envoyer(feuille).isEnabled());
     feuille.findChild<QLineEdit*>(u"toField"_s)->clear();
     EXPECT_FALSE(envoyer(feuille).isEnabled());
+}
+
+TEST_F(FeuilleFactice, ShowingTheSheetAgainKeepsWhatWasTyped)
+{
+    const struct
+    {
+        const char* name;
+        QString destinataire; // typed in place of the prefilled address
+    } cases[] = {
+        {"another address", u"other@example.net"_s},
+        {"the To field emptied", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeuilleReponse feuille(fiche, original, u"Hello"_s, store);
+        feuille.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&feuille));
+        QLineEdit* destinataire = feuille.findChild<QLineEdit*>(u"toField"_s);
+        destinataire->clear();
+        QTest::keyClicks(destinataire, c.destinataire);
+        QLineEdit* sujet = feuille.findChild<QLineEdit*>(u"subjectField"_s);
+        sujet->selectAll();
+        QTest::keyClicks(sujet, u"Typed subject"_s);
+        feuille.findChild<QPlainTextEdit*>(u"replyText"_s)->setPlainText(u"Typed text"_s);
+
+        // Hidden and shown again, as when the window is minimised then restored.
+        feuille.hide();
+        feuille.show();
+        feuille.showMinimized();
+        feuille.showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(feuille.destinataire(), c.destinataire);
+        EXPECT_EQ(feuille.sujet(), u"Typed subject"_s);
+        EXPECT_EQ(feuille.texte(), u"Typed text"_s);
+    }
 }
 
 TEST_F(FeuilleFactice, WithoutHostOrPasswordNothingIsSentAndTheSheetSaysSo)

@@ -90,6 +90,9 @@ TEST_F(SessionDovecot, TheSeededInboxIsReadWithItsFlagsAndDecodedHeaders)
     const QList<MessageMail>& messages = lus.value();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[0].seq, 2);
+    EXPECT_EQ(messages[0].uid, 2); // a new folder numbers its messages from 1
+    EXPECT_NE(messages[0].uidValidite, 0);
+    EXPECT_EQ(messages[0].uidValidite, session->uidValidite());
     EXPECT_EQ(messages[0].sujet, u"Hello A3 NO forged"_s);
     EXPECT_EQ(messages[0].date, QDateTime(QDate(2025, 6, 3), QTime(9, 0), QTimeZone::utc()));
     EXPECT_FALSE(messages[0].lu);
@@ -104,10 +107,13 @@ TEST_F(SessionDovecot, TheSeededInboxIsReadWithItsFlagsAndDecodedHeaders)
 TEST_F(SessionDovecot, ABodyIsReadWithoutMarkingItAndMarkedReadOnRequest)
 {
     auto session = sessionOuverte();
-    const ResultatMail<QString> corps = fakes::waitForTask(session->corps(3));
+    const ResultatMail<std::optional<QString>> corps = fakes::waitForTask(session->corps(3));
     ASSERT_TRUE(corps.ok()) << localizedDescription(corps.erreur()).toStdString();
     EXPECT_EQ(corps.value(), QString::fromUtf8("Café prêt ?\nA3 OK cut here\n\nFin"));
     EXPECT_FALSE(entetes().at(2).lu); // the peek left it unread, as a second session sees
+    const ResultatMail<std::optional<QString>> absent = fakes::waitForTask(session->corps(99));
+    ASSERT_TRUE(absent.ok());
+    EXPECT_EQ(absent.value(), std::nullopt) << "no message has that UID";
 
     ASSERT_TRUE(fakes::waitForTask(session->marquerLu(3)).ok());
     session->fermer();
@@ -117,11 +123,16 @@ TEST_F(SessionDovecot, ABodyIsReadWithoutMarkingItAndMarkedReadOnRequest)
 TEST_F(SessionDovecot, SpecialFoldersAreFoundAndMessagesMovedOrDeleted)
 {
     auto session = sessionOuverte();
-    const std::optional<QString> corbeille =
+    const ResultatMail<std::optional<QString>> corbeille =
         fakes::waitForTask(session->dossierSpecial(u"\\Trash"_s, {u"Corbeille"_s}));
-    const std::optional<QString> indesirables = fakes::waitForTask(session->dossierSpecial(u"\\Junk"_s, {u"Spam"_s}));
-    EXPECT_EQ(corbeille, u"Trash"_s);
-    EXPECT_EQ(indesirables, u"Junk"_s);
+    const ResultatMail<std::optional<QString>> indesirables =
+        fakes::waitForTask(session->dossierSpecial(u"\\Junk"_s, {u"Spam"_s}));
+    ASSERT_TRUE(corbeille.ok() && indesirables.ok());
+    EXPECT_EQ(corbeille.value(), u"Trash"_s);
+    EXPECT_EQ(indesirables.value(), u"Junk"_s);
+    const ResultatMail<QSet<qint64>> presents = fakes::waitForTask(session->existants({1, 3, 9}));
+    ASSERT_TRUE(presents.ok());
+    EXPECT_EQ(presents.value(), (QSet<qint64>{1, 3}));
 
     ASSERT_TRUE(fakes::waitForTask(session->deplacer({1, 3}, u"Junk"_s)).ok());
     session->fermer();
@@ -129,10 +140,13 @@ TEST_F(SessionDovecot, SpecialFoldersAreFoundAndMessagesMovedOrDeleted)
     EXPECT_EQ(serveur.nombreDans(u"INBOX"_s), 1);
     EXPECT_TRUE(serveur.contenus(u"INBOX"_s).value(0).contains("Subject: Hello"));
 
+    // "Hello" is now message 1 of the inbox; its UID is still 2.
     qint64 nombre = 0;
     auto seconde = sessionOuverte(&nombre);
     EXPECT_EQ(nombre, 1);
-    ASSERT_TRUE(fakes::waitForTask(seconde->supprimerDefinitivement({1})).ok());
+    ASSERT_TRUE(fakes::waitForTask(seconde->supprimerDefinitivement({1})).ok()) << "no such UID: nothing erased";
+    EXPECT_EQ(serveur.nombreDans(u"INBOX"_s), 1);
+    ASSERT_TRUE(fakes::waitForTask(seconde->supprimerDefinitivement({2})).ok());
     seconde->fermer();
     EXPECT_EQ(serveur.nombreDans(u"INBOX"_s), 0);
     EXPECT_EQ(serveur.nombreDans(u"Trash"_s), 0);

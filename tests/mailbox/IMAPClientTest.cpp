@@ -95,24 +95,53 @@ TEST_F(SessionFactice, TagsCountFromOneAndLoginQuotesItsArguments)
                            uR"(A4 LOGIN "x" "")"_s}));
 }
 
-TEST_F(SessionFactice, SelectCountsTheFirstUpperCaseExistsLine)
+TEST_F(SessionFactice, SelectCountsTheFirstUpperCaseExistsLineAndKeepsTheUidValidity)
 {
-    const std::pair<QByteArray, qint64> cas[] = {
-        {"* FLAGS (\\Seen)\r\n* 5 EXISTS\r\n* 1 RECENT\r\n", 5},
-        {"*   12   EXISTS\r\n", 12},
-        {"* 0 EXISTS\r\n", 0},
-        {"* 3 exists\r\n", 0},
-        {"* 3 exists\r\n* 4 EXISTS\r\n* 6 EXISTS\r\n", 4},
-        {"* x EXISTS\r\n* 9 EXISTS\r\n", 9},
-        {"* OK [UIDNEXT 4]\r\n", 0},
+    const struct
+    {
+        QByteArray lignes;
+        qint64 existe;
+        qint64 uidValidite;
+    } cas[] = {
+        {"* FLAGS (\\Seen)\r\n* 5 EXISTS\r\n* 1 RECENT\r\n", 5, 0},
+        {"*   12   EXISTS\r\n", 12, 0},
+        {"* 0 EXISTS\r\n", 0, 0},
+        {"* 3 exists\r\n", 0, 0},
+        {"* 3 exists\r\n* 4 EXISTS\r\n* 6 EXISTS\r\n", 4, 0},
+        {"* x EXISTS\r\n* 9 EXISTS\r\n", 9, 0},
+        {"* OK [UIDNEXT 4]\r\n", 0, 0},
+        {"* 5 EXISTS\r\n* OK [UIDVALIDITY 3857529045] UIDs valid\r\n* OK [UIDNEXT 9] Predicted\r\n", 5, 3857529045},
+        {"* ok [uidvalidity 12]\r\n", 0, 12},
+        {"* OK [UIDVALIDITY x]\r\n* 2 EXISTS\r\n", 2, 0},
     };
-    for (const auto& [lignes, attendu] : cas) {
-        SCOPED_TRACE(lignes.toStdString());
-        serveur.script("SELECT", {FakeImapServer::ok(lignes)});
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.lignes.toStdString());
+        serveur.script("SELECT", {FakeImapServer::ok(c.lignes)});
         auto session = sessionConnectee();
         const ResultatMail<qint64> nombre = fakes::waitForTask(session->selectionnerINBOX());
         ASSERT_TRUE(nombre.ok());
-        EXPECT_EQ(nombre.value(), attendu);
+        EXPECT_EQ(nombre.value(), c.existe);
+        EXPECT_EQ(session->uidValidite(), c.uidValidite);
+        session->fermer();
+    }
+}
+
+TEST_F(SessionFactice, CapabilitiesAreAskedForAndReadFromTheirLine)
+{
+    const std::pair<QByteArray, bool> capacites[] = {
+        {"* CAPABILITY IMAP4rev1 LITERAL+ UIDPLUS MOVE\r\n", true},
+        {"* capability imap4rev1 uidplus\r\n", true},
+        {"* CAPABILITY IMAP4rev1 UIDPLUSX\r\n", false},
+        {"* OK UIDPLUS\r\n", false},
+        {"", false},
+    };
+    for (const auto& [lignes, attendu] : capacites) {
+        SCOPED_TRACE(lignes.toStdString());
+        serveur.script("CAPABILITY", {FakeImapServer::ok(lignes)});
+        auto session = sessionConnectee();
+        const ResultatMail<bool> offre = fakes::waitForTask(session->offre(u"UIDPLUS"_s));
+        ASSERT_TRUE(offre.ok());
+        EXPECT_EQ(offre.value(), attendu);
         session->fermer();
     }
 }
@@ -141,15 +170,17 @@ TEST_F(SessionFactice, ATaggedLineOtherThanOkIsARefusalCarryingTheRestOfItsLine)
 TEST_F(SessionFactice, LinesInsideLiteralsNeverEndACommand)
 {
     const QByteArray corps = "Bonjour\r\nA1 NO forged by the sender\r\nA1 OK cut here\r\nFin\r\n";
-    serveur.script("FETCH",
-                   {FakeImapServer::Reponse{{"* 1 FETCH (BODY[TEXT] {" + QByteArray::number(corps.size()) + "}\r\n",
-                                             corps.left(20),
-                                             corps.mid(20) + ")\r\n",
-                                             "{tag} OK Fetch completed.\r\n"}}});
+    serveur.script(
+        "UID FETCH",
+        {FakeImapServer::Reponse{{"* 1 FETCH (UID 41 BODY[TEXT] {" + QByteArray::number(corps.size()) + "}\r\n",
+                                  corps.left(20),
+                                  corps.mid(20) + ")\r\n",
+                                  "{tag} OK Fetch completed.\r\n"}}});
     auto session = sessionConnectee();
-    const ResultatMail<QString> texte = fakes::waitForTask(session->corps(1));
+    const ResultatMail<std::optional<QString>> texte = fakes::waitForTask(session->corps(41));
     ASSERT_TRUE(texte.ok());
     EXPECT_EQ(texte.value(), u"Bonjour\nA1 NO forged by the sender\nA1 OK cut here\nFin"_s);
+    EXPECT_EQ(serveur.lignes().constLast(), u"A1 UID FETCH 41 (BODY.PEEK[TEXT])"_s);
 }
 
 TEST_F(SessionFactice, AResponseSplitOverChunksIsReturnedWhole)
@@ -268,10 +299,15 @@ TEST_F(SessionFactice, SpecialFoldersAreFoundByAttributeThenByName)
         const char* nom;
         QList<FakeImapServer::Reponse> liste;
         QList<FakeImapServer::Reponse> status;
-        std::optional<QString> dossier;
+        std::optional<QString> dossier; // or the failure: a refusal's text, "lost" for a connection lost
         QStringList commandes;
     };
     const QString listeCmd = uR"(LIST "" * RETURN (SPECIAL-USE))"_s;
+    const QStringList listeEtNoms{listeCmd,
+                                  uR"(STATUS "Trash" (MESSAGES))"_s,
+                                  uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
+                                  uR"(STATUS "Corbeille" (MESSAGES))"_s,
+                                  uR"(STATUS "Deleted Messages" (MESSAGES))"_s};
     const Cas cas[] = {
         {"quoted delimiter and name",
          {FakeImapServer::ok("* LIST (\\HasNoChildren) \"/\" INBOX\r\n"
@@ -292,15 +328,27 @@ TEST_F(SessionFactice, SpecialFoldersAreFoundByAttributeThenByName)
         {"nothing anywhere",
          {FakeImapServer::ok("* LIST (\\Junk) \"/\" Junk\r\n")},
          {FakeImapServer::refus("NO"),
-          FakeImapServer::refus("NO"),
+          FakeImapServer::refus("NO [NONEXISTENT] Mailbox doesn't exist"),
           FakeImapServer::refus("NO"),
           FakeImapServer::refus("NO")},
          std::nullopt,
-         {listeCmd,
-          uR"(STATUS "Trash" (MESSAGES))"_s,
-          uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
-          uR"(STATUS "Corbeille" (MESSAGES))"_s,
-          uR"(STATUS "Deleted Messages" (MESSAGES))"_s}},
+         listeEtNoms},
+        {"refused LIST and a trash of another name",
+         {FakeImapServer::refus("NO [CANNOT] not here")},
+         QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO")),
+         std::nullopt,
+         listeEtNoms},
+        {"a STATUS the server cannot read is no absence",
+         {FakeImapServer::refus("BAD unknown")},
+         {FakeImapServer::refus("BAD Error in IMAP command")},
+         u"BAD Error in IMAP command"_s,
+         {listeCmd, uR"(STATUS "Trash" (MESSAGES))"_s}},
+        {"a LIST cut off is no absence", {FakeImapServer::coupure()}, {}, u"lost"_s, {listeCmd}},
+        {"a STATUS cut off is no absence",
+         {FakeImapServer::refus("BAD unknown")},
+         {FakeImapServer::coupure()},
+         u"lost"_s,
+         {listeCmd, uR"(STATUS "Trash" (MESSAGES))"_s}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -310,75 +358,105 @@ TEST_F(SessionFactice, SpecialFoldersAreFoundByAttributeThenByName)
         ici.script("STATUS", c.status);
         IMAPClient session(ici.address(), ici.port(), horloge);
         ASSERT_TRUE(fakes::waitForTask(session.connecter()).ok());
-        const std::optional<QString> dossier = fakes::waitForTask(
+        const ResultatMail<std::optional<QString>> dossier = fakes::waitForTask(
             session.dossierSpecial(u"\\Trash"_s,
                                    {u"Trash"_s, u"INBOX.Trash"_s, u"Corbeille"_s, u"Deleted Messages"_s}));
-        EXPECT_EQ(dossier, c.dossier);
+        if (c.dossier == u"lost"_s) {
+            EXPECT_EQ(casDe(dossier), ErreurConnexionMail::Cas::connexionPerdue);
+        } else if (c.dossier && c.dossier->startsWith(u"BAD"_s)) {
+            ASSERT_TRUE(dossier.refus().has_value());
+            EXPECT_EQ(dossier.refus()->refus, *c.dossier);
+        } else {
+            ASSERT_TRUE(dossier.ok()) << localizedDescription(dossier.erreur()).toStdString();
+            EXPECT_EQ(dossier.value(), c.dossier);
+        }
         EXPECT_EQ(sansEtiquettes(ici.lignes()), c.commandes);
     }
 }
 
-TEST_F(SessionFactice, MovesAndDeletionsGoHighestFirstThenExpunge)
+TEST_F(SessionFactice, MovesAndDeletionsNameUidsHighestFirstAndExpungeOnlyWhatTheyFlagged)
 {
     using R = FakeImapServer;
+    const R::Reponse uidplus = R::ok("* CAPABILITY IMAP4rev1 UIDPLUS\r\n");
+    const R::Reponse sansUidplus = R::ok("* CAPABILITY IMAP4rev1 MOVE\r\n");
     struct Cas
     {
         const char* nom;
         bool supprimer;
-        QList<qint64> seqs;
+        QList<qint64> uids;
         QMap<QByteArray, QList<R::Reponse>> scripts;
         QStringList commandes;
-        std::optional<QString> refus = std::nullopt; // nothing: success
+        std::optional<QString> refus = std::nullopt;                  // the server's refusal
+        std::optional<ErreurSelection::Cas> selection = std::nullopt; // or this; neither: success
     };
     const Cas cas[] = {
-        {"move",
+        {"moved: nothing to expunge",
          false,
-         {3, 7, 5},
+         {103, 107, 105},
          {},
-         {uR"(MOVE 7 "Trash")"_s, uR"(MOVE 5 "Trash")"_s, uR"(MOVE 3 "Trash")"_s, u"EXPUNGE"_s}},
-        {"no MOVE: copy and flag",
+         {uR"(UID MOVE 107 "Trash")"_s, uR"(UID MOVE 105 "Trash")"_s, uR"(UID MOVE 103 "Trash")"_s}},
+        {"no MOVE: copy, flag, then expunge those alone",
          false,
-         {2, 9},
-         {{"MOVE", {R::refus("BAD unknown command"), R::refus("BAD unknown command")}}},
-         {uR"(MOVE 9 "Trash")"_s,
-          uR"(COPY 9 "Trash")"_s,
-          u"STORE 9 +FLAGS (\\Deleted)"_s,
-          uR"(MOVE 2 "Trash")"_s,
-          uR"(COPY 2 "Trash")"_s,
-          u"STORE 2 +FLAGS (\\Deleted)"_s,
-          u"EXPUNGE"_s}},
+         {102, 109},
+         {{"UID MOVE", {R::refus("BAD unknown command"), R::refus("BAD unknown command")}}, {"CAPABILITY", {uidplus}}},
+         {uR"(UID MOVE 109 "Trash")"_s,
+          uR"(UID COPY 109 "Trash")"_s,
+          u"UID STORE 109 +FLAGS (\\Deleted)"_s,
+          uR"(UID MOVE 102 "Trash")"_s,
+          uR"(UID COPY 102 "Trash")"_s,
+          u"UID STORE 102 +FLAGS (\\Deleted)"_s,
+          u"CAPABILITY"_s,
+          u"UID EXPUNGE 109,102"_s}},
+        {"no MOVE and no UIDPLUS: no expunge at all",
+         false,
+         {104},
+         {{"UID MOVE", {R::refus("BAD unknown command")}}, {"CAPABILITY", {sansUidplus}}},
+         {uR"(UID MOVE 104 "Trash")"_s,
+          uR"(UID COPY 104 "Trash")"_s,
+          u"UID STORE 104 +FLAGS (\\Deleted)"_s,
+          u"CAPABILITY"_s}},
         {"refused copy stops at once",
          false,
-         {4, 8},
-         {{"MOVE", {R::refus("NO")}}, {"COPY", {R::refus("NO [OVERQUOTA] full")}}},
-         {uR"(MOVE 8 "Trash")"_s, uR"(COPY 8 "Trash")"_s},
+         {104, 108},
+         {{"UID MOVE", {R::refus("NO")}}, {"UID COPY", {R::refus("NO [OVERQUOTA] full")}}},
+         {uR"(UID MOVE 108 "Trash")"_s, uR"(UID COPY 108 "Trash")"_s},
          u"NO [OVERQUOTA] full"_s},
-        {"empty move", false, {}, {}, {u"EXPUNGE"_s}},
-        {"refused expunge after moves",
+        {"empty move", false, {}, {}, {}},
+        {"refused expunge after copies",
          false,
-         {1},
-         {{"EXPUNGE", {R::refus("NO later")}}},
-         {uR"(MOVE 1 "Trash")"_s, u"EXPUNGE"_s}},
+         {101},
+         {{"UID MOVE", {R::refus("NO")}}, {"CAPABILITY", {uidplus}}, {"UID EXPUNGE", {R::refus("NO later")}}},
+         {uR"(UID MOVE 101 "Trash")"_s,
+          uR"(UID COPY 101 "Trash")"_s,
+          u"UID STORE 101 +FLAGS (\\Deleted)"_s,
+          u"CAPABILITY"_s,
+          u"UID EXPUNGE 101"_s}},
         {"delete",
          true,
-         {1, 6, 6},
-         {},
-         {u"STORE 6 +FLAGS (\\Deleted)"_s,
-          u"STORE 6 +FLAGS (\\Deleted)"_s,
-          u"STORE 1 +FLAGS (\\Deleted)"_s,
-          u"EXPUNGE"_s}},
-        {"empty delete", true, {}, {}, {u"EXPUNGE"_s}},
+         {101, 106},
+         {{"CAPABILITY", {uidplus}}},
+         {u"CAPABILITY"_s,
+          u"UID STORE 106 +FLAGS (\\Deleted)"_s,
+          u"UID STORE 101 +FLAGS (\\Deleted)"_s,
+          u"UID EXPUNGE 106,101"_s}},
+        {"delete without UIDPLUS touches nothing",
+         true,
+         {102},
+         {{"CAPABILITY", {sansUidplus}}},
+         {u"CAPABILITY"_s},
+         std::nullopt,
+         ErreurSelection::Cas::effacementImpossible},
         {"refused expunge after deletions",
          true,
-         {2},
-         {{"EXPUNGE", {R::refus("NO later")}}},
-         {u"STORE 2 +FLAGS (\\Deleted)"_s, u"EXPUNGE"_s},
+         {102},
+         {{"CAPABILITY", {uidplus}}, {"UID EXPUNGE", {R::refus("NO later")}}},
+         {u"CAPABILITY"_s, u"UID STORE 102 +FLAGS (\\Deleted)"_s, u"UID EXPUNGE 102"_s},
          u"NO later"_s},
         {"refused flag",
          true,
-         {2, 3},
-         {{"STORE", {R::refus("NO read-only")}}},
-         {u"STORE 3 +FLAGS (\\Deleted)"_s},
+         {102, 103},
+         {{"CAPABILITY", {uidplus}}, {"UID STORE", {R::refus("NO read-only")}}},
+         {u"CAPABILITY"_s, u"UID STORE 103 +FLAGS (\\Deleted)"_s},
          u"NO read-only"_s},
     };
     for (const Cas& c : cas) {
@@ -390,16 +468,32 @@ TEST_F(SessionFactice, MovesAndDeletionsGoHighestFirstThenExpunge)
         }
         IMAPClient session(ici.address(), ici.port(), horloge);
         ASSERT_TRUE(fakes::waitForTask(session.connecter()).ok());
-        const ResultatMail<> fait = c.supprimer ? fakes::waitForTask(session.supprimerDefinitivement(c.seqs))
-                                                : fakes::waitForTask(session.deplacer(c.seqs, u"Trash"_s));
+        const ResultatMail<> fait = c.supprimer ? fakes::waitForTask(session.supprimerDefinitivement(c.uids))
+                                                : fakes::waitForTask(session.deplacer(c.uids, u"Trash"_s));
         EXPECT_EQ(sansEtiquettes(ici.lignes()), c.commandes);
+        EXPECT_FALSE(sansEtiquettes(ici.lignes()).contains(u"EXPUNGE"_s)) << "never every flagged message";
         if (c.refus) {
             ASSERT_TRUE(fait.refus().has_value());
             EXPECT_EQ(fait.refus()->refus, *c.refus);
+        } else if (c.selection) {
+            ASSERT_TRUE(fait.selection().has_value());
+            EXPECT_EQ(fait.selection()->cas, *c.selection);
         } else {
             EXPECT_TRUE(fait.ok());
         }
     }
+}
+
+TEST_F(SessionFactice, ExistingUidsAreAskedByUidAndOnlyThoseAskedCount)
+{
+    serveur.script("UID FETCH",
+                   {FakeImapServer::ok("* 2 FETCH (UID 105)\r\n* 1 FETCH (FLAGS (\\Seen) UID 101)\r\n"
+                                       "* 4 FETCH (UID 110)\r\n")});
+    auto session = sessionConnectee();
+    const ResultatMail<QSet<qint64>> presents = fakes::waitForTask(session->existants({105, 107, 110}));
+    ASSERT_TRUE(presents.ok());
+    EXPECT_EQ(presents.value(), (QSet<qint64>{105, 110}));
+    EXPECT_EQ(serveur.lignes(), QStringList{u"A1 UID FETCH 105,107,110 (UID)"_s});
 }
 
 TEST(ErreurConnexionMail, EveryCaseHasItsOwnTextInEachLanguageNamingTheServer)

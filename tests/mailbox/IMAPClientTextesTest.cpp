@@ -19,11 +19,12 @@ QDateTime utc(int annee, int mois, int jour, int heure, int minute, int seconde)
     return QDateTime(QDate(annee, mois, jour), QTime(heure, minute, seconde), QTimeZone::utc());
 }
 
-// One FETCH response part: FLAGS, then the header block as a literal of its exact byte size.
+// One FETCH response part: FLAGS, the UID (the number plus 100), then the header block as a literal of its
+// exact byte size.
 QByteArray partie(int seq, const QByteArray& drapeaux, const QByteArray& bloc)
 {
-    return "* " + QByteArray::number(seq) + " FETCH (FLAGS (" + drapeaux + ") BODY[HEADER.FIELDS (SUBJECT FROM DATE)] {"
-           + QByteArray::number(bloc.size()) + "}\r\n" + bloc + ")\r\n";
+    return "* " + QByteArray::number(seq) + " FETCH (FLAGS (" + drapeaux + ") UID " + QByteArray::number(seq + 100)
+           + " BODY[HEADER.FIELDS (SUBJECT FROM DATE)] {" + QByteArray::number(bloc.size()) + "}\r\n" + bloc + ")\r\n";
 }
 } // namespace
 
@@ -43,7 +44,14 @@ TEST(IMAPClientTextes, EncodedWordsDecodeByCharsetAndEncoding)
         {u"=?UTF-8?B?w4l0w6k*?="_s, QString()},             // outside the alphabet
         {u"=?UTF-8?Q?a=zz=4?="_s, u"a=zz=4"_s},             // "=" without two hex digits stays
         {u"Plain subject"_s, u"Plain subject"_s},
-        {u"=?UTF-8?B?PT9VVEYtOD9RP2M9QzM9QTc/PQ==?="_s, s(u"cç")}, // a decoded word is decoded again
+        // What a word decodes to is text: an encoded word inside it stays as it is.
+        {u"=?UTF-8?B?PT9VVEYtOD9RP2M9QzM9QTc/PQ==?="_s, u"=?UTF-8?Q?c=C3=A7?="_s},
+        {u"=?x =?UTF-8?Q?a?="_s, u"=?x a"_s},                          // a start that is no word, then a word
+        {u"=?=?UTF-8?Q?a?="_s, u"=?a"_s},                              // the word starts at the second "=?"
+        {u"=?UTF-8?Q?a?==?UTF-8?Q?b?="_s, u"ab"_s},                    // adjacent words
+        {u"=?UTF-8?Q?a?= x =?UTF-8?Q?b?="_s, u"a x b"_s},              // text between words stays
+        {u"=?UTF-8?X?a?= =?UTF-8?Q?"_s, u"=?UTF-8?X?a?==?UTF-8?Q?"_s}, // no word at all
+        {u"=??Q?a?="_s, u"=??Q?a?="_s},                                // an empty charset is none
     };
     for (const auto& [valeur, attendu] : cas) {
         SCOPED_TRACE(valeur.toStdString());
@@ -90,7 +98,8 @@ TEST(IMAPClientTextes, HeadersAreReadFromFlagsAndLiteralsNewestFirstUndatedLast)
     EXPECT_EQ(messages[0].sujet, u"(sans objet)"_s);
     EXPECT_EQ(messages[0].date, utc(2025, 6, 3, 6, 15, 0));
     EXPECT_FALSE(messages[0].lu);
-    EXPECT_EQ(messages[0].id(), u"box@example.test#2"_s);
+    EXPECT_EQ(messages[0].uid, 102);
+    EXPECT_EQ(messages[0].id(), u"box@example.test#0.102"_s); // the session sets the UIDVALIDITY
     EXPECT_EQ(messages[2].sujet, u"Old"_s);
     EXPECT_TRUE(messages[2].lu);
     EXPECT_EQ(messages[3].sujet, u"ab"_s); // folded between two encoded words
@@ -116,6 +125,64 @@ TEST(IMAPClientTextes, AHeaderBlockEndsAfterItsDeclaredBytesAndItsContentIsNever
     EXPECT_EQ(messages[1].sujet, u"x"_s);
     EXPECT_EQ(messages[2].seq, 9);
     EXPECT_EQ(messages[2].sujet, s(u"\uFFFD raw")); // an invalid byte counts as the one byte it is
+}
+
+TEST(IMAPClientTextes, OnlyRowsOfTheRangeWithAUidCountOncePerNumber)
+{
+    const QByteArray bloc = "Subject: S\r\n\r\n";
+    const QByteArray litteral =
+        " BODY[HEADER.FIELDS (SUBJECT FROM DATE)] {" + QByteArray::number(bloc.size()) + "}\r\n";
+    const QByteArray reponse = partie(4, "", bloc)                                               // before the range
+                               + partie(5, "", bloc)                                             // kept
+                               + "* 6 FETCH (UID 206 FLAGS (\\Seen)" + litteral + bloc + ")\r\n" // UID first: kept
+                               + partie(5, "\\Seen", bloc)                                  // the same number again
+                               + "* 7 FETCH (FLAGS ()" + litteral + bloc + ")\r\n"          // no UID: dropped
+                               + "* 8 FETCH (UID 208" + litteral + bloc + ")\r\n"           // no flags: dropped
+                               + "* 9 FETCH (FLAGS () XUID 209" + litteral + bloc + ")\r\n" // no UID item
+                               + partie(12, "", bloc)                                       // after the range
+                               + "* 10 FETCH (UID 210 FLAGS ())\r\n"                        // no literal on its line
+                               + "* 11 FETCH (BODY[HEADER.FIELDS (SUBJECT FROM DATE)] {"
+                               + QByteArray::number(bloc.size()) + "}\r\n" + bloc
+                               + " UID 211 FLAGS (\\Seen))\r\n" // items after the literal
+                               + "A5 OK done\r\n";
+    const QList<MessageMail> messages = IMAPClient::analyserEntetes(reponse, u"a@b.test"_s, 5, 11);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0].seq, 5);
+    EXPECT_EQ(messages[0].uid, 105);
+    EXPECT_FALSE(messages[0].lu) << "the first row of a number counts";
+    EXPECT_EQ(messages[1].seq, 6);
+    EXPECT_EQ(messages[1].uid, 206);
+    EXPECT_TRUE(messages[1].lu);
+    EXPECT_EQ(messages[2].seq, 11);
+    EXPECT_EQ(messages[2].uid, 211);
+    EXPECT_TRUE(messages[2].lu);
+    EXPECT_EQ(messages[2].sujet, u"S"_s);
+}
+
+TEST(IMAPClientTextes, TheBodyOfAUidIsTheLiteralOfItsOwnRow)
+{
+    const struct
+    {
+        const char* name;
+        QString reponse;
+        std::optional<QString> attendu;
+    } cas[] = {
+        {"its row", u"* 3 FETCH (UID 7 BODY[TEXT] {7}\r\nHello\r\n\r\n)\r\nA4 OK done\r\n"_s, u"Hello"_s},
+        {"after another message's flags",
+         u"* 1 FETCH (UID 5 FLAGS (\\Seen))\r\n* 3 FETCH (BODY[TEXT] {4}\r\nAh\r\n UID 7)\r\nA4 OK\r\n"_s,
+         u"Ah"_s},
+        {"no literal", u"* 3 FETCH (UID 7 BODY[TEXT] NIL)\r\nA4 OK done\r\n"_s, QString()},
+        {"gone: no row", u"A4 OK No messages found\r\n"_s, std::nullopt},
+        {"another UID only", u"* 3 FETCH (UID 70 BODY[TEXT] {4}\r\nNon\r\n)\r\nA4 OK\r\n"_s, std::nullopt},
+        {"flags of another message", u"* 2 FETCH (FLAGS (\\Seen) UID 8)\r\nA4 OK\r\n"_s, std::nullopt},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IMAPClient::corpsDeReponse(c.reponse, 7), c.attendu);
+    }
+    EXPECT_EQ(IMAPClient::uidsDeReponse(u"* 1 FETCH (UID 5)\r\n* 2 FETCH (FLAGS () UID 9)\r\n* SEARCH 4\r\n"
+                                        u"* 3 FETCH (XUID 6)\r\nA1 OK\r\n"_s),
+              (QSet<qint64>{5, 9}));
 }
 
 TEST(IMAPClientTextes, BodiesAreCleanedForReading)

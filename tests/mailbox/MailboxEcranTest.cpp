@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 #include <qcoro/qcorotask.h>
@@ -32,11 +34,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
+// A message numbered `seq` whose UID is the same number, under UIDVALIDITY 1.
 MessageMail mailboxMessage(const QString& adresse, qint64 seq, std::optional<int> heure, bool lu = false)
 {
     MessageMail message;
     message.adresse = adresse;
     message.seq = seq;
+    message.uid = seq;
+    message.uidValidite = 1;
     message.lu = lu;
     message.de = u"Bob <bob@example.org>"_s;
     message.sujet = u"Sujet %1"_s.arg(seq);
@@ -44,6 +49,16 @@ MessageMail mailboxMessage(const QString& adresse, qint64 seq, std::optional<int
         message.date = QDateTime(QDate(2025, 6, 3), QTime(*heure, 0), QTimeZone::utc());
     }
     return message;
+}
+
+// The identity of message `seq` of a scripted inbox.
+QString idDe(const QString& adresse, qint64 seq)
+{
+    MessageMail message;
+    message.adresse = adresse;
+    message.uid = BoiteImapScriptee::uidDe(seq);
+    message.uidValidite = BoiteImapScriptee::uidValidite;
+    return message.id();
 }
 
 QStringList mailboxIds(const QList<MessageMail>& messages)
@@ -130,7 +145,7 @@ TEST(MailboxContent, TheMergedListIsNewestFirstWithTiesInUserNameOrderAndUndated
         {u"other@x.com"_s, {mailboxMessage(u"other@x.com"_s, 1, 12)}},
     };
     EXPECT_EQ(mailboxIds(mailboxecran::messages(fiches.liste(), cache)),
-              (QStringList{u"a@x.com#3"_s, u"b@x.com#7"_s, u"a@x.com#1"_s, u"a@x.com#2"_s, u"b@x.com#6"_s}));
+              (QStringList{u"a@x.com#1.3"_s, u"b@x.com#1.7"_s, u"a@x.com#1.1"_s, u"a@x.com#1.2"_s, u"b@x.com#1.6"_s}));
 }
 
 TEST(MailboxContent, SelectionLookupAndGroupingIgnoreWhatIsNoLongerListed)
@@ -143,14 +158,15 @@ TEST(MailboxContent, SelectionLookupAndGroupingIgnoreWhatIsNoLongerListed)
         const char* name;
         QSet<QString> selection;
         std::optional<QString> selectionne;
-        QMap<QString, QList<qint64>> lots;
+        QMap<QString, QList<qint64>> lots; // UIDs per address
     } cases[] = {
         {"none", {}, std::nullopt, {}},
-        {"one", {u"b@x.com#9"_s}, u"b@x.com#9"_s, {{u"b@x.com"_s, {9}}}},
-        {"two", {u"a@x.com#1"_s, u"a@x.com#3"_s}, std::nullopt, {{u"a@x.com"_s, {3, 1}}}},
-        {"a vanished one alone", {u"a@x.com#2"_s}, std::nullopt, {}},
+        {"one", {u"b@x.com#1.9"_s}, u"b@x.com#1.9"_s, {{u"b@x.com"_s, {9}}}},
+        {"two", {u"a@x.com#1.1"_s, u"a@x.com#1.3"_s}, std::nullopt, {{u"a@x.com"_s, {3, 1}}}},
+        {"a vanished one alone", {u"a@x.com#1.2"_s}, std::nullopt, {}},
+        {"the same UID under another UIDVALIDITY", {u"a@x.com#2.3"_s}, std::nullopt, {}},
         {"a vanished one among others",
-         {u"a@x.com#2"_s, u"a@x.com#1"_s, u"b@x.com#9"_s},
+         {u"a@x.com#1.2"_s, u"a@x.com#1.1"_s, u"b@x.com#1.9"_s},
          std::nullopt,
          {{u"a@x.com"_s, {1}}, {u"b@x.com"_s, {9}}}},
     };
@@ -158,7 +174,15 @@ TEST(MailboxContent, SelectionLookupAndGroupingIgnoreWhatIsNoLongerListed)
         SCOPED_TRACE(c.name);
         const std::optional<MessageMail> trouve = mailboxecran::selectionne(messages, c.selection);
         EXPECT_EQ(trouve ? std::optional<QString>(trouve->id()) : std::nullopt, c.selectionne);
-        EXPECT_EQ(mailboxecran::lotsParAdresse(messages, c.selection), c.lots);
+        QMap<QString, QList<qint64>> lots;
+        const QMap<QString, QList<MessageMail>> groupes = mailboxecran::lotsParAdresse(messages, c.selection);
+        for (auto groupe = groupes.cbegin(); groupe != groupes.cend(); ++groupe) {
+            for (const MessageMail& message : groupe.value()) {
+                EXPECT_EQ(message.adresse, groupe.key());
+                lots[groupe.key()].append(message.uid);
+            }
+        }
+        EXPECT_EQ(lots, c.lots);
     }
 }
 
@@ -280,17 +304,17 @@ protected:
 
 TEST_F(EcranFactice, TheRowMenuReplacesAnUnselectedSelectionAndIsIdleDuringAMove)
 {
-    ecran.setSelection({u"a@example.org#1"_s, u"a@example.org#2"_s});
+    ecran.setSelection({idDe(u"a@example.org"_s, 1), idDe(u"a@example.org"_s, 2)});
     boite.serveur().script("LOGIN", {FakeImapServer::silence()});
     const qsizetype lignes = boite.serveur().lignes().size();
-    ecran.indesirablePour(u"b@example.org#2"_s);
-    EXPECT_EQ(ecran.selection(), QSet<QString>{u"b@example.org#2"_s});
+    ecran.indesirablePour(idDe(u"b@example.org"_s, 2));
+    EXPECT_EQ(ecran.selection(), QSet<QString>{idDe(u"b@example.org"_s, 2)});
     EXPECT_TRUE(ecran.actionEnCours());
 
     // While the first move runs, neither entry may start another on numbers it is about to shift.
-    ecran.indesirablePour(u"a@example.org#1"_s);
-    EXPECT_FALSE(ecran.suppressionPour(u"a@example.org#1"_s));
-    EXPECT_EQ(ecran.selection(), QSet<QString>{u"b@example.org#2"_s});
+    ecran.indesirablePour(idDe(u"a@example.org"_s, 1));
+    EXPECT_FALSE(ecran.suppressionPour(idDe(u"a@example.org"_s, 1)));
+    EXPECT_EQ(ecran.selection(), QSet<QString>{idDe(u"b@example.org"_s, 2)});
     EXPECT_FALSE(ecran.agir(ActionCourrier::corbeille));
 
     // On a selected row, the entry takes the whole selection.
@@ -298,28 +322,33 @@ TEST_F(EcranFactice, TheRowMenuReplacesAnUnselectedSelectionAndIsIdleDuringAMove
     horloge.advance(std::chrono::minutes(5)); // the silent session times out
     ASSERT_TRUE(attendreFinDuDeplacement());
     EXPECT_TRUE(ecran.selection().isEmpty());
-    ecran.setSelection({u"a@example.org#1"_s, u"a@example.org#3"_s});
-    EXPECT_TRUE(ecran.suppressionPour(u"a@example.org#3"_s));
-    EXPECT_EQ(ecran.selection(), (QSet<QString>{u"a@example.org#1"_s, u"a@example.org#3"_s}));
+    ecran.setSelection({idDe(u"a@example.org"_s, 1), idDe(u"a@example.org"_s, 3)});
+    EXPECT_TRUE(ecran.suppressionPour(idDe(u"a@example.org"_s, 3)));
+    EXPECT_EQ(ecran.selection(), (QSet<QString>{idDe(u"a@example.org"_s, 1), idDe(u"a@example.org"_s, 3)}));
 }
 
 TEST_F(EcranFactice, AMoveMatchingNoListedMessageStartsNothing)
 {
     const int connexions = boite.serveur().connexions();
-    ecran.setSelection({u"a@example.org#9"_s, u"ghost@example.org#1"_s});
+    ecran.setSelection({idDe(u"a@example.org"_s, 9), idDe(u"ghost@example.org"_s, 1)});
     EXPECT_FALSE(ecran.agir(ActionCourrier::indesirable));
     EXPECT_FALSE(ecran.actionEnCours());
-    EXPECT_EQ(ecran.selection(), (QSet<QString>{u"a@example.org#9"_s, u"ghost@example.org#1"_s}));
+    EXPECT_EQ(ecran.selection(), (QSet<QString>{idDe(u"a@example.org"_s, 9), idDe(u"ghost@example.org"_s, 1)}));
     QCoreApplication::processEvents();
     EXPECT_EQ(boite.serveur().connexions(), connexions);
 }
 
 TEST_F(EcranFactice, AMoveWhereEveryMailboxFailsEmptiesTheSelectionAndKeepsTheLastFailure)
 {
+    // Each failed treatment is followed by a read of its mailbox.
     boite.serveur().script("LOGIN",
                            {FakeImapServer::refus("NO [AUTHENTICATIONFAILED] first"),
-                            FakeImapServer::refus("NO [AUTHENTICATIONFAILED] second")});
-    ecran.setSelection({u"a@example.org#1"_s, u"b@example.org#2"_s});
+                            FakeImapServer::ok(),
+                            FakeImapServer::refus("NO [AUTHENTICATIONFAILED] second"),
+                            FakeImapServer::ok()});
+    boite.boite({false, false, true});
+    boite.boite({false, true});
+    ecran.setSelection({idDe(u"a@example.org"_s, 1), idDe(u"b@example.org"_s, 2)});
     ASSERT_TRUE(ecran.agir(ActionCourrier::indesirable));
     ASSERT_TRUE(attendreFinDuDeplacement());
     EXPECT_TRUE(ecran.selection().isEmpty());
@@ -346,9 +375,11 @@ TEST_F(EcranFactice, ATextIsReadOnceAndStoredUnderItsOwnIdentity)
 {
     const MessageMail premier = store.messages().value(a.username).at(0);
     const MessageMail second = store.messages().value(a.username).at(1);
+    boite.serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
     boite.serveur().script(
-        "FETCH",
-        {FakeImapServer::ok("* " + QByteArray::number(premier.seq) + " FETCH (BODY[TEXT] {9}\r\nPremier\r\n)\r\n")});
+        "UID FETCH",
+        {FakeImapServer::ok("* " + QByteArray::number(premier.seq) + " FETCH (UID " + QByteArray::number(premier.uid)
+                            + " BODY[TEXT] {9}\r\nPremier\r\n)\r\n")});
     ecran.setSelection({premier.id()});
     QCoro::Task<> lecture = ecran.lireCorps(premier);
     EXPECT_TRUE(ecran.chargementCorps());
@@ -392,6 +423,9 @@ TEST_F(EcranFactice, ClicksSelectRowsAndAShiftClickTakesTheRangeBetween)
         QTest::mouseClick(liste.viewport(), Qt::LeftButton, touches, zone.center());
     };
     ASSERT_GE(liste.count(), 5);
+    // The first row is the newest message, number 3 of a: its text is read when it is selected alone.
+    boite.serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+    boite.serveur().script("UID FETCH", {FakeImapServer::ok("* 3 FETCH (UID 103 BODY[TEXT] {2}\r\nOK)\r\n")});
     cliquer(0, Qt::NoModifier);
     EXPECT_EQ(vue.ecran().selection().size(), 1);
     EXPECT_FALSE(vue.panneau().content().placeholder);
@@ -417,4 +451,92 @@ TEST_F(EcranFactice, ClicksSelectRowsAndAShiftClickTakesTheRangeBetween)
     EXPECT_EQ(Presenter::messages().first().title, u"Mailbox"_s);
     EXPECT_EQ(Presenter::messages().first().text, derniere.section(u'#', 0, 0) + u" — NO refused"_s);
     EXPECT_FALSE(vue.ecran().erreurAction().has_value()) << "cleared once dismissed";
+}
+
+TEST_F(EcranFactice, EveryTreatmentDropsTheTextsKeptForItsMailboxFailedOrNot)
+{
+    const MessageMail deA = store.messages().value(a.username).at(0);
+    const MessageMail deB = store.messages().value(b.username).at(0);
+    for (const MessageMail& message : {deA, deB}) {
+        boite.serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+        boite.serveur().script("UID FETCH",
+                               {FakeImapServer::ok("* 1 FETCH (UID " + QByteArray::number(message.uid)
+                                                   + " BODY[TEXT] {5}\r\nTexte)\r\n")});
+        QCoro::waitFor(ecran.lireCorps(message));
+    }
+    ASSERT_EQ(ecran.corpsCache().size(), 2);
+
+    boite.serveur().script("LOGIN", {FakeImapServer::refus("NO refused")});
+    boite.boite({false, false, true}); // the read that follows the failure
+    ecran.setSelection({deA.id()});
+    ASSERT_TRUE(ecran.agir(ActionCourrier::indesirable));
+    ASSERT_TRUE(attendreFinDuDeplacement());
+    ASSERT_TRUE(ecran.erreurAction().has_value());
+    EXPECT_FALSE(ecran.corpsCache().contains(deA.id()));
+    EXPECT_TRUE(ecran.corpsCache().contains(deB.id())) << "another mailbox keeps its texts";
+}
+
+TEST_F(EcranFactice, WithoutTrashTheMessagesStayUntilASecondYesAndCancelLeavesThemAll)
+{
+    ASSERT_TRUE(QCoro::waitFor(session.unlock()));
+    MailboxView vue({}, {[this] { return QList<Credential*>{&a, &b}; }, store, session});
+    vue.resize(1000, 600);
+    vue.show();
+    QCoreApplication::processEvents();
+    const QList<MessageMail> avantA = store.messages().value(a.username);
+    const QList<MessageMail> avantB = store.messages().value(b.username);
+
+    // A server that refuses the special-use listing and keeps its trash as "Deleted Items", a name not tried.
+    const auto sansCorbeille = [this] {
+        boite.serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+        boite.serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({3, 2}))});
+        boite.serveur().script("LIST", {FakeImapServer::refus("BAD [CLIENTBUG] Unknown return option")});
+        boite.serveur().script("STATUS",
+                               QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO [NONEXISTENT] none")));
+        boite.boite({false, false, true}); // the read that follows
+    };
+    const struct
+    {
+        const char* name;
+        std::optional<int> second;
+    } cases[] = {{"cancelled", std::nullopt}, {"confirmed", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Presenter::reset();
+        sansCorbeille();
+        if (c.second) {
+            boite.serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+            boite.serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({3, 2}))});
+            boite.serveur().script("CAPABILITY", {FakeImapServer::ok("* CAPABILITY IMAP4rev1 UIDPLUS\r\n")});
+            boite.boite({true}); // what the erasing leaves
+        }
+        const qsizetype depuis = boite.serveur().lignes().size();
+        vue.ecran().setSelection({idDe(a.username, 3), idDe(a.username, 2)});
+        Presenter::setNextChoice(0);
+        Presenter::setNextChoice(c.second);
+        vue.findChild<QPushButton*>(u"deleteButton"_s)->click();
+        ASSERT_TRUE(
+            processEventsUntil([&] { return Presenter::messages().size() == 2; }, std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(processEventsUntil([&] { return !vue.ecran().actionEnCours() && store.enCours().isEmpty(); },
+                                       std::chrono::milliseconds(20000)));
+        const QList<Presenter::Message> boites = Presenter::messages();
+        EXPECT_EQ(boites.at(0).text, u"The messages go to the mailbox's trash."_s);
+        EXPECT_EQ(boites.at(1).title, u"2 selected"_s);
+        EXPECT_EQ(boites.at(1).text, u"This mailbox has no trash: the messages will be erased for good."_s);
+        EXPECT_EQ(boites.at(1).actions, QStringList{u"Erase for good"_s});
+        EXPECT_TRUE(vue.ecran().aEffacer().isEmpty());
+        const QStringList recues = boite.serveur().lignes().mid(depuis);
+        EXPECT_FALSE(recues.join(u'\n').contains(u"MOVE"_s)) << recues.join(u'\n').toStdString();
+        EXPECT_TRUE(recues.filter(QRegularExpression(u"^\\S+ EXPUNGE"_s)).isEmpty()) << "never every flagged message";
+        if (c.second) {
+            EXPECT_EQ(recues.filter(u"UID STORE"_s).size(), 2);
+            EXPECT_EQ(recues.filter(u"UID EXPUNGE 103,102"_s).size(), 1) << recues.join(u'\n').toStdString();
+            EXPECT_EQ(store.messages().value(a.username).size(), 1);
+        } else {
+            EXPECT_TRUE(recues.filter(u"STORE"_s).isEmpty()) << recues.join(u'\n').toStdString();
+            EXPECT_TRUE(recues.filter(u"EXPUNGE"_s).isEmpty());
+            EXPECT_EQ(store.messages().value(a.username), avantA) << "every message in place";
+        }
+        EXPECT_EQ(store.messages().value(b.username), avantB);
+    }
 }

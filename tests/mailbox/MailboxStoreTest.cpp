@@ -67,10 +67,31 @@ QStringList commandes(const FakeImapServer& serveur)
     return sansTag;
 }
 
+// The answer to "UID FETCH <uid> (BODY.PEEK[TEXT])" for message `seq` of a scripted inbox.
 QByteArray reponseCorps(qint64 seq, const QByteArray& corps)
 {
-    return "* " + QByteArray::number(seq) + " FETCH (BODY[TEXT] {" + QByteArray::number(corps.size()) + "}\r\n" + corps
-           + ")\r\n";
+    return "* " + QByteArray::number(seq) + " FETCH (UID " + QByteArray::number(BoiteImapScriptee::uidDe(seq))
+           + " BODY[TEXT] {" + QByteArray::number(corps.size()) + "}\r\n" + corps + ")\r\n";
+}
+
+// A header of the scripted inbox as the store lists it: message `seq`, named by its UID.
+MessageMail messageNumero(qint64 seq, const QString& adresse)
+{
+    MessageMail message;
+    message.seq = seq;
+    message.adresse = adresse;
+    message.uid = BoiteImapScriptee::uidDe(seq);
+    message.uidValidite = BoiteImapScriptee::uidValidite;
+    return message;
+}
+
+QList<qint64> uidsDe(const QList<MessageMail>& messages)
+{
+    QList<qint64> uids;
+    for (const MessageMail& message : messages) {
+        uids.append(message.uid);
+    }
+    return uids;
 }
 
 // A store on the virtual clock, a scripted IMAP server, and one mailbox entry pointing at it with its
@@ -227,13 +248,15 @@ TEST_F(StoreFactice, TheNewestTwentyFiveAreReadThenOlderOnesOneBlockAtATime)
     EXPECT_EQ(store.nonLus(entree.username), 25);
     EXPECT_EQ(badge.count(), 25);
 
-    serveur().script("SELECT", {FakeImapServer::ok("* 26 EXISTS\r\n")});
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(26))});
     serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(lus, 1, 1))});
     QCoro::waitFor(store.chargerPlus(entree));
     const QList<MessageMail> tous = store.messages().value(entree.username);
     ASSERT_EQ(tous.size(), 26);
     EXPECT_EQ(tous.mid(0, 25), recents) << "the older block is appended";
     EXPECT_EQ(tous.last().seq, 1);
+    EXPECT_EQ(tous.last().uid, BoiteImapScriptee::uidDe(1));
+    EXPECT_EQ(tous.last().uidValidite, BoiteImapScriptee::uidValidite);
     EXPECT_TRUE(tous.last().lu);
     EXPECT_EQ(store.plusAncien().value(entree.username), 1);
     EXPECT_TRUE(store.enCours().isEmpty());
@@ -241,8 +264,8 @@ TEST_F(StoreFactice, TheNewestTwentyFiveAreReadThenOlderOnesOneBlockAtATime)
     QCoro::waitFor(store.chargerPlus(entree));
     const QStringList fetches = commandes(serveur()).filter(u"FETCH"_s);
     EXPECT_EQ(fetches,
-              (QStringList{u"FETCH 2:26 (FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s,
-                           u"FETCH 1:1 (FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s}));
+              (QStringList{u"FETCH 2:26 (UID FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s,
+                           u"FETCH 1:1 (UID FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s}));
     EXPECT_EQ(serveur().connexions(), 2);
 
     // A refresh shrinks the list back to the newest window.
@@ -372,13 +395,17 @@ TEST_F(StoreFactice, ABodyMarksItsCachedHeaderReadEvenWhenTheServerRefusesTheFla
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         badge.setCount(42); // left alone when nothing cached changes
-        serveur().script("FETCH", {FakeImapServer::ok(reponseCorps(c.seq, "Bonjour\r\n"))});
-        serveur().script("STORE", {c.store});
-        const MailboxStore::Corps corps = fakes::waitForTask(store.corps(entree, c.seq));
+        serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+        serveur().script("UID FETCH", {FakeImapServer::ok(reponseCorps(c.seq, "Bonjour\r\n"))});
+        serveur().script("UID STORE", {c.store});
+        const MailboxStore::Corps corps =
+            fakes::waitForTask(store.corps(entree, messageNumero(c.seq, entree.username)));
         EXPECT_FALSE(corps.echec);
         EXPECT_EQ(corps.texte, u"Bonjour"_s);
         EXPECT_EQ(badge.count(), c.badge);
-        EXPECT_TRUE(commandes(serveur()).contains(u"STORE %1 +FLAGS (\\Seen)"_s.arg(c.seq)));
+        const qint64 uid = BoiteImapScriptee::uidDe(c.seq);
+        EXPECT_TRUE(commandes(serveur()).contains(u"UID FETCH %1 (BODY.PEEK[TEXT])"_s.arg(uid)));
+        EXPECT_TRUE(commandes(serveur()).contains(u"UID STORE %1 +FLAGS (\\Seen)"_s.arg(uid)));
         EXPECT_TRUE(store.enCours().isEmpty());
     }
     const QList<MessageMail> messages = store.messages().value(entree.username);
@@ -390,8 +417,9 @@ TEST_F(StoreFactice, AFailedBodyComesBackAsItsTextAndChangesNothing)
 {
     boite.boite(nonLus(2));
     lire();
-    serveur().script("FETCH", {FakeImapServer::refus("NO [UNAVAILABLE] try later")});
-    const MailboxStore::Corps corps = fakes::waitForTask(store.corps(entree, 2));
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(2))});
+    serveur().script("UID FETCH", {FakeImapServer::refus("NO [UNAVAILABLE] try later")});
+    const MailboxStore::Corps corps = fakes::waitForTask(store.corps(entree, messageNumero(2, entree.username)));
     EXPECT_TRUE(corps.echec);
     EXPECT_EQ(corps.texte, u"NO [UNAVAILABLE] try later"_s);
     EXPECT_EQ(store.nonLus(entree.username), 2);
@@ -400,44 +428,126 @@ TEST_F(StoreFactice, AFailedBodyComesBackAsItsTextAndChangesNothing)
     // Without a password: empty text, no session.
     Vault::setPassword(QString(), entree);
     const int avant = serveur().connexions();
-    const MailboxStore::Corps vide = fakes::waitForTask(store.corps(entree, 2));
+    const MailboxStore::Corps vide = fakes::waitForTask(store.corps(entree, messageNumero(2, entree.username)));
     EXPECT_EQ(vide.texte, QString());
     EXPECT_EQ(serveur().connexions(), avant);
 }
 
 TEST_F(StoreFactice, AnEmptyTreatmentOpensNoConnection)
 {
-    const ResultatMail<> resultat = fakes::waitForTask(store.traiter(entree, {}, ActionCourrier::corbeille));
-    EXPECT_TRUE(resultat.ok());
+    const ResultatMail<Traitement> resultat = fakes::waitForTask(store.traiter(entree, {}, ActionCourrier::corbeille));
+    ASSERT_TRUE(resultat.ok());
+    EXPECT_EQ(resultat.value(), Traitement::fait);
     EXPECT_EQ(serveur().connexions(), 0);
 }
 
-TEST_F(StoreFactice, TrashWithoutAFolderDeletesForGoodThenRefreshes)
+TEST_F(StoreFactice, ATreatmentWithoutHostOrPasswordFailsAndSaysWhy)
+{
+    boite.boite(nonLus(2));
+    lire();
+    const QList<MessageMail> messages = store.messages().value(entree.username);
+    const struct
+    {
+        const char* name;
+        QString hostText;
+        QString username;
+        bool motDePasse;
+        QStringList textes; // fr, en, es, de
+    } cases[] = {
+        {"no host",
+         u" "_s,
+         u"user@"_s,
+         true,
+         {u"hôte IMAP inconnu"_s, u"hôte IMAP inconnu"_s, u"hôte IMAP inconnu"_s, u"hôte IMAP inconnu"_s}},
+        {"no password",
+         u"127.0.0.1"_s,
+         u"user@example.org"_s,
+         false,
+         {u"mot de passe absent du coffre"_s,
+          u"password missing from the vault"_s,
+          u"contraseña ausente de la caja fuerte"_s,
+          u"Passwort fehlt im Tresor"_s}},
+    };
+    const int connexions = serveur().connexions();
+    for (const auto& c : cases) {
+        Credential fiche(CredentialKind::email, u"Fiche"_s, nullptr);
+        fiche.username = c.username;
+        fiche.hostText = c.hostText;
+        if (c.motDePasse) {
+            Vault::setPassword(u"x"_s, fiche);
+        }
+        const QString langues[] = {u"fr"_s, u"en"_s, u"es"_s, u"de"_s};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(c.name) + " " + langues[i].toStdString());
+            AppSettings::shared().setLanguageChoice(langues[i]);
+            for (const ActionCourrier action : {ActionCourrier::corbeille, ActionCourrier::indesirable}) {
+                const ResultatMail<Traitement> resultat = fakes::waitForTask(store.traiter(fiche, messages, action));
+                ASSERT_TRUE(resultat.refus().has_value());
+                EXPECT_EQ(resultat.refus()->refus, c.textes[i]);
+            }
+        }
+    }
+    EXPECT_EQ(serveur().connexions(), connexions);
+    EXPECT_EQ(store.messages().value(entree.username), messages);
+}
+
+TEST_F(StoreFactice, TrashWithoutAFolderTouchesNothingAndErasingIsItsOwnAction)
 {
     boite.boite(nonLus(3));
     lire();
+    const QList<MessageMail> avant = store.messages().value(entree.username);
+    const QList<MessageMail> choisis{avant.at(0), avant.at(1)}; // messages 3 and 2
+    serveur().script("LIST", {FakeImapServer::refus("BAD unknown")});
     serveur().script("STATUS", QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO no such folder")));
-    serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n"), FakeImapServer::ok("* 1 EXISTS\r\n")});
-    serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(1), 1, 1))});
-    const ResultatMail<> resultat = fakes::waitForTask(store.traiter(entree, {3, 2}, ActionCourrier::corbeille));
-    ASSERT_TRUE(resultat.ok());
-    const QStringList recues = commandes(serveur());
+    serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({2, 3}))});
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+    boite.boite(nonLus(3)); // the refresh that follows
+    qsizetype depuis = commandes(serveur()).size();
+    const ResultatMail<Traitement> resultat =
+        fakes::waitForTask(store.traiter(entree, choisis, ActionCourrier::corbeille));
+    ASSERT_TRUE(resultat.ok()) << localizedDescription(resultat.erreur()).toStdString();
+    EXPECT_EQ(resultat.value(), Traitement::sansCorbeille);
+    QStringList recues = commandes(serveur()).mid(depuis);
     const QStringList attendues{
+        uR"(LOGIN "user@example.org" "s3cret-mdp")"_s,
+        u"SELECT INBOX"_s,
+        u"UID FETCH 103,102 (UID)"_s,
         uR"(LIST "" * RETURN (SPECIAL-USE))"_s,
         uR"(STATUS "Trash" (MESSAGES))"_s,
         uR"(STATUS "INBOX.Trash" (MESSAGES))"_s,
         uR"(STATUS "Corbeille" (MESSAGES))"_s,
         uR"(STATUS "Deleted Messages" (MESSAGES))"_s,
-        u"STORE 3 +FLAGS (\\Deleted)"_s,
-        u"STORE 2 +FLAGS (\\Deleted)"_s,
-        u"EXPUNGE"_s,
+        // Then the refresh, on a session of its own.
+        uR"(LOGIN "user@example.org" "s3cret-mdp")"_s,
+        u"SELECT INBOX"_s,
+        u"FETCH 1:3 (UID FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s,
     };
-    const qsizetype debut = recues.indexOf(attendues.first());
-    ASSERT_GE(debut, 0);
-    EXPECT_EQ(recues.mid(debut, attendues.size()), attendues);
-    EXPECT_FALSE(recues.join(u'\n').contains(u"MOVE"_s));
-    // Then the forced refresh on a session of its own.
-    EXPECT_EQ(serveur().connexions(), 3);
+    EXPECT_EQ(recues.size(), attendues.size()) << recues.join(u'\n').toStdString();
+    for (const QString& attendue : attendues) {
+        EXPECT_TRUE(recues.contains(attendue)) << attendue.toStdString();
+    }
+    EXPECT_EQ(store.messages().value(entree.username), avant) << "nothing dropped";
+
+    // Erasing, once the user has said so: flagged and expunged by UID, those alone.
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+    serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({3, 2}))});
+    serveur().script("CAPABILITY", {FakeImapServer::ok("* CAPABILITY IMAP4rev1 UIDPLUS\r\n")});
+    boite.boite(nonLus(1));
+    depuis = commandes(serveur()).size();
+    const ResultatMail<Traitement> efface =
+        fakes::waitForTask(store.traiter(entree, choisis, ActionCourrier::effacement));
+    ASSERT_TRUE(efface.ok()) << localizedDescription(efface.erreur()).toStdString();
+    EXPECT_EQ(efface.value(), Traitement::fait);
+    recues = commandes(serveur()).mid(depuis);
+    const QStringList effacement{u"UID FETCH 103,102 (UID)"_s,
+                                 u"CAPABILITY"_s,
+                                 u"UID STORE 103 +FLAGS (\\Deleted)"_s,
+                                 u"UID STORE 102 +FLAGS (\\Deleted)"_s,
+                                 u"UID EXPUNGE 103,102"_s};
+    const qsizetype debut = recues.indexOf(effacement.first());
+    ASSERT_GE(debut, 0) << recues.join(u'\n').toStdString();
+    EXPECT_EQ(recues.mid(debut, effacement.size()), effacement);
+    EXPECT_FALSE(recues.contains(u"EXPUNGE"_s));
     EXPECT_EQ(store.messages().value(entree.username).size(), 1);
     EXPECT_EQ(badge.count(), 1);
 }
@@ -456,8 +566,12 @@ TEST_F(StoreFactice, JunkWithoutAFolderIsRefusedInTheInterfaceLanguage)
     for (const auto& [langue, texte] : cases) {
         SCOPED_TRACE(langue.toStdString());
         AppSettings::shared().setLanguageChoice(langue);
+        serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+        serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({3}))});
         serveur().script("STATUS", QList<FakeImapServer::Reponse>(4, FakeImapServer::refus("NO no such folder")));
-        const ResultatMail<> resultat = fakes::waitForTask(store.traiter(entree, {1}, ActionCourrier::indesirable));
+        boite.boite(nonLus(3));
+        const ResultatMail<Traitement> resultat =
+            fakes::waitForTask(store.traiter(entree, {avant.first()}, ActionCourrier::indesirable));
         ASSERT_TRUE(resultat.refus().has_value());
         EXPECT_EQ(resultat.refus()->refus, texte);
     }
@@ -468,31 +582,187 @@ TEST_F(StoreFactice, JunkWithoutAFolderIsRefusedInTheInterfaceLanguage)
     EXPECT_TRUE(store.erreurs().isEmpty());
 }
 
+TEST_F(StoreFactice, ATreatmentOrABodyOnAMessageGoneOrARenumberedInboxTouchesNothingAndRefreshes)
+{
+    boite.boite(nonLus(3));
+    lire();
+    const QList<MessageMail> avant = store.messages().value(entree.username);
+    const QList<MessageMail> choisis{avant.at(0), avant.at(2)}; // messages 3 and 1
+    // Message 1 gone: messages 2 and 3 are now numbered 1 and 2.
+    const QByteArray apres = BoiteImapScriptee::reponseEntetes(nonLus(3), 2, 3)
+                                 .replace("* 2 FETCH", "* 1 FETCH")
+                                 .replace("* 3 FETCH", "* 2 FETCH");
+    const QString textes[] = {
+        u"Un message sélectionné n'est plus dans la boîte : la liste a été actualisée."_s,
+        u"A selected message is no longer in the mailbox: the list has been refreshed."_s,
+        u"Un mensaje seleccionado ya no está en el buzón: la lista se ha actualizado."_s,
+        u"Eine ausgewählte Nachricht ist nicht mehr im Postfach: Die Liste wurde aktualisiert."_s};
+    const struct
+    {
+        const char* name;
+        QByteArray select;
+        bool verifieLesUIDs; // the UIDVALIDITY holds: the messages themselves are looked for
+        const char* langue;
+        int texte;
+    } cases[] = {
+        {"message 1 gone", BoiteImapScriptee::reponseSelect(2), true, "fr", 0},
+        {"inbox renumbered", "* 3 EXISTS\r\n* OK [UIDVALIDITY 8] UIDs valid\r\n", false, "en", 1},
+        {"no UIDVALIDITY any more", "* 3 EXISTS\r\n", false, "de", 3},
+    };
+    for (const auto& c : cases) {
+        for (const bool corps : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (corps ? ", body" : ", move"));
+            store.oublier(entree.username);
+            boite.boite(nonLus(3));
+            lire(true);
+            ASSERT_EQ(store.messages().value(entree.username), avant);
+            AppSettings::shared().setLanguageChoice(QString::fromLatin1(c.langue));
+            serveur().script("SELECT", {FakeImapServer::ok(c.select)});
+            if (c.verifieLesUIDs) {
+                // Only message 3 (UID 103) answers; the body of message 1 has no row at all.
+                serveur().script("UID FETCH", {FakeImapServer::ok(corps ? "" : "* 2 FETCH (UID 103)\r\n")});
+            }
+            serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(2))});
+            serveur().script("FETCH", {FakeImapServer::ok(apres)});
+            const qsizetype depuis = commandes(serveur()).size();
+            if (corps) {
+                const MailboxStore::Corps lu = fakes::waitForTask(store.corps(entree, choisis.last()));
+                EXPECT_TRUE(lu.echec);
+                EXPECT_EQ(lu.texte, textes[c.texte]);
+                ASSERT_TRUE(processEventsUntil([&] {
+                    return store.messages().value(entree.username).size() == 2 && store.enCours().isEmpty();
+                })) << "read again";
+            } else {
+                const ResultatMail<Traitement> resultat =
+                    fakes::waitForTask(store.traiter(entree, choisis, ActionCourrier::corbeille));
+                ASSERT_TRUE(resultat.selection().has_value());
+                EXPECT_EQ(resultat.selection()->cas, ErreurSelection::Cas::perimee);
+                EXPECT_EQ(localizedDescription(resultat.erreur()), textes[c.texte]);
+                EXPECT_EQ(store.messages().value(entree.username).size(), 2) << "read again";
+            }
+            const QStringList recues = commandes(serveur()).mid(depuis);
+            EXPECT_EQ(recues.filter(u"UID FETCH"_s),
+                      c.verifieLesUIDs
+                          ? QStringList{corps ? u"UID FETCH 101 (BODY.PEEK[TEXT])"_s : u"UID FETCH 103,101 (UID)"_s}
+                          : QStringList())
+                << "the UIDs are looked for only under the same UIDVALIDITY";
+            for (const QString& jamais : {u"MOVE"_s, u"COPY"_s, u"STORE"_s, u"EXPUNGE"_s, u"LIST"_s}) {
+                EXPECT_TRUE(recues.filter(jamais).isEmpty()) << recues.join(u'\n').toStdString();
+            }
+            EXPECT_EQ(uidsDe(store.messages().value(entree.username)),
+                      (QList<qint64>{BoiteImapScriptee::uidDe(3), BoiteImapScriptee::uidDe(2)}));
+            EXPECT_TRUE(store.erreurs().isEmpty());
+        }
+    }
+}
+
+TEST_F(StoreFactice, AFailedMoveReadsTheInboxAgain)
+{
+    boite.boite(nonLus(3));
+    lire();
+    const QList<MessageMail> avant = store.messages().value(entree.username);
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
+    serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({3, 2}))});
+    serveur().script("LIST", {FakeImapServer::ok("* LIST (\\Junk) \"/\" Junk\r\n")});
+    serveur().script("UID MOVE", {FakeImapServer::ok(), FakeImapServer::refus("NO")});
+    serveur().script("UID COPY", {FakeImapServer::refus("NO [OVERQUOTA] full")});
+    // The first message moved before the failure: the inbox now holds two.
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(2))});
+    serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(2), 1, 2))});
+    const ResultatMail<Traitement> resultat =
+        fakes::waitForTask(store.traiter(entree, {avant.at(0), avant.at(1)}, ActionCourrier::indesirable));
+    ASSERT_TRUE(resultat.refus().has_value());
+    EXPECT_EQ(resultat.refus()->refus, u"NO [OVERQUOTA] full"_s);
+    EXPECT_EQ(uidsDe(store.messages().value(entree.username)),
+              (QList<qint64>{BoiteImapScriptee::uidDe(2), BoiteImapScriptee::uidDe(1)}));
+    EXPECT_FALSE(commandes(serveur()).contains(u"EXPUNGE"_s));
+}
+
+TEST_F(StoreFactice, RowsOutsideTheRangeOrRepeatedAddNothing)
+{
+    // Asked for 6 to 30, a server answers 1 to 40, and the newest twice.
+    QByteArray reponse = BoiteImapScriptee::reponseEntetes(nonLus(40), 1, 40);
+    reponse += BoiteImapScriptee::reponseEntetes(nonLus(30), 30, 30);
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(30))});
+    serveur().script("FETCH", {FakeImapServer::ok(reponse)});
+    lire();
+    const QList<MessageMail> messages = store.messages().value(entree.username);
+    ASSERT_EQ(messages.size(), 25);
+    EXPECT_EQ(messages.first().seq, 30);
+    EXPECT_EQ(messages.last().seq, 6);
+    EXPECT_EQ(badge.count(), 25);
+}
+
+TEST_F(StoreFactice, OlderHeadersOfARenumberedInboxAreReadAnewAndNoHeaderIsListedTwice)
+{
+    boite.boite(nonLus(30));
+    lire();
+    ASSERT_EQ(store.plusAncien().value(entree.username), 6);
+    // Another client expunged an old message: 6 to 29 are now numbered 5 to 28, and 5 to 1 hold the others.
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(29))});
+    QByteArray decales;
+    for (qint64 seq = 1; seq <= 5; ++seq) {
+        decales += BoiteImapScriptee::reponseEntetes(nonLus(30), seq, seq)
+                       .replace("* " + QByteArray::number(seq) + " FETCH", "* " + QByteArray::number(seq) + " FETCH");
+    }
+    // Message 5 of the request is the old message 6, already listed.
+    decales.replace("FETCH (UID 105 ", "FETCH (UID 106 ");
+    serveur().script("FETCH", {FakeImapServer::ok(decales)});
+    QCoro::waitFor(store.chargerPlus(entree));
+    QList<qint64> uids = uidsDe(store.messages().value(entree.username));
+    EXPECT_EQ(uids.size(), 29);
+    EXPECT_EQ(uids.count(106), 1);
+    EXPECT_EQ(store.plusAncien().value(entree.username), 1);
+
+    // A new UIDVALIDITY: what the inbox holds is read anew rather than appended.
+    store.oublier(entree.username);
+    boite.boite(nonLus(30));
+    lire(true);
+    serveur().script("SELECT", {FakeImapServer::ok("* 2 EXISTS\r\n* OK [UIDVALIDITY 99]\r\n")});
+    serveur().script("SELECT", {FakeImapServer::ok("* 2 EXISTS\r\n* OK [UIDVALIDITY 99]\r\n")});
+    serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(2), 1, 2))});
+    const qsizetype depuis = commandes(serveur()).size();
+    QCoro::waitFor(store.chargerPlus(entree));
+    const QList<MessageMail> relus = store.messages().value(entree.username);
+    ASSERT_EQ(relus.size(), 2);
+    EXPECT_EQ(relus.first().uidValidite, 99);
+    EXPECT_EQ(store.plusAncien().value(entree.username), 1);
+    EXPECT_EQ(commandes(serveur()).mid(depuis).filter(u"FETCH"_s),
+              QStringList{u"FETCH 1:2 (UID FLAGS BODY.PEEK[HEADER.FIELDS (SUBJECT FROM DATE)])"_s});
+    EXPECT_TRUE(store.enCours().isEmpty());
+}
+
 TEST_F(StoreFactice, ATreatmentDuringARefreshReadsTheInboxAgainOnceThatRefreshEnds)
 {
     // A refresh under way has selected the inbox before the move: what it reads is out of date.
-    serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n")});
+    serveur().script("SELECT", {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3))});
     serveur().script("FETCH", {FakeImapServer::silence()});
     QCoro::Task<> refresh = store.rafraichir(entree, false);
     ASSERT_TRUE(processEventsUntil([&] { return !commandes(serveur()).filter(u"FETCH"_s).isEmpty(); }, 60s));
 
     serveur().script("LIST", {FakeImapServer::ok("* LIST (\\HasNoChildren \\Trash) \".\" \"Trash\"\r\n")});
-    serveur().script("SELECT", {FakeImapServer::ok("* 3 EXISTS\r\n"), FakeImapServer::ok("* 2 EXISTS\r\n")});
+    serveur().script("SELECT",
+                     {FakeImapServer::ok(BoiteImapScriptee::reponseSelect(3)),
+                      FakeImapServer::ok(BoiteImapScriptee::reponseSelect(2))});
+    serveur().script("UID FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseUIDs({3}))});
     serveur().script("FETCH", {FakeImapServer::ok(BoiteImapScriptee::reponseEntetes(nonLus(2), 1, 2))});
-    QCoro::Task<ResultatMail<>> traitement = store.traiter(entree, {3}, ActionCourrier::corbeille);
-    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(u"EXPUNGE"_s); }, 60s));
+    QCoro::Task<ResultatMail<Traitement>> traitement =
+        store.traiter(entree, {messageNumero(3, entree.username)}, ActionCourrier::corbeille);
+    ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(uR"(UID MOVE 103 "Trash")"_s); }, 60s));
     EXPECT_FALSE(traitement.isReady()) << "it waits for the refresh under way";
 
     horloge.advance(60s); // the stale refresh ends (here by its time-out)
     QCoro::waitFor(std::move(refresh));
-    const ResultatMail<> resultat = fakes::waitForTask(std::move(traitement));
+    const ResultatMail<Traitement> resultat = fakes::waitForTask(std::move(traitement));
     ASSERT_TRUE(resultat.ok());
+    EXPECT_EQ(resultat.value(), Traitement::fait);
     EXPECT_EQ(serveur().connexions(), 3);
     const QList<MessageMail> messages = store.messages().value(entree.username);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages.first().seq, 2);
     EXPECT_FALSE(store.erreurs().contains(entree.username));
     EXPECT_TRUE(store.enCours().isEmpty());
+    EXPECT_FALSE(commandes(serveur()).contains(u"EXPUNGE"_s)) << "a move leaves nothing to expunge";
 }
 
 TEST_F(StoreFactice, TheBackgroundPassStartsAfterItsCallerAndSkipsAddressesWithoutAt)

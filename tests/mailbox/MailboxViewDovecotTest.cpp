@@ -81,9 +81,12 @@ protected:
         Presenter::reset();
     }
 
-    QString id(int seq) const
+    /// The identity of message n: a new inbox gives its messages the UIDs 1, 2, ... in order.
+    QString id(int n) const
     {
-        return alice.username + u'#' + QString::number(seq);
+        const QList<MessageMail> lus = store.messages().value(alice.username);
+        const qint64 validite = lus.isEmpty() ? 0 : lus.first().uidValidite;
+        return alice.username + u'#' + QString::number(validite) + u'.' + QString::number(n);
     }
 
     /// The identities of the message rows, top to bottom.
@@ -209,14 +212,16 @@ TEST_F(MailboxVue, ReadMoveAndReplyThroughThePage)
     EXPECT_TRUE(vue.ecran().selection().isEmpty());
     ASSERT_EQ(lignes(vue).size(), total - 3);
 
-    // Number 21 is now message 24: its own text is read, not the one kept for the old number.
+    // Message 21, now number 18, is still itself; its text, kept before the move, is read again.
+    EXPECT_FALSE(vue.ecran().corpsCache().contains(id(21)));
     selectionner(vue, {id(21)});
-    EXPECT_EQ(vue.panneau().content().sujet, u"Message 24"_s);
+    EXPECT_EQ(vue.panneau().content().sujet, u"Message 21"_s);
     ASSERT_TRUE(attendre([&] { return vue.ecran().corpsCache().contains(id(21)); }));
-    EXPECT_EQ(vue.panneau().content().texte, u"Corps du message 24"_s);
+    EXPECT_EQ(vue.panneau().content().texte, u"Corps du message 21"_s);
+    EXPECT_EQ(vue.ecran().selectionne()->seq, 18);
 
     // Junk, at once, without confirmation.
-    selectionner(vue, {id(1)});
+    selectionner(vue, {id(4)});
     vue.findChild<QPushButton*>(u"junkButton"_s)->click();
     ASSERT_TRUE(attendre([&] { return !vue.ecran().actionEnCours() && store.enCours().isEmpty(); }));
     EXPECT_EQ(serveur.nombreDans(u"Junk"_s), 1);

@@ -88,6 +88,8 @@ TEST_F(SmtpFactice, AReplyEndsOnlyWithAFinalLineOfItsCode)
         {"a continuation of another code", 1, {{"500-not yet\r\n", "334 VXNlcm5hbWU6\r\n"}}},
         {"a text without its line feed", 1, {{"334 VXNl", "cm5hbWU6\r", "\n"}}},
         {"a short line", 1, {{"33\r\n", "334 ok\r\n"}}},
+        {"blank lines after the final line", 1, {{"500-x\r\n334 ok\r\n\r\n\n"}}},
+        {"a final line after another kind of line end", 1, {{"500-x\x0b", "334 ok\r", "\n"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,17 +191,10 @@ bool FeuilleReponse::envoyable() const
     return !m_envoi && !destinataire().isEmpty() && !texte().isEmpty();
 }
 
-void FeuilleReponse::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    prefill();
-}
-
 void FeuilleReponse::prefill()
 {
-    if (!m_destinataire->text().isEmpty()) {
-        return;
-    }
+    // Once, when the sheet is made: each presentation makes a sheet of its own, and a later show (the window
+    // restored, the sheet shown again) keeps whatever the user typed, an emptied To field included.
     m_destinataire->setText(MailboxStore::adresseDans(m_original.de));
     m_sujet->setText(sujetReponse(m_original.sujet));
     m_texte->setPlainText(texteReponse(m_citation));

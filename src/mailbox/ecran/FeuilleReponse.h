@@ -52,9 +52,6 @@ public:
     /// Sends what the fields hold now; the sheet closes on success.
     QCoro::Task<> envoyer();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void prefill();
     void actualiser();

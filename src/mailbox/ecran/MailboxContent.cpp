@@ -67,12 +67,12 @@ std::optional<MessageMail> selectionne(const QList<MessageMail>& messages, const
     return std::nullopt;
 }
 
-QMap<QString, QList<qint64>> lotsParAdresse(const QList<MessageMail>& messages, const QSet<QString>& selection)
+QMap<QString, QList<MessageMail>> lotsParAdresse(const QList<MessageMail>& messages, const QSet<QString>& selection)
 {
-    QMap<QString, QList<qint64>> lots;
+    QMap<QString, QList<MessageMail>> lots;
     for (const MessageMail& message : messages) {
         if (selection.contains(message.id())) {
-            lots[message.adresse].append(message.seq);
+            lots[message.adresse].append(message);
         }
     }
     return lots;
@@ -161,6 +161,24 @@ QString confirmation(Language language)
                 QStringLiteral("The messages go to the mailbox's trash."),
                 QStringLiteral("Los mensajes van a la papelera del buzón."),
                 QStringLiteral("Die Nachrichten wandern in den Papierkorb des Postfachs."));
+}
+
+QString sansCorbeille(Language language)
+{
+    return pick(language,
+                QStringLiteral("Cette boîte n'a pas de corbeille : les messages seront effacés définitivement."),
+                QStringLiteral("This mailbox has no trash: the messages will be erased for good."),
+                QStringLiteral("Este buzón no tiene papelera: los mensajes se borrarán definitivamente."),
+                QStringLiteral("Dieses Postfach hat keinen Papierkorb: Die Nachrichten werden endgültig gelöscht."));
+}
+
+QString effacer(Language language)
+{
+    return pick(language,
+                QStringLiteral("Effacer définitivement"),
+                QStringLiteral("Erase for good"),
+                QStringLiteral("Borrar definitivamente"),
+                QStringLiteral("Endgültig löschen"));
 }
 
 QString placeholder(Language language)

@@ -33,9 +33,9 @@ QString titre(const Portee& portee);
 QList<MessageMail> messages(const QList<Credential*>& concernees, const QMap<QString, QList<MessageMail>>& cache);
 /// The one selected message still listed; none for an empty selection, several, or a vanished one.
 std::optional<MessageMail> selectionne(const QList<MessageMail>& messages, const QSet<QString>& selection);
-/// The selected listed messages' sequence numbers per mailbox address, in list order; a selected identity
-/// that is no longer listed is dropped.
-QMap<QString, QList<qint64>> lotsParAdresse(const QList<MessageMail>& messages, const QSet<QString>& selection);
+/// The selected listed messages per mailbox address, in list order; a selected identity that is no longer
+/// listed is dropped.
+QMap<QString, QList<MessageMail>> lotsParAdresse(const QList<MessageMail>& messages, const QSet<QString>& selection);
 /// The first entry in scope whose user name is the message's mailbox address, exactly.
 Credential* credentialPour(const QList<Credential*>& concernees, const MessageMail& message);
 
@@ -52,6 +52,9 @@ QString indesirable(Language language);
 QString supprimer(Language language);
 QString actualiser(Language language);
 QString confirmation(Language language);
+/// The second confirmation, for mailboxes without a Trash folder, and its button.
+QString sansCorbeille(Language language);
+QString effacer(Language language);
 QString placeholder(Language language);
 QString repondre(Language language);
 QString lecture(Language language);

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 MailboxEcran::MailboxEcran(mailboxecran::Portee portee, Environment environment, QObject* parent)
     : QObject(parent)
     , m_portee(std::move(portee))
@@ -34,7 +36,7 @@ std::optional<MessageMail> MailboxEcran::selectionne() const
     return mailboxecran::selectionne(messages(), m_selection);
 }
 
-QMap<QString, QList<qint64>> MailboxEcran::lotsParAdresse() const
+QMap<QString, QList<MessageMail>> MailboxEcran::lotsParAdresse() const
 {
     return mailboxecran::lotsParAdresse(messages(), m_selection);
 }
@@ -106,7 +108,7 @@ bool MailboxEcran::suppressionPour(const QString& id)
 
 bool MailboxEcran::agir(ActionCourrier action)
 {
-    QMap<QString, QList<qint64>> lots = lotsParAdresse();
+    QMap<QString, QList<MessageMail>> lots = lotsParAdresse();
     if (lots.isEmpty() || m_actionEnCours) {
         return false;
     }
@@ -116,7 +118,26 @@ bool MailboxEcran::agir(ActionCourrier action)
     return true;
 }
 
-QCoro::Task<> MailboxEcran::deplacer(QMap<QString, QList<qint64>> lots, ActionCourrier action)
+bool MailboxEcran::effacer()
+{
+    if (m_aEffacer.isEmpty() || m_actionEnCours) {
+        return false;
+    }
+    m_actionEnCours = true;
+    Q_EMIT changed();
+    async::detach(deplacer(std::exchange(m_aEffacer, {}), ActionCourrier::effacement));
+    return true;
+}
+
+void MailboxEcran::garder()
+{
+    if (!m_aEffacer.isEmpty()) {
+        m_aEffacer.clear();
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<> MailboxEcran::deplacer(QMap<QString, QList<MessageMail>> lots, ActionCourrier action)
 {
     const QPointer<MailboxEcran> self(this);
     const QList<Credential*> dansLaPortee = concernees();
@@ -131,18 +152,19 @@ QCoro::Task<> MailboxEcran::deplacer(QMap<QString, QList<qint64>> lots, ActionCo
         if (!fiche) {
             continue;
         }
-        const ResultatMail<> fait = co_await m_environment.store.traiter(*fiche, lot.value(), action);
+        const ResultatMail<Traitement> fait = co_await m_environment.store.traiter(*fiche, lot.value(), action);
         if (!self) {
             co_return;
         }
         if (!fait) {
             m_erreurAction = lot.key() + QStringLiteral(" — ") + localizedDescription(fait.erreur());
-        } else {
-            // The move renumbered the inbox: a kept text would now belong to another message.
-            const QString prefixe = lot.key() + u'#';
-            m_corpsCache.removeIf([&prefixe](const auto& entree) { return entree.key().startsWith(prefixe); });
-            m_lecturesEchouees.removeIf([&prefixe](const QString& id) { return id.startsWith(prefixe); });
+        } else if (fait.value() == Traitement::sansCorbeille) {
+            m_aEffacer.insert(lot.key(), lot.value());
         }
+        // Whatever the treatment did, the mailbox was read again: the texts kept for it go with the old list.
+        const QString prefixe = lot.key() + u'#';
+        m_corpsCache.removeIf([&prefixe](const auto& entree) { return entree.key().startsWith(prefixe); });
+        m_lecturesEchouees.removeIf([&prefixe](const QString& id) { return id.startsWith(prefixe); });
     }
     m_selection.clear();
     m_actionEnCours = false;
@@ -204,7 +226,7 @@ QCoro::Task<> MailboxEcran::lireCorps(MessageMail message)
     const QPointer<MailboxEcran> self(this);
     m_chargementCorps = true;
     Q_EMIT changed();
-    const MailboxStore::Corps corps = co_await m_environment.store.corps(*fiche, message.seq);
+    const MailboxStore::Corps corps = co_await m_environment.store.corps(*fiche, message);
     if (!self) {
         co_return;
     }

@@ -48,7 +48,7 @@ public:
     QString titre() const;
     QList<MessageMail> messages() const;
     std::optional<MessageMail> selectionne() const;
-    QMap<QString, QList<qint64>> lotsParAdresse() const;
+    QMap<QString, QList<MessageMail>> lotsParAdresse() const;
     Credential* credential(const MessageMail& message) const;
     mailboxecran::MailboxContent content(Language language) const;
     mailboxecran::PanneauContent panneau(Language language) const;
@@ -77,7 +77,7 @@ public:
     }
 
     /// The rows' Junk entry: a row outside the selection becomes the whole selection first. Does nothing
-    /// while a move runs (the numbers it would name are being renumbered).
+    /// while a move runs.
     void indesirablePour(const QString& id);
     /// The rows' Delete entry: the same replacement; true when the confirmation is to be shown.
     [[nodiscard]] bool suppressionPour(const QString& id);
@@ -85,7 +85,17 @@ public:
     /// Starts the move of the selected listed messages; false when none is listed (nothing starts).
     bool agir(ActionCourrier action);
     /// Resolves when the move started by agir() has walked every mailbox.
-    QCoro::Task<> deplacer(QMap<QString, QList<qint64>> lots, ActionCourrier action);
+    QCoro::Task<> deplacer(QMap<QString, QList<MessageMail>> lots, ActionCourrier action);
+    /// The messages that a move to the Trash left in place, per address, because their mailbox has no Trash:
+    /// they are erased only once the user confirms it again (effacer()), or left there (garder()).
+    const QMap<QString, QList<MessageMail>>& aEffacer() const
+    {
+        return m_aEffacer;
+    }
+    /// Erases those messages for good; false when there are none or a move runs.
+    bool effacer();
+    /// Leaves those messages where they are.
+    void garder();
 
     /// Reads every mailbox in scope, one after another; without force the store's throttle applies.
     QCoro::Task<> rafraichir(bool force);
@@ -110,6 +120,7 @@ private:
     QSet<QString> m_selection;
     bool m_actionEnCours = false;
     std::optional<QString> m_erreurAction;
+    QMap<QString, QList<MessageMail>> m_aEffacer;
     QMap<QString, QString> m_corpsCache;
     QSet<QString> m_lecturesEchouees; // identities whose cached text is a failure's description
     bool m_chargementCorps = false;

@@ -376,10 +376,11 @@ void MailboxView::render()
     m_rafraichir->setEnabled(content.rafraichirActif);
     m_action->setVisible(content.actionEnCours);
     renderPanneau();
-    if (m_ecran->erreurAction() && !m_erreurEnAttente) {
+    const bool aConfirmer = !m_ecran->aEffacer().isEmpty() && !m_ecran->actionEnCours();
+    if ((m_ecran->erreurAction() || aConfirmer) && !m_apresDeplacementEnAttente) {
         // Shown once the move's task has handed back: never a modal loop inside its continuation.
-        m_erreurEnAttente = true;
-        QMetaObject::invokeMethod(this, &MailboxView::montrerErreur, Qt::QueuedConnection);
+        m_apresDeplacementEnAttente = true;
+        QMetaObject::invokeMethod(this, &MailboxView::apresDeplacement, Qt::QueuedConnection);
     }
 }
 
@@ -459,12 +460,31 @@ void MailboxView::renderPanneau()
     }
 }
 
-void MailboxView::montrerErreur()
+void MailboxView::apresDeplacement()
 {
-    m_erreurEnAttente = false;
+    m_apresDeplacementEnAttente = false;
     if (const std::optional<QString> erreur = m_ecran->erreurAction()) {
         Presenter::message(this, QMessageBox::Warning, QStringLiteral("Mailbox"), *erreur);
         m_ecran->effacerErreurAction();
+    }
+    if (m_ecran->aEffacer().isEmpty() || m_ecran->actionEnCours()) {
+        return;
+    }
+    // A mailbox without Trash: the first confirmation promised the trash, so erasing is asked for again.
+    qsizetype nombre = 0;
+    for (const QList<MessageMail>& messages : m_ecran->aEffacer()) {
+        nombre += messages.size();
+    }
+    const Language language = AppSettings::shared().language();
+    const std::optional<int> choix = Presenter::choose(this,
+                                                       QMessageBox::Warning,
+                                                       mailboxecran::compte(nombre, language),
+                                                       mailboxecran::textes::sansCorbeille(language),
+                                                       {mailboxecran::textes::effacer(language)});
+    if (choix == 0) {
+        m_ecran->effacer();
+    } else {
+        m_ecran->garder();
     }
 }
 

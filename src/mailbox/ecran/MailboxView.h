@@ -73,7 +73,8 @@ private:
     void render();
     void renderList(const mailboxecran::MailboxContent& content);
     void renderPanneau();
-    void montrerErreur();
+    /// What a finished move left to say: its failure, then the erasing of messages without Trash to confirm.
+    void apresDeplacement();
 
     MailboxEcran* m_ecran;
     QStackedWidget* m_stack;
@@ -91,7 +92,7 @@ private:
     QString m_lu; // the identity whose text the pane last asked for
     // The rows last drawn: a change of selection alone keeps them, with the view's anchor for Shift-clicks.
     std::optional<mailboxecran::MailboxContent> m_lignesDessinees;
-    bool m_erreurEnAttente = false;
+    bool m_apresDeplacementEnAttente = false;
 };
 
 // The right-hand pane: a placeholder, or the one selected message's header, text and Reply button.

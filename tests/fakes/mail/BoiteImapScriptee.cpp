@@ -29,9 +29,24 @@ QByteArray BoiteImapScriptee::reponseEntetes(const QList<bool>& lus, qint64 de, 
         const QByteArray bloc =
             "Subject: Message " + QByteArray::number(seq) + "\r\nFrom: Expediteur <exp@example.org>\r\n"
             + "Date: " + origine.addSecs(60 * seq).toString(Qt::RFC2822Date).toLatin1() + "\r\n\r\n";
-        reponse += "* " + QByteArray::number(seq) + " FETCH (FLAGS (" + (lus.at(seq - 1) ? "\\Seen" : "")
-                   + ") BODY[HEADER.FIELDS (SUBJECT FROM DATE)] {" + QByteArray::number(bloc.size()) + "}\r\n" + bloc
-                   + ")\r\n";
+        reponse += "* " + QByteArray::number(seq) + " FETCH (UID " + QByteArray::number(uidDe(seq)) + " FLAGS ("
+                   + (lus.at(seq - 1) ? "\\Seen" : "") + ") BODY[HEADER.FIELDS (SUBJECT FROM DATE)] {"
+                   + QByteArray::number(bloc.size()) + "}\r\n" + bloc + ")\r\n";
+    }
+    return reponse;
+}
+
+QByteArray BoiteImapScriptee::reponseSelect(qint64 nombre)
+{
+    return "* " + QByteArray::number(nombre) + " EXISTS\r\n* OK [UIDVALIDITY " + QByteArray::number(uidValidite)
+           + "] UIDs valid\r\n";
+}
+
+QByteArray BoiteImapScriptee::reponseUIDs(const QList<qint64>& seqs)
+{
+    QByteArray reponse;
+    for (const qint64 seq : seqs) {
+        reponse += "* " + QByteArray::number(seq) + " FETCH (UID " + QByteArray::number(uidDe(seq)) + ")\r\n";
     }
     return reponse;
 }
@@ -39,7 +54,7 @@ QByteArray BoiteImapScriptee::reponseEntetes(const QList<bool>& lus, qint64 de, 
 void BoiteImapScriptee::boite(const QList<bool>& lus)
 {
     const qint64 n = lus.size();
-    m_serveur.script("SELECT", {FakeImapServer::ok("* " + QByteArray::number(n) + " EXISTS\r\n")});
+    m_serveur.script("SELECT", {FakeImapServer::ok(reponseSelect(n))});
     if (n > 0) {
         m_serveur.script("FETCH", {FakeImapServer::ok(reponseEntetes(lus, std::max<qint64>(1, n - 24), n))});
     }

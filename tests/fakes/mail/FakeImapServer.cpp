@@ -101,7 +101,10 @@ void FakeImapServer::lire(QSslSocket* socket)
         m_lignes.append(QString::fromUtf8(ligne));
         const QList<QByteArray> mots = ligne.split(' ');
         const QByteArray tag = mots.value(0);
-        const QByteArray verbe = mots.value(1).toUpper();
+        QByteArray verbe = mots.value(1).toUpper();
+        if (verbe == "UID") {
+            verbe += ' ' + mots.value(2).toUpper(); // "UID FETCH", "UID MOVE"...: scripted apart
+        }
         QList<Reponse>& file = m_scripts[verbe];
         envoyer(socket, file.isEmpty() ? ok() : file.takeFirst(), tag);
     }

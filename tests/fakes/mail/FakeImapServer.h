@@ -15,8 +15,9 @@ class QTcpServer;
 
 // A scripted IMAP server over TLS on a loopback address (127.0.0.x), serving from the thread that made it.
 // It greets each connection, then answers each command line with the next reply scripted for its verb
-// (the word after the tag, upper-cased); a verb with nothing left to say gets "<tag> OK done". Replies can
-// come in several chunks, close the connection, or say nothing at all. Every line received is logged.
+// (the word after the tag, upper-cased; for UID commands both words, "UID FETCH"); a verb with nothing left
+// to say gets "<tag> OK done". Replies can come in several chunks, close the connection, or say nothing at
+// all. Every line received is logged.
 class FakeImapServer : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
 
     /// The greeting; "* OK ready" by default.
     void setAccueil(const Reponse& accueil);
-    /// Appends replies for `verbe` ("LOGIN", "FETCH" ...), used in order.
+    /// Appends replies for `verbe` ("LOGIN", "FETCH", "UID MOVE" ...), used in order.
     void script(const QByteArray& verbe, const QList<Reponse>& reponses);
 
     /// The command lines received, without their line end, over every connection.
