@@ -81,14 +81,7 @@ SiteDetailView::SiteDetailView(Site& site, Environment environment, QWidget* par
         connect(&m_environment.analytics, signal, this, &SiteDetailView::refresh);
     }
     connect(&m_environment.gauth, &GoogleAuth::isConnectedChanged, this, &SiteDetailView::refresh);
-    DernieresVersions& versions = DernieresVersions::shared();
-    for (auto signal : {&DernieresVersions::wordpressChanged,
-                        &DernieresVersions::flarumChanged,
-                        &DernieresVersions::moodleChanged,
-                        &DernieresVersions::freescoutChanged,
-                        &DernieresVersions::woocommerceChanged}) {
-        connect(&versions, signal, this, &SiteDetailView::refresh);
-    }
+    DernieresVersions::shared().suivre(this, &SiteDetailView::refresh);
     refresh();
 }
 

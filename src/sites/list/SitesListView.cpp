@@ -150,13 +150,7 @@ SitesListView::SitesListView(Environment environment, QWidget* parent)
         }
     });
     connect(&m_environment.monitor, &AppMonitor::isRunningChanged, this, &SitesListView::refreshToolbar);
-    for (const auto changed : {&DernieresVersions::wordpressChanged,
-                               &DernieresVersions::flarumChanged,
-                               &DernieresVersions::moodleChanged,
-                               &DernieresVersions::freescoutChanged,
-                               &DernieresVersions::woocommerceChanged}) {
-        connect(&m_environment.dernieres, changed, this, &SitesListView::suivreVersions);
-    }
+    m_environment.dernieres.suivre(this, &SitesListView::suivreVersions);
     m_siteCount = m_environment.context.fetch<Site>().size();
     refresh();
 }
