@@ -4,9 +4,11 @@
 #include "platform/net/Http.h"
 #include "platform/text/Utf8.h"
 #include "platform/text/json/Json.h"
+#include "platform/workspace/WebOpener.h"
 #include "wordpress/WordPress.h"
 #include "writing/ArticleWriter.h"
 #include "writing/Illustration.h"
+#include "writing/compose/ArticleHtml.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -176,7 +178,9 @@ QCoro::Task<> ComposeEngine::publish(const Site& site, std::optional<qint64> cat
     }
     setStatusDetail(QString());
 
-    const QString content = media.size() >= 2 ? insertInline(media.mid(1), draft.html, draft.title) : draft.html;
+    // The body comes from an AI service and goes out as HTML under the owner's account: nothing in it may run.
+    const QString html = articleHtml::sanitized(draft.html);
+    const QString content = media.size() >= 2 ? insertInline(media.mid(1), html, draft.title) : html;
     QJsonObject body{
         {QStringLiteral("title"), draft.title},
         {QStringLiteral("slug"), draft.slug},
