@@ -144,7 +144,6 @@ TEST(ComposeView, APlainHttpSiteIsRefusedBeforeAnythingIsWrittenAndPublishStaysO
     EXPECT_EQ(view.screen().inputWarnings, QStringList{refused});
     EXPECT_EQ(shown(u"inputWarningText"_s), QStringList{refused});
     EXPECT_EQ(fixture.writer.server.requestCount(), 0) << "told before anything is paid for";
-    composeViewShots(view, u"refused-destination"_s);
 
     view.findChild<QSpinBox*>(u"imageCountStepper"_s)->setValue(1);
     view.findChild<QPlainTextEdit*>(u"subjectField"_s)->setPlainText(u"Le port"_s);
@@ -154,6 +153,7 @@ TEST(ComposeView, APlainHttpSiteIsRefusedBeforeAnythingIsWrittenAndPublishStaysO
     ASSERT_TRUE(publish);
     EXPECT_FALSE(publish->isEnabled());
     EXPECT_EQ(shown(u"previewWarningText"_s), QStringList{refused});
+    composeViewShots(view, u"refused-destination"_s);
     view.publier(); // as a press would, were the button on
     EXPECT_EQ(view.engine().stage(), Stage::ready);
     EXPECT_TRUE(fixture.wp.requestsTo(FakeWordPress::mediaPath).isEmpty());
