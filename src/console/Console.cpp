@@ -639,7 +639,7 @@ QCoro::Task<> Console::chargerResume(bool force)
         }
     }
     if (installations.isEmpty()) {
-        // The address as stored, untrimmed: spaces around it make it no URL, hence no installation.
+        // The address as the requests use it: an address that names no host gives no installation.
         if (const std::optional<QString> depuisAdresse = installationParDefaut(AppSettings::shared().consoleURL())) {
             installations.append(*depuisAdresse);
         }

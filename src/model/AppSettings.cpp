@@ -199,6 +199,11 @@ QString AppSettings::text(Setting setting) const
     return value(setting).toString();
 }
 
+QString AppSettings::oneValue(Setting setting) const
+{
+    return text::trimmingWhiteSpaceAndLineBreaks(text(setting));
+}
+
 qint64 AppSettings::integer(Setting setting) const
 {
     return value(setting).toLongLong();
@@ -256,7 +261,7 @@ QString AppSettings::openAIModel() const { return text(Setting::openAIModel); }
 void AppSettings::setOpenAIModel(const QString& value) { assign(Setting::openAIModel, value); }
 QString AppSettings::xcodeDir() const { return text(Setting::xcodeDir); }
 void AppSettings::setXcodeDir(const QString& value) { assign(Setting::xcodeDir, value); }
-QString AppSettings::consoleURL() const { return text(Setting::consoleURL); }
+QString AppSettings::consoleURL() const { return oneValue(Setting::consoleURL); }
 void AppSettings::setConsoleURL(const QString& value) { assign(Setting::consoleURL, value); }
 QString AppSettings::consoleAgent() const { return text(Setting::consoleAgent); }
 void AppSettings::setConsoleAgent(const QString& value) { assign(Setting::consoleAgent, value); }
@@ -264,7 +269,7 @@ QString AppSettings::versionsEndpoint() const { return text(Setting::versionsEnd
 void AppSettings::setVersionsEndpoint(const QString& value) { assign(Setting::versionsEndpoint, value); }
 QString AppSettings::backupDir() const { return text(Setting::backupDir); }
 void AppSettings::setBackupDir(const QString& value) { assign(Setting::backupDir, value); }
-QString AppSettings::agePublicKey() const { return text(Setting::agePublicKey); }
+QString AppSettings::agePublicKey() const { return oneValue(Setting::agePublicKey); }
 void AppSettings::setAgePublicKey(const QString& value) { assign(Setting::agePublicKey, value); }
 qint64 AppSettings::backupFrequencyDays() const { return integer(Setting::backupFrequencyDays); }
 void AppSettings::setBackupFrequencyDays(qint64 value) { assign(Setting::backupFrequencyDays, value); }

@@ -110,6 +110,8 @@ public:
     void setOpenAIModel(const QString& value);
     QString xcodeDir() const;
     void setXcodeDir(const QString& value);
+    /// The console address and the age public key read without white space or line breaks at either end,
+    /// whatever an earlier version stored; value() gives the stored text.
     QString consoleURL() const;
     void setConsoleURL(const QString& value);
     QString consoleAgent() const;
@@ -183,6 +185,8 @@ Q_SIGNALS:
 
 private:
     QString text(Setting setting) const;
+    /// A text setting that holds one value (an address, a key): without white space or line breaks at either end.
+    QString oneValue(Setting setting) const;
     qint64 integer(Setting setting) const;
     bool switchValue(Setting setting) const;
     double timeStamp(Setting setting) const;

@@ -1,5 +1,7 @@
 #include "settings/Reglage.h"
 
+#include "platform/text/Text.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -173,16 +175,16 @@ void lier(QLineEdit& champ, AppSettings& settings, AppSettings::Setting setting,
 
 void lier(QPlainTextEdit& zone, AppSettings& settings, AppSettings::Setting setting)
 {
-    zone.setPlainText(settings.value(setting).toString());
+    zone.setPlainText(text::removingLineBreaks(settings.value(setting).toString()));
     QObject::connect(&zone, &QPlainTextEdit::textChanged, &zone, [&zone, &settings, setting] {
-        const QString texte = zone.toPlainText();
+        const QString texte = text::removingLineBreaks(zone.toPlainText());
         if (texte != settings.value(setting).toString()) {
             ecrire(settings, setting, texte);
         }
     });
     QObject::connect(&settings, &AppSettings::changed, &zone, [&zone, &settings, setting](AppSettings::Setting change) {
-        const QString valeur = settings.value(setting).toString();
-        if (change == setting && zone.toPlainText() != valeur) {
+        const QString valeur = text::removingLineBreaks(settings.value(setting).toString());
+        if (change == setting && text::removingLineBreaks(zone.toPlainText()) != valeur) {
             const QSignalBlocker bloque(zone);
             zone.setPlainText(valeur);
         }

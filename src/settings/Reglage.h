@@ -25,7 +25,8 @@ void lier(QAbstractButton& interrupteur, AppSettings& settings, AppSettings::Set
 /// A text field on a text setting; `apres` runs after each write made by the user.
 void lier(QLineEdit& champ, AppSettings& settings, AppSettings::Setting setting, std::function<void()> apres = {});
 
-/// A text area on a text setting.
+/// A text area holding one value on a text setting: line breaks are neither written nor shown, so a value
+/// stored with one by an earlier version shows without it.
 void lier(QPlainTextEdit& zone, AppSettings& settings, AppSettings::Setting setting);
 
 /// A picker on a setting, its choices given in the interface language (relabelled when it changes). A

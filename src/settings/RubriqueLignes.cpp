@@ -1,15 +1,67 @@
 #include "settings/RubriqueLignes.h"
 
+#include "platform/text/Text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+// The area of zoneValeur(): one value, never a line break in it.
+class RubriqueZoneValeur : public QPlainTextEdit
+{
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Any Return, with or without a modifier: Shift+Return would otherwise put in a line separator.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            clearFocus();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source->hasText()) {
+            insertPlainText(text::removingLineBreaks(source->text()));
+        }
+    }
+};
+
+QPlainTextEdit* rubriqueLignesPreparer(QPlainTextEdit* zone, const QString& nom, int lignesMax)
+{
+    zone->setObjectName(nom);
+    zone->setTabChangesFocus(true);
+    zone->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
+    zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // past the last line the text scrolls
+    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto ajuster = [zone, lignesMax] {
+        const qreal lignesTexte = zone->document()->documentLayout()->documentSize().height();
+        const int vues = std::clamp(int(lignesTexte), 1, lignesMax);
+        const QMargins dedans = zone->contentsMargins();
+        const int marges = int(std::ceil(2 * zone->document()->documentMargin())) + dedans.top() + dedans.bottom();
+        zone->setFixedHeight(vues * zone->fontMetrics().lineSpacing() + marges);
+    };
+    ajuster();
+    QObject::connect(zone->document()->documentLayout(),
+                     &QAbstractTextDocumentLayout::documentSizeChanged,
+                     zone,
+                     [ajuster](const QSizeF&) { ajuster(); });
+    return zone;
+}
+} // namespace
 
 namespace rubriqueLignes
 {
@@ -47,24 +99,11 @@ QLineEdit* champ(const QString& nom)
 
 QPlainTextEdit* zone(const QString& nom, int lignesMax)
 {
-    auto* zone = new QPlainTextEdit;
-    zone->setObjectName(nom);
-    zone->setTabChangesFocus(true);
-    zone->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhUrlCharactersOnly);
-    zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // past the last line the text scrolls
-    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const auto ajuster = [zone, lignesMax] {
-        const qreal lignesTexte = zone->document()->documentLayout()->documentSize().height();
-        const int vues = std::clamp(int(lignesTexte), 1, lignesMax);
-        const QMargins dedans = zone->contentsMargins();
-        const int marges = int(std::ceil(2 * zone->document()->documentMargin())) + dedans.top() + dedans.bottom();
-        zone->setFixedHeight(vues * zone->fontMetrics().lineSpacing() + marges);
-    };
-    ajuster();
-    QObject::connect(zone->document()->documentLayout(),
-                     &QAbstractTextDocumentLayout::documentSizeChanged,
-                     zone,
-                     [ajuster](const QSizeF&) { ajuster(); });
-    return zone;
+    return rubriqueLignesPreparer(new QPlainTextEdit, nom, lignesMax);
+}
+
+QPlainTextEdit* zoneValeur(const QString& nom, int lignesMax)
+{
+    return rubriqueLignesPreparer(new RubriqueZoneValeur, nom, lignesMax);
 }
 } // namespace rubriqueLignes

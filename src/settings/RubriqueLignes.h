@@ -30,4 +30,9 @@ QLineEdit* champ(const QString& nom);
 /// A text area typed as it is, one line high, growing with its text up to `lignesMax` lines (then it
 /// scrolls).
 QPlainTextEdit* zone(const QString& nom, int lignesMax);
+
+/// A zone() holding one value, an address or a key, that a long value wraps over: Return ends the editing
+/// (the field lets the focus go) instead of starting a line, and the line breaks of a pasted or dropped
+/// text are left out.
+QPlainTextEdit* zoneValeur(const QString& nom, int lignesMax);
 } // namespace rubriqueLignes

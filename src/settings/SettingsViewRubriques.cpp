@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,38 @@
 namespace
 {
 using Setting = AppSettings::Setting;
+
+// The entry in the autostart folder is the state: the switch shows it as it is now.
+void rubriquesRelireDemarrage(QCheckBox& interrupteur)
+{
+    const QSignalBlocker bloque(interrupteur);
+    interrupteur.setChecked(Demarrage::actif());
+}
+
+// Reads the autostart entry again each time the switch comes on screen: the desktop's own settings or
+// another session may have changed it since.
+class RubriquesSuiviDemarrage : public QObject
+{
+public:
+    explicit RubriquesSuiviDemarrage(QCheckBox& interrupteur)
+        : QObject(&interrupteur)
+        , m_interrupteur(interrupteur)
+    {
+        interrupteur.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_interrupteur && event->type() == QEvent::Show) {
+            rubriquesRelireDemarrage(m_interrupteur);
+        }
+        return false;
+    }
+
+private:
+    QCheckBox& m_interrupteur;
+};
 } // namespace
 
 QWidget* SettingsView::rubriqueGenerale()
@@ -37,15 +70,15 @@ QWidget* SettingsView::rubriqueGenerale()
     reglage::lier(*apparence, settings(), Setting::apparenceChoix, &reglages::choixApparence);
     rubriqueLignes::ligne(*lignes, libelle(reglages::apparence(), Theme::text()), apparence);
 
-    // The entry in the autostart folder is the state: read it back after each change, so a write that
-    // failed shows as the switch going back.
+    // Read back after each change, so a write that failed shows as the switch going back, and each time
+    // the switch shows.
     auto* demarrage = new QCheckBox;
     demarrage->setObjectName(QStringLiteral("demarrageSwitch"));
-    demarrage->setChecked(Demarrage::actif());
+    rubriquesRelireDemarrage(*demarrage);
+    new RubriquesSuiviDemarrage(*demarrage);
     connect(demarrage, &QCheckBox::clicked, demarrage, [demarrage](bool actif) {
         Demarrage::setActif(actif);
-        const QSignalBlocker bloque(demarrage);
-        demarrage->setChecked(Demarrage::actif());
+        rubriquesRelireDemarrage(*demarrage);
     });
     traduire([demarrage](Language language) { demarrage->setText(reglages::demarrage().in(language)); });
     lignes->addWidget(demarrage, 0, Qt::AlignLeft);

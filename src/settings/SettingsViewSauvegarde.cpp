@@ -135,11 +135,11 @@ QWidget* SettingsView::rubriqueSauvegarde()
     ligneDossier->addWidget(choisir, 0, Qt::AlignVCenter);
     lignes->addLayout(ligneDossier);
 
-    // 2. The public key: one line growing to two.
+    // 2. The public key: one line growing to two; Return ends the editing.
     auto* colonnePublique = new QVBoxLayout;
     colonnePublique->setSpacing(5);
     colonnePublique->addWidget(libelle(reglagesSauvegarde::clePublique(), Theme::secondaryText(), true));
-    QPlainTextEdit* publique = rubriqueLignes::zone(QStringLiteral("agePublicKeyField"), 2);
+    QPlainTextEdit* publique = rubriqueLignes::zoneValeur(QStringLiteral("agePublicKeyField"), 2);
     reglage::lier(*publique, settings(), Setting::agePublicKey);
     colonnePublique->addWidget(publique);
     lignes->addLayout(colonnePublique);

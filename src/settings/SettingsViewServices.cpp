@@ -204,12 +204,12 @@ QWidget* SettingsView::rubriqueConsole()
 {
     const auto [vue, lignes] = rubriqueLignes::colonne(QStringLiteral("consoleRubrique"));
 
-    // The address, stored as typed.
+    // The address, stored as typed but for line breaks.
     auto* colonneAdresse = new QVBoxLayout;
     colonneAdresse->setSpacing(5);
     colonneAdresse->addWidget(libelle(reglages::adresseConsole(), Theme::secondaryText(), true));
-    // One line that grows to two when a long address wraps.
-    QPlainTextEdit* adresse = rubriqueLignes::zone(QStringLiteral("consoleURLField"), 2);
+    // One line that grows to two when a long address wraps; Return ends the editing.
+    QPlainTextEdit* adresse = rubriqueLignes::zoneValeur(QStringLiteral("consoleURLField"), 2);
     reglage::lier(*adresse, settings(), Setting::consoleURL);
     colonneAdresse->addWidget(adresse);
     lignes->addLayout(colonneAdresse);

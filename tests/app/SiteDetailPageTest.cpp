@@ -1,10 +1,12 @@
 #include "app/AppServices.h"
 #include "app/navigation/DetailStack.h"
 #include "app/navigation/pages/FeuilleIndisponible.h"
+#include "fakes/EventLoop.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingMonitor.h"
+#include "fakes/net/FakeHttpServer.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
@@ -15,6 +17,9 @@
 #include "sites/detail/SiteDetailView.h"
 #include "vault/acces/AccesCard.h"
 #include "vault/editor/CredentialEditView.h"
+#include "wordpress/WordPress.h"
+#include "wordpress/boutique/BoutiqueCard.h"
+#include "wordpress/boutique/BoutiqueDetailView.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -123,6 +128,94 @@ TEST(SiteDetailPage, ASitesPageIsPushedByIdPresentsSheetsAndLeavesWhenTheSiteIsD
     settleSitePage();
     EXPECT_TRUE(stack.findChildren<SiteDetailView*>().isEmpty());
     EXPECT_EQ(stack.currentDestination(), Destination(Destination::DashboardView{}));
+}
+
+TEST(SiteDetailPage, TheShopCardAndItsSheetOutliveRedrawsAndLoadOncePerAppearance)
+{
+    AppSettings::shared().setLanguageChoice(u"fr"_s);
+    MemoryKeychain keychain;
+    KeychainGuard keychainGuard(&keychain);
+    FakeHttpServer woo;
+    ASSERT_TRUE(woo.listen());
+    const std::pair<const char*, QByteArray> answers[] = {
+        {"reports/sales", R"([{"total_sales":"300.00","net_sales":"250.00","total_orders":4,"total_items":6}])"},
+        {"reports/orders/totals", R"([{"slug":"processing","name":"Processing","total":2}])"},
+        {"orders", R"([{"id":1,"number":"101","status":"completed","total":"49.90","currency":"EUR"}])"},
+        {"reports/top_sellers", R"([{"product_id":11,"quantity":3,"name":"Tee"}])"},
+    };
+    for (const auto& [path, body] : answers) {
+        woo.on("GET", u"/wp-json/wc/v3/"_s + QLatin1String(path), FakeResponse::ok(body));
+    }
+    const auto requestsTo = [&woo](const char* path) {
+        qsizetype n = 0;
+        for (const FakeRequest& request : woo.requests()) {
+            n += request.path() == QByteArray("/wp-json/wc/v3/") + path ? 1 : 0;
+        }
+        return n;
+    };
+    auto store = fakes::openMemoryStore();
+    store::ModelContext& context = store->mainContext();
+    RecordingMonitor monitor;
+    Site* shop = context.insert(
+        std::make_unique<Site>(u"Mode"_s, woo.baseUrl().toString(), QString(), QString(), QString(), 0, 200, nullptr));
+    shop->wooDetected = true;
+    shop->wpUsername = u"admin"_s;
+    WordPress::savePassword(u"secret"_s, *shop);
+    Site* other = context.insert(
+        std::make_unique<Site>(u"Blog"_s, u"https://blog.example"_s, QString(), QString(), QString(), 0, 200, nullptr));
+    ASSERT_TRUE(context.save().ok());
+
+    const AppServices services = appServices();
+    DetailStack stack(services, PageArguments{context, monitor, {}});
+    stack.resize(900, 800);
+    stack.show();
+    stack.setRoot(SidebarItem::section(AppSection::dashboard));
+    stack.pushSite(shop->persistentId());
+    auto* page = qobject_cast<SiteDetailView*>(stack.currentPage());
+    ASSERT_NE(page, nullptr);
+    QPointer<BoutiqueCard> card = page->findChild<BoutiqueCard*>();
+    ASSERT_FALSE(card.isNull());
+    ASSERT_TRUE(processEventsUntil([&] { return !card->etat().orders.isEmpty(); }));
+
+    QTest::mouseClick(card->findChild<QPushButton*>(u"boutiqueDetailButton"_s), Qt::LeftButton);
+    QPointer<BoutiqueDetailView> sheet = card->detailSheet();
+    ASSERT_FALSE(sheet.isNull());
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("reports/top_sellers") == 1 && !sheet->loading(); }));
+
+    // An unrelated save, then a monitor round that writes the shop's last check.
+    other->notes = u"edited elsewhere"_s;
+    ASSERT_TRUE(context.save().ok());
+    settleSitePage();
+    monitor.setRunning(true);
+    shop->lastCode = 503;
+    shop->lastCheckedAt = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(context.save().ok());
+    monitor.setRunning(false);
+    settleSitePage();
+    EXPECT_EQ(page->findChild<BoutiqueCard*>(), card.data());
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(card->content().display, BoutiqueCardContent::Display::figures) << "no spinner again";
+    QTest::mouseClick(sheet->findChild<QPushButton*>(u"boutiqueCancel"_s), Qt::LeftButton);
+    settleSitePage();
+    EXPECT_TRUE(sheet.isNull());
+
+    // Away and back: the one load of the new appearance, and nothing from the redraws before it.
+    stack.pushSite(other->persistentId());
+    stack.back();
+    ASSERT_EQ(stack.currentPage(), page);
+    ASSERT_TRUE(processEventsUntil([&] { return requestsTo("orders") == 3; }));
+    settleSitePage();
+    EXPECT_EQ(requestsTo("reports/sales"), 3); // two appearances of the card, one opening of the sheet
+    EXPECT_EQ(requestsTo("reports/orders/totals"), 3);
+    EXPECT_EQ(requestsTo("reports/top_sellers"), 1); // the sheet's own
+    EXPECT_EQ(page->findChild<BoutiqueCard*>(), card.data());
+
+    // WooCommerce no longer detected: the card goes.
+    shop->wooDetected = false;
+    ASSERT_TRUE(context.save().ok());
+    settleSitePage();
+    EXPECT_TRUE(card.isNull());
 }
 
 TEST(SiteDetailPage, AnIdOfNoLivingSiteShowsTheUnavailablePage)

@@ -8,6 +8,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "kit/StatusDot.h"
 #include "model/AppSettings.h"
+#include "platform/ui/theme/Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,13 +153,24 @@ TEST_F(LigneSiteTest, TheLinkOpensTheStoredWebAddressAndAnEmptyOneHasNoLine)
     ASSERT_EQ(navigateur.opened.size(), 1);
     EXPECT_EQ(navigateur.opened.first().scheme(), u"https"_s);
     EXPECT_EQ(navigateur.opened.first().path(), u"/"_s);
+    EXPECT_EQ(lien->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(lien->palette().color(QPalette::WindowText), Theme::sky().resolved(lien));
 
-    // Without a scheme the text is shown as stored and nothing leaves for the browser.
-    m_site.url = u"blog.test"_s;
+    // Without a scheme the text is shown as stored and the link leads to it over https.
+    m_site.url = u"blog.test/accueil"_s;
     m_ligne->mettreAJour(SiteStatus::ok, {});
-    EXPECT_EQ(lien->text(), u"blog.test"_s);
+    EXPECT_EQ(lien->text(), u"blog.test/accueil"_s);
     QTest::mouseClick(lien, Qt::LeftButton);
-    EXPECT_EQ(navigateur.opened.size(), 1);
+    EXPECT_EQ(navigateur.openedTexts().value(1), u"https://blog.test/accueil"_s);
+
+    // An address that leads nowhere is plain text: no link look, and a click opens nothing.
+    m_site.url = u"ftp://blog.test"_s;
+    m_ligne->mettreAJour(SiteStatus::ok, {});
+    EXPECT_EQ(lien->text(), u"ftp://blog.test"_s);
+    EXPECT_EQ(lien->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(lien->palette().color(QPalette::WindowText), Theme::secondaryText().resolved(lien));
+    QTest::mouseClick(lien, Qt::LeftButton);
+    EXPECT_EQ(navigateur.opened.size(), 2);
 
     m_site.url.clear();
     m_ligne->mettreAJour(SiteStatus::ok, {});

@@ -223,6 +223,34 @@ TEST_F(AppSettingsTest, StoredValueOfTheWrongKindReadsByTheRulesAndStaysStored)
     }
 }
 
+TEST_F(AppSettingsTest, TheConsoleAddressAndThePublicKeyReadTrimmedOfLineBreaks)
+{
+    // Values an earlier version stored from a field where Return put in a line break.
+    const struct
+    {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"https://console.example.org/c.php\n", "https://console.example.org/c.php"},
+        {" \r\nage1qqq \u2028", "age1qqq"},
+        {"\n", ""},
+        {"\t\u00a0", ""},
+        {"a\nb", "a\nb"}, // one value cut in two is not mended
+    };
+    for (const auto& [stored, read] : cases) {
+        SCOPED_TRACE(stored);
+        for (const char* key : {"vrn.consoleURL", "vrn.agePublicKey"}) {
+            ASSERT_TRUE(m_store.setValue(QLatin1String(key), QString::fromUtf8(stored)).ok());
+        }
+        AppSettings settings(m_store);
+        EXPECT_EQ(settings.consoleURL(), QString::fromUtf8(read));
+        EXPECT_EQ(settings.agePublicKey(), QString::fromUtf8(read));
+        // Reading mends nothing in the store.
+        EXPECT_EQ(settings.value(Setting::consoleURL), QString::fromUtf8(stored));
+        EXPECT_EQ(m_store.value(QStringLiteral("vrn.agePublicKey")), QString::fromUtf8(stored));
+    }
+}
+
 TEST_F(AppSettingsTest, EveryAssignmentWritesButOnlyAChangeSignals)
 {
     AppSettings settings(m_store);
@@ -375,6 +403,26 @@ TEST_F(AppSettingsTest, LateBackupsAndTheOlderBackup)
          false,
          false,
          now - day},
+        {"Xcode never done, key of a line break",
+         7,
+         now - day,
+         0,
+         dir,
+         QStringLiteral("\r\n"),
+         now,
+         false,
+         false,
+         now - day},
+        {"Xcode never done, key stored with a line break",
+         7,
+         now - day,
+         0,
+         dir,
+         key + QStringLiteral("\n"),
+         now,
+         false,
+         true,
+         0},
         {"Xcode never done, line break is not trimmed",
          7,
          now - day,

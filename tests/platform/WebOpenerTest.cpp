@@ -37,6 +37,28 @@ TEST(WebOpener, OnlyWebAddressesWithAHostAreHandedOver)
     }
 }
 
+TEST(WebOpener, ALinkToAnAddressWithoutSchemeLeadsToItOverHttps)
+{
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"https://dev.example.fr/", QStringLiteral("https://dev.example.fr/")},
+        {"HTTP://dev.example.fr", QStringLiteral("HTTP://dev.example.fr")}, // kept as written
+        {"dev.example.fr", QStringLiteral("https://dev.example.fr")},
+        {"dev.example.fr/page?x=1", QStringLiteral("https://dev.example.fr/page?x=1")},
+        {"localhost:8080/wp", QStringLiteral("https://localhost:8080/wp")},
+        {"ftp://dev.example.fr", std::nullopt},
+        {"https:dev.example.fr", std::nullopt}, // a damaged scheme: not guessed at
+        {"javascript:alert(1)", std::nullopt},
+        {"mailto:someone@example.org", std::nullopt},
+        {"/relative/path", std::nullopt},
+        {"dev example.fr", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [address, target] : cases) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(workspace::linkTarget(QString::fromUtf8(address)), target);
+    }
+}
+
 TEST(WebOpener, TheAddressReachesTheHandlerUnchanged)
 {
     RecordingWebHandler recorder;

@@ -64,6 +64,29 @@ TEST_F(DemarrageTest, AHiddenEntryIsOffAndAnEntryThatCannotBeWrittenLeavesTheSwi
     EXPECT_FALSE(Demarrage::actif());
 }
 
+TEST_F(DemarrageTest, TheSwitchReadsTheEntryAgainEachTimeItShows)
+{
+    QFile::remove(workspace::autostartFolder()); // a file left in its place by another test
+    ASSERT_TRUE(QDir(workspace::autostartFolder()).removeRecursively());
+    SettingsView& vue = ouvrir();
+    QCheckBox* interrupteur = enfant<QCheckBox>(QStringLiteral("demarrageSwitch"));
+    EXPECT_FALSE(interrupteur->isChecked());
+
+    // Changed outside the page (the desktop's settings, another session) while the page stays open.
+    Demarrage::setActif(true);
+    ASSERT_TRUE(Demarrage::actif());
+    vue.hide();
+    vue.show(); // the window comes back
+    EXPECT_TRUE(interrupteur->isChecked());
+
+    Demarrage::setActif(false);
+    vue.basculer(QStringLiteral("general"));
+    EXPECT_FALSE(interrupteur->isVisibleTo(&vue));
+    vue.basculer(QStringLiteral("general")); // the section unfolds again
+    ASSERT_TRUE(interrupteur->isVisibleTo(&vue));
+    EXPECT_FALSE(interrupteur->isChecked());
+}
+
 TEST_F(DemarrageTest, UpdateChecksAreOnUnlessAFalseBooleanIsStored)
 {
     const QString cle = QStringLiteral("SUEnableAutomaticChecks");

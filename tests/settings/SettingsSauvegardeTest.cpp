@@ -394,6 +394,34 @@ TEST_F(SettingsSauvegardeTest, ThePrivateKeyIsSavedTrimmedAndShownOrCopiedOnlyAf
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" AGE-SECRET-KEY-1Y "));
 }
 
+TEST_F(SettingsSauvegardeTest, ThePublicKeyFieldTakesNoLineBreak)
+{
+    AppSettings::shared().setAgePublicKey(QStringLiteral("age1ancienne\n")); // stored by an earlier version
+    SettingsView& vue = ouvrir();
+    auto* publique = enfant<QPlainTextEdit>(QStringLiteral("agePublicKeyField"));
+    EXPECT_EQ(publique->toPlainText(), QStringLiteral("age1ancienne"));
+    EXPECT_EQ(AppSettings::shared().agePublicKey(), QStringLiteral("age1ancienne"));
+
+    vue.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&vue));
+    publique->setFocus();
+    publique->selectAll();
+    QTest::keyClicks(publique, QStringLiteral("age1nouvelle"));
+    QTest::keyClick(publique, Qt::Key_Return);
+    EXPECT_FALSE(publique->hasFocus());
+    QTest::keyClick(publique, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(publique->toPlainText(), QStringLiteral("age1nouvelle"));
+    EXPECT_EQ(AppSettings::shared().value(AppSettings::Setting::agePublicKey),
+              QVariant(QStringLiteral("age1nouvelle")));
+
+    // A key made only of a line break is no key.
+    publique->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("\n"));
+    publique->paste();
+    EXPECT_TRUE(publique->toPlainText().isEmpty());
+    EXPECT_TRUE(AppSettings::shared().value(AppSettings::Setting::agePublicKey).toString().isEmpty());
+}
+
 TEST_F(SettingsSauvegardeTest, TheKeyShownInClearIsMaskedWhenTheVaultLocks)
 {
     ASSERT_TRUE(m_memory.save(QStringLiteral("backup.age.secret"), "AGE-SECRET-KEY-1Z").ok());

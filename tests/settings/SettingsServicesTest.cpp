@@ -291,6 +291,53 @@ TEST_F(SettingsServicesTest, ConnectionTestShowsEachOutcomeOnTheSavedValues)
     EXPECT_EQ(m_serveur.requests().constLast().header("X-Console-Token"), QByteArray("tok-42"));
 }
 
+TEST_F(SettingsServicesTest, ReturnInTheAddressFieldEndsTheEditingAndTheTestConnects)
+{
+    ASSERT_TRUE(Keychain::save(QStringLiteral("console.token"), "s3cret"));
+    m_serveur.on("GET", QStringLiteral("/console.php"), FakeResponse::ok(R"({"gens":[]})"));
+    SettingsView& vue = ouvrir();
+    vue.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&vue));
+    const QString url = m_serveur.url(QStringLiteral("/console.php")).toString();
+    auto* adresse = enfant<QPlainTextEdit>(QStringLiteral("consoleURLField"));
+    const int uneLigne = adresse->height();
+
+    adresse->setFocus();
+    QTest::keyClicks(adresse, url);
+    QTest::keyClick(adresse, Qt::Key_Return);
+    EXPECT_FALSE(adresse->hasFocus()) << "Return ends the editing";
+    for (const auto& [touche, modificateurs] : {std::pair{Qt::Key_Enter, Qt::KeypadModifier},
+                                                std::pair{Qt::Key_Return, Qt::ShiftModifier},
+                                                std::pair{Qt::Key_Return, Qt::ControlModifier}}) {
+        QTest::keyClick(adresse, touche, modificateurs);
+    }
+    EXPECT_EQ(adresse->toPlainText(), url);
+    EXPECT_EQ(adresse->height(), uneLigne);
+    EXPECT_EQ(AppSettings::shared().value(AppSettings::Setting::consoleURL), QVariant(url));
+    EXPECT_EQ(essayer(), (EssaiConsole{true, QStringLiteral("Connexion établie — 0 comptes lus.")}));
+    EXPECT_EQ(m_serveur.requestCount(), 1);
+
+    // A pasted address leaves its line breaks behind, wherever they stand.
+    adresse->setFocus();
+    adresse->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("\n") + url + QStringLiteral("\r\n"));
+    QTest::keyClick(adresse, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(adresse->toPlainText(), url);
+    EXPECT_EQ(AppSettings::shared().value(AppSettings::Setting::consoleURL), QVariant(url));
+}
+
+TEST_F(SettingsServicesTest, AnAddressStoredWithALineBreakShowsAndServesWithoutIt)
+{
+    ASSERT_TRUE(Keychain::save(QStringLiteral("console.token"), "s3cret"));
+    m_serveur.on("GET", QStringLiteral("/console.php"), FakeResponse::ok(R"({"gens":[]})"));
+    const QString url = m_serveur.url(QStringLiteral("/console.php")).toString();
+    AppSettings::shared().setConsoleURL(url + QStringLiteral("\n")); // as an earlier version stored it
+    ouvrir();
+    EXPECT_EQ(enfant<QPlainTextEdit>(QStringLiteral("consoleURLField"))->toPlainText(), url);
+    EXPECT_EQ(essayer(), (EssaiConsole{true, QStringLiteral("Connexion établie — 0 comptes lus.")}));
+    EXPECT_EQ(m_serveur.requests().constLast().path(), QByteArray("/console.php"));
+}
+
 TEST_F(SettingsServicesTest, ASecondPressWhileATestRunsStartsNothing)
 {
     AppSettings::shared().setConsoleURL(m_serveur.url(QStringLiteral("/console.php")).toString());

@@ -1,6 +1,7 @@
 #include "sites/domains/DomainView.h"
 
 #include "SitesFixture.h"
+#include "fakes/net/PublicVersionsFake.h"
 #include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "monitor/AppMonitor.h"
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,28 @@ TEST(DomainView, RowsOpenTheSitePageAndTheMenuChecksOne)
     Q_EMIT f.monitor.released();
     QCoreApplication::processEvents(); // the check ends
     EXPECT_EQ(f.monitor.inFlight, 0);
+}
+
+TEST(DomainView, ANewerReleaseRedrawsTheRowsOfAnOpenPage)
+{
+    DomainFixture f;
+    PublicVersionsFake services;
+    services.answer(PublicVersionsFake::wordPressPath, PublicVersionsFake::wordPress(u"6.5"_s));
+    Site& blog = f.site(u"https://blog.example.com"_s, true, 1, 200, -1);
+    blog.setVersions({{u"WordPress"_s, u"6.4.2"_s}});
+    ASSERT_TRUE(f.fixture.context().save().ok());
+    auto view = f.view(u"example.com"_s);
+    view->show();
+    const auto badges = [&view] {
+        const QList<SiteRowListEntry>& entries = view->list().rows().entries();
+        return entries.size() == 1 && entries[0].row ? entries[0].row->badges : QList<SiteRowBadge>{};
+    };
+    EXPECT_EQ(badges(), (QList<SiteRowBadge>{{u"WP 6.4.2"_s, Theme::horizon()}})) << "no release known yet";
+
+    // Fetched by another screen while this page stays open.
+    QCoro::waitFor(f.dernieres.recuperer());
+    ASSERT_EQ(f.dernieres.wordpress(), u"6.5"_s);
+    EXPECT_EQ(badges(), (QList<SiteRowBadge>{{u"WP 6.4.2 \u2192 6.5"_s, Theme::amber()}}));
 }
 
 #include "DomainViewTest.moc"

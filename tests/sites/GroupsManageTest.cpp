@@ -15,12 +15,15 @@
 #include "sites/list/GroupsManageView.h"
 #include "wordpress/WordPress.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -175,4 +178,67 @@ TEST(GroupsManage, ConfirmedDeleteTakesTheSitesAndTheirDataCancelledNothing)
         EXPECT_FALSE(context.hasChanges()) << "a deletion is saved at once";
         EXPECT_EQ(sheet.findChildren<GroupRow*>().size(), confirm ? 1 : 2);
     }
+}
+
+TEST(GroupsManage, ASaveMadeElsewhereKeepsTheNameBeingTypedAndUpdatesTheCounts)
+{
+    GroupsFixture f;
+    store::ModelContext& context = f.fixture.context();
+    SiteGroup& clients = f.group(u"Clients"_s, 0);
+    SiteGroup& perso = f.group(u"Perso"_s, 1);
+    Site& blog = f.siteIn(clients, u"https://blog.test"_s);
+    ASSERT_TRUE(context.save().ok());
+    GroupsManageView sheet(context);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const auto rowOf = [&sheet](const SiteGroup& group) -> GroupRow* {
+        for (GroupRow* row : sheet.findChildren<GroupRow*>()) {
+            if (&row->group() == &group) {
+                return row;
+            }
+        }
+        return nullptr;
+    };
+    QPointer<GroupRow> row = rowOf(clients);
+    ASSERT_FALSE(row.isNull());
+    QPointer<QLineEdit> name = row->findChild<QLineEdit*>(u"nameField"_s);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->selectAll();
+    QTest::keyClicks(name, u"Nouv"_s);
+    ASSERT_TRUE(name->hasFocus());
+
+    // A monitor round saves the context meanwhile; then the site moves to the other group.
+    blog.lastCode = 503;
+    ASSERT_TRUE(context.save().ok());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(name.isNull()) << "the field being typed in stays";
+    EXPECT_EQ(rowOf(clients), row.data());
+    EXPECT_TRUE(name->hasFocus());
+    QTest::keyClicks(name, u"eaux"_s);
+    EXPECT_EQ(name->text(), u"Nouveaux"_s);
+    EXPECT_EQ(clients.name, u"Nouveaux"_s);
+
+    blog.group = &perso;
+    ASSERT_TRUE(context.save().ok());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(row.isNull());
+    EXPECT_EQ(row->findChild<QLabel*>(u"countLabel"_s)->text(), u"0 site"_s);
+    EXPECT_EQ(rowOf(perso)->findChild<QLabel*>(u"countLabel"_s)->text(), u"1 site"_s);
+
+    // A group added and one deleted elsewhere: rows follow, in order.
+    context.insert(std::make_unique<SiteGroup>(u"Archives"_s, 2, u"7c5cff"_s));
+    context.remove(perso);
+    ASSERT_TRUE(context.save().ok());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(); // a new row shows, then the rows are laid out
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<GroupRow*> rows = sheet.findChildren<GroupRow*>();
+    std::sort(rows.begin(), rows.end(), [](const GroupRow* a, const GroupRow* b) { return a->y() < b->y(); });
+    QStringList shown;
+    for (const GroupRow* each : std::as_const(rows)) {
+        shown.append(each->findChild<QLineEdit*>(u"nameField"_s)->text());
+    }
+    EXPECT_EQ(shown, (QStringList{u"Nouveaux"_s, u"Archives"_s}));
+    EXPECT_EQ(rowOf(clients), row.data());
 }

@@ -8,6 +8,7 @@
 #include "model/AppSettings.h"
 #include "model/sites/SiteGroup.h"
 #include "monitor/versions/DernieresVersions.h"
+#include "navigation/Feuille.h"
 #include "platform/store/ModelContext.h"
 #include "platform/ui/Presenter.h"
 #include "sites/detail/SiteEditForm.h"
@@ -17,12 +18,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -253,6 +256,49 @@ TEST(SitesList, ToolbarFollowsTheMonitorAndTheGroups)
     EXPECT_FALSE(view->findChild<QProgressBar*>(u"checkProgress"_s)->isHidden());
     f.monitor.setRunning(false);
     EXPECT_FALSE(checkNow->isHidden());
+}
+
+TEST(SitesList, NamesInTheComposeAndNewSiteMenusShowTheirAmpersands)
+{
+    SitesListFixture f;
+    const QStringList names{u"R&D"_s, u"&Shortcut"_s, u"Tom && Jerry"_s, u"Plain"_s};
+    QHash<QString, Site*> sites;
+    for (const QString& name : names) {
+        SiteGroup& group = f.group(name, names.indexOf(name));
+        sites.insert(name, &f.site(&group, name));
+    }
+    ASSERT_TRUE(f.fixture.context().save().ok());
+    QList<Feuille> presented;
+    SitesListView view(
+        {f.fixture.context(), f.monitor, f.analytics, f.dernieres, {}, [&presented](const Feuille& feuille) {
+             presented.append(feuille);
+         }});
+    view.show();
+    for (const char* button : {"composeMenu", "newSiteMenu"}) {
+        SCOPED_TRACE(button);
+        QMenu* menu = view.findChild<QToolButton*>(QLatin1String(button))->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(0, 0));
+        QStringList shown;
+        for (const QAction* action : menu->actions()) {
+            shown.append(action->iconText()); // the label as drawn: a lone "&" marks a shortcut and vanishes
+        }
+        menu->hide();
+        QStringList expected = names;
+        std::sort(expected.begin(), expected.end()); // the compose menu is sorted, the groups are in order
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected);
+    }
+    // The entry leads to its own site.
+    QMenu* compose = view.findChild<QToolButton*>(u"composeMenu"_s)->menu();
+    compose->popup(QPoint(0, 0));
+    for (QAction* action : compose->actions()) {
+        if (action->iconText() == u"R&D"_s) {
+            action->trigger();
+        }
+    }
+    compose->hide();
+    EXPECT_EQ(presented, QList<Feuille>{Feuille(Feuille::ComposeView{sites.value(u"R&D"_s)})});
 }
 
 TEST(SitesList, RowMenuOpensOnlyWebAddressesAndChecksTheSite)

@@ -17,6 +17,7 @@
 #include "model/Enregistrer.h"
 #include "model/sites/Site.h"
 #include "platform/store/LiveQuery.h"
+#include "platform/ui/Mnemonic.h"
 #include "platform/ui/controls/Shapes.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
@@ -128,13 +129,6 @@ private:
     QWidget* m_bouton;
     QBoxLayout* m_boite;
 };
-
-// A name shown as it is on a button or in a menu, where "&" would otherwise mark a shortcut letter
-// ("Hébergement & domaines").
-QString developpementSansMnemonique(QString texte)
-{
-    return texte.replace(u'&', QStringLiteral("&&"));
-}
 
 QLabel* developpementSymbole(const QString& nom, const ThemeColor& couleur, int taille)
 {
@@ -399,7 +393,7 @@ void DeveloppementView::vueDomaine()
             m_badgeHote->setSymbole(badge->symbole(), badge->teinte());
             m_badgeHote->setAide(badge->nom);
         }
-        m_choixHote->setText(hote.isEmpty() ? ligneSite::aucunFournisseur() : developpementSansMnemonique(hote));
+        m_choixHote->setText(hote.isEmpty() ? ligneSite::aucunFournisseur() : mnemonic::escaped(hote));
         m_notesDomaine->setTexte(fiche->notes); // the same text leaves the cursor alone
     }
 
@@ -459,7 +453,7 @@ void DeveloppementView::remplirMenuHote()
     const QString hote = DevHebergement::nom(*fiche, m_domainesGeres->results(), fournisseurs);
     const QColor couleur = Theme::text().resolved(themed::appearanceAround(*m_choixHote));
     const auto ajouter = [this, couleur](QMenu& menu, const ChoixHebergeur& entree) {
-        QAction* action = menu.addAction(developpementSansMnemonique(entree.titre));
+        QAction* action = menu.addAction(mnemonic::escaped(entree.titre));
         action->setCheckable(true);
         action->setChecked(entree.coche);
         if (!entree.symbole.isEmpty()) {
@@ -483,13 +477,13 @@ void DeveloppementView::remplirMenuHote()
             ajouter(*m_menuHote, entree);
             break;
         case ChoixHebergeur::Sorte::section:
-            m_menuHote->addSection(developpementSansMnemonique(entree.titre));
+            m_menuHote->addSection(mnemonic::escaped(entree.titre));
             break;
         case ChoixHebergeur::Sorte::separateur:
             m_menuHote->addSeparator();
             break;
         case ChoixHebergeur::Sorte::sousMenu: {
-            QMenu* sousMenu = m_menuHote->addMenu(developpementSansMnemonique(entree.titre));
+            QMenu* sousMenu = m_menuHote->addMenu(mnemonic::escaped(entree.titre));
             for (const ChoixHebergeur& choix : entree.entrees) {
                 ajouter(*sousMenu, choix);
             }

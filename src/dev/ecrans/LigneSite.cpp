@@ -26,7 +26,8 @@ namespace
 {
 constexpr qreal ligneSiteRayon = 14;
 
-// The address line: caption text in sky that opens the stored address when clicked.
+// The address line: caption text in sky that opens the address when clicked, or plain secondary text
+// when the address leads nowhere.
 class LigneSiteLien : public QLabel
 {
 public:
@@ -35,19 +36,28 @@ public:
     LigneSiteLien()
     {
         setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
         setFont(textstyle::font(TextStyle::caption));
-        themed::setTextColour(*this, Theme::sky());
+        setLien(true);
+    }
+
+    void setLien(bool lien)
+    {
+        m_lien = lien;
+        setCursor(lien ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        themed::setTextColour(*this, lien ? Theme::sky() : Theme::secondaryText());
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && ouvrir) {
+        if (m_lien && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && ouvrir) {
             ouvrir();
         }
         QLabel::mouseReleaseEvent(event);
     }
+
+private:
+    bool m_lien = true;
 };
 
 // The hairline between the header line and the unfolded block.
@@ -313,6 +323,8 @@ void LigneSite::mettreAJour(SiteStatus enLigne, const QList<Fournisseur*>& fourn
     m_point->setToolTip(content.libelleEnLigne);
     m_adresse->setText(content.adresse);
     m_adresse->setVisible(!content.adresse.isEmpty());
+    m_lien = content.lien;
+    static_cast<LigneSiteLien*>(m_adresse)->setLien(!m_lien.isEmpty());
     m_iconeFournisseur->setVisible(content.fournisseur != nullptr);
     if (content.fournisseur) {
         m_iconeFournisseur->setSymbole(content.fournisseur->symbole(), content.fournisseur->teinte());
@@ -363,8 +375,9 @@ void LigneSite::remplirFournisseurs()
 
 void LigneSite::ouvrirAdresse()
 {
-    // The stored address as it stands; only web addresses leave the app.
-    (void)workspace::openWebAddress(m_site.url);
+    if (!m_lien.isEmpty()) {
+        (void)workspace::openWebAddress(m_lien);
+    }
 }
 
 void LigneSite::paintEvent(QPaintEvent*)

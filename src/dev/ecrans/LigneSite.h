@@ -67,6 +67,7 @@ private:
     QLabel* m_nom;
     StatusDot* m_point;
     QLabel* m_adresse;
+    QString m_lien; // where the address leads as last shown; empty: nowhere
     PastilleSymbole* m_iconeFournisseur;
     QList<PastilleSymbole*> m_appareils;
     QLabel* m_iconeNotes;

@@ -5,6 +5,7 @@
 #include "platform/text/Text.h"
 #include "platform/text/dates/DateFormat.h"
 #include "platform/ui/theme/Theme.h"
+#include "platform/workspace/WebOpener.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -137,6 +138,8 @@ LigneSiteContent content(const DevSite& site,
     content.enLigne = enLigne;
     content.libelleEnLigne = libelleEnLigne(enLigne, language);
     content.adresse = site.url.isEmpty() ? QString() : adresseAffichee(site.url);
+    // An address stored without its scheme opens over https.
+    content.lien = workspace::linkTarget(site.url).value_or(QString());
     content.fournisseur = fournisseur(site.fournisseurNom, fournisseurs);
     content.etat = site.etat();
     content.look = look(content.etat);

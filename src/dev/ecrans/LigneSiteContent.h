@@ -39,6 +39,7 @@ struct LigneSiteContent
     SiteStatus enLigne = SiteStatus::unknown;
     QString libelleEnLigne;
     QString adresse;                    // the shown address; empty: no second line
+    QString lien;                       // where the address leads; empty: it is plain text, not a link
     Fournisseur* fournisseur = nullptr; // the site's provider; null when no provider bears its name exactly
     EtatChantier etat = EtatChantier::aFaire;
     LookEtat look;                  // of `etat`

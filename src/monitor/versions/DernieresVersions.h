@@ -67,6 +67,20 @@ public:
     /// WordPress. Never fails: a failing source leaves its field as it was; the refresh is stamped all the same.
     QCoro::Task<> recuperer();
 
+    /// Calls `slot` of `receiver` (a member function or a functor) whenever one of the five versions changes,
+    /// as long as `receiver` lives.
+    template <typename Receiver, typename Slot>
+    void suivre(const Receiver* receiver, Slot slot)
+    {
+        for (auto signal : {&DernieresVersions::wordpressChanged,
+                            &DernieresVersions::flarumChanged,
+                            &DernieresVersions::moodleChanged,
+                            &DernieresVersions::freescoutChanged,
+                            &DernieresVersions::woocommerceChanged}) {
+            connect(this, signal, receiver, slot);
+        }
+    }
+
     /// Whether version `a` is older than `b`: dot-separated numbers (empty parts dropped, anything that is
     /// not a decimal integer counts 0) compared from the left over the length of the shorter list; equal
     /// over that length is not older.

@@ -102,6 +102,11 @@ bool isWhiteSpaceOrLineBreak(char32_t c)
            || category == QChar::Separator_Paragraph;
 }
 
+bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 QString trimmingWhiteSpace(const QString& text)
 {
     return trimmed(text, isWhiteSpace);
@@ -110,6 +115,18 @@ QString trimmingWhiteSpace(const QString& text)
 QString trimmingWhiteSpaceAndLineBreaks(const QString& text)
 {
     return trimmed(text, isWhiteSpaceOrLineBreak);
+}
+
+QString removingLineBreaks(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar unit : text) {
+        if (!isLineBreak(unit.unicode())) { // every line break is a single UTF-16 unit
+            kept.append(unit);
+        }
+    }
+    return kept;
 }
 
 QString trimmingNonAlphanumerics(const QString& text)

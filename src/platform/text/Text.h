@@ -16,11 +16,17 @@ bool isWhiteSpace(char32_t c);
 /// "White space and line breaks": white space plus U+000A to U+000D, U+0085, U+2028 and U+2029.
 bool isWhiteSpaceOrLineBreak(char32_t c);
 
+/// The line breaks alone: U+000A to U+000D, U+0085, U+2028 and U+2029.
+bool isLineBreak(char32_t c);
+
 /// The text without white space (isWhiteSpace) at either end; line breaks stay.
 QString trimmingWhiteSpace(const QString& text);
 
 /// The text without white space or line breaks (isWhiteSpaceOrLineBreak) at either end.
 QString trimmingWhiteSpaceAndLineBreaks(const QString& text);
+
+/// The text without any line break (isLineBreak), wherever it stands; white space stays.
+QString removingLineBreaks(const QString& text);
 
 /// The text without any character that is not a letter, a mark or a digit (Unicode categories L, M, N) at
 /// either end: "#e37bd4;" gives "e37bd4".

@@ -36,6 +36,23 @@ bool isWebAddress(const QString& address)
     return webAddress(address).has_value();
 }
 
+std::optional<QString> linkTarget(const QString& address)
+{
+    if (isWebAddress(address)) {
+        return address;
+    }
+    // "://" names a scheme, another one than http or https or a damaged one: nothing is guessed for it.
+    if (address.contains(QLatin1String("://"))) {
+        return std::nullopt;
+    }
+    const QString secure = QStringLiteral("https://") + address;
+    const std::optional<Url> url = webAddress(secure);
+    if (!url || url->user()) {
+        return std::nullopt; // "mailto:a@b.example" would read as a user of the host b.example
+    }
+    return secure;
+}
+
 bool openWebAddress(const QString& address)
 {
     const std::optional<Url> url = webAddress(address);

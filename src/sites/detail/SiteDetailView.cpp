@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace
 {
 constexpr int siteDetailCardSpacing = 16;
@@ -81,14 +83,7 @@ SiteDetailView::SiteDetailView(Site& site, Environment environment, QWidget* par
         connect(&m_environment.analytics, signal, this, &SiteDetailView::refresh);
     }
     connect(&m_environment.gauth, &GoogleAuth::isConnectedChanged, this, &SiteDetailView::refresh);
-    DernieresVersions& versions = DernieresVersions::shared();
-    for (auto signal : {&DernieresVersions::wordpressChanged,
-                        &DernieresVersions::flarumChanged,
-                        &DernieresVersions::moodleChanged,
-                        &DernieresVersions::freescoutChanged,
-                        &DernieresVersions::woocommerceChanged}) {
-        connect(&versions, signal, this, &SiteDetailView::refresh);
-    }
+    DernieresVersions::shared().suivre(this, &SiteDetailView::refresh);
     refresh();
 }
 
@@ -115,7 +110,7 @@ void SiteDetailView::refresh()
     const Language language = AppSettings::shared().language();
     while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
         QWidget* widget = item->widget();
-        if (widget && widget != m_accesCard) {
+        if (widget && widget != m_accesCard && widget != m_boutiqueCard) {
             // A button of a card may be the one being clicked: the card goes later, but leaves now.
             widget->hide();
             widget->setParent(nullptr);
@@ -151,13 +146,10 @@ void SiteDetailView::refresh()
             widget = sitecards::contentCard(contentCard(m_site, language), open);
             break;
         case SiteCard::boutique:
-            widget = m_environment.boutiqueCard ? m_environment.boutiqueCard(m_site, nullptr) : nullptr;
+            widget = keptCard(m_boutiqueCard, m_environment.boutiqueCard);
             break;
         case SiteCard::acces:
-            if (!m_accesCard && m_environment.accesCard) {
-                m_accesCard = m_environment.accesCard(m_site, nullptr);
-            }
-            widget = m_accesCard;
+            widget = keptCard(m_accesCard, m_environment.accesCard);
             break;
         case SiteCard::missingAccess:
             widget = missingAccessCard();
@@ -183,13 +175,24 @@ void SiteDetailView::refresh()
             m_cardsLayout->addWidget(widget);
         }
     }
-    if (m_accesCard && !m_cards.contains(SiteCard::acces)) {
-        m_accesCard->hide();
-        m_accesCard->setParent(nullptr);
-        m_accesCard->deleteLater();
-        m_accesCard = nullptr;
+    for (const auto& [card, kind] :
+         {std::pair{&m_accesCard, SiteCard::acces}, std::pair{&m_boutiqueCard, SiteCard::boutique}}) {
+        if (*card && !m_cards.contains(kind)) {
+            (*card)->hide();
+            (*card)->setParent(nullptr);
+            (*card)->deleteLater();
+            *card = nullptr;
+        }
     }
     m_cardsLayout->addStretch(1);
+}
+
+QWidget* SiteDetailView::keptCard(QPointer<QWidget>& card, const std::function<QWidget*(Site&, QWidget*)>& make)
+{
+    if (!card && make) {
+        card = make(m_site, nullptr);
+    }
+    return card;
 }
 
 QWidget* SiteDetailView::statusCard(const StatusCardContent& content)

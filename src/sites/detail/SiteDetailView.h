@@ -27,8 +27,8 @@ class ModelContext;
 // The page of one site: its status card with the everyday actions, the figures of its last check, the
 // detected versions, the content tracking, the shop and vault cards, the Analytics figures, the response-time
 // chart, the latest checks and the notes, each card under its condition. Built again from the site whenever
-// the site, its history, the monitor, the Analytics store, the sign-in or the latest versions change; it
-// reads the newest samples only, never the whole history.
+// the site, its history, the monitor, the Analytics store, the sign-in or the latest versions change (the
+// vault and shop cards excepted, which are kept); it reads the newest samples only, never the whole history.
 class SiteDetailView : public QWidget
 {
     Q_OBJECT
@@ -82,6 +82,8 @@ protected:
 private:
     QWidget* statusCard(const StatusCardContent& content);
     QWidget* missingAccessCard();
+    /// `card`, made by `make` the first time it is asked for.
+    QWidget* keptCard(QPointer<QWidget>& card, const std::function<QWidget*(Site&, QWidget*)>& make);
     void act(SiteAction action);
     void placeEditButton();
     void updateTitle();
@@ -96,8 +98,10 @@ private:
     QVBoxLayout* m_cardsLayout;
     QPushButton* m_editButton;
     QPointer<SiteEditView> m_editSheet;
-    // The vault card outlives the page's redrawings, as its copy notice and a copy awaiting the owner's
-    // authentication belong to it; it goes when the site has no entry left.
+    // The vault card and the shop card outlive the page's redrawings: the copy notice and a copy awaiting
+    // the owner's authentication belong to the first, the figures loaded once per appearance and the open
+    // detail sheet to the second. Each goes when its condition does (no entry left, WooCommerce gone).
     QPointer<QWidget> m_accesCard;
+    QPointer<QWidget> m_boutiqueCard;
     bool m_versionsRequested = false;
 };

@@ -105,6 +105,8 @@ DomainView::DomainView(QString domain, Environment environment, QWidget* parent)
         }
     });
     connect(&m_environment.monitor, &AppMonitor::isRunningChanged, this, &DomainView::refreshToolbar);
+    // A row shows an arrow to a newer release: it is drawn again when one is known.
+    m_environment.dernieres.suivre(this, &DomainView::refresh);
     refresh();
 }
 

@@ -64,16 +64,13 @@ GroupRow::GroupRow(SiteGroup& group, std::function<void()> onDelete, QWidget* pa
         }
     });
     m_colour->setMenu(menu);
-    showColour();
 
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setPlaceholderText(groupsManage::placeholder(language));
-    m_name->setText(m_group.name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_group.name = text; });
 
     m_count->setObjectName(QStringLiteral("countLabel"));
     m_count->setTextFormat(Qt::PlainText);
-    m_count->setText(trSites(m_group.sites().size(), language));
     QFont caption = m_count->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_count->setFont(caption);
@@ -96,6 +93,16 @@ GroupRow::GroupRow(SiteGroup& group, std::function<void()> onDelete, QWidget* pa
     layout->addStretch(0);
     layout->addWidget(m_count);
     layout->addWidget(m_delete);
+    actualiser();
+}
+
+void GroupRow::actualiser()
+{
+    if (m_name->text() != m_group.name) {
+        m_name->setText(m_group.name);
+    }
+    m_count->setText(trSites(m_group.sites().size()));
+    showColour();
 }
 
 void GroupRow::showColour()

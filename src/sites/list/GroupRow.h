@@ -26,6 +26,9 @@ public:
     {
         return m_group;
     }
+    /// Shows the group as it is now: its site count, and its name and colour when they were changed
+    /// elsewhere (a name being typed is the group's own, so it stays as it is).
+    void actualiser();
 
 private:
     void showColour();

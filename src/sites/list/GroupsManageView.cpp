@@ -13,6 +13,7 @@
 #include "sites/list/GroupsManage.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -123,15 +124,27 @@ void GroupsManageView::paintEvent(QPaintEvent* event)
 
 void GroupsManageView::refresh()
 {
+    // A row whose group is still there is kept, so a save made elsewhere (a monitor round) never takes away
+    // the name field being typed in or the colour menu being open; only its count is brought up to date.
+    QHash<const SiteGroup*, GroupRow*> kept;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater(); // its delete button may be the one being clicked
+        if (auto* row = qobject_cast<GroupRow*>(item->widget())) {
+            kept.insert(&row->group(), row);
         }
         delete item;
     }
     for (SiteGroup* group : groups()) {
-        m_rows->addWidget(new GroupRow(*group, [this, group] { confirmerSuppression(group); }));
+        GroupRow* row = kept.take(group);
+        if (row) {
+            row->actualiser();
+        } else {
+            row = new GroupRow(*group, [this, group] { confirmerSuppression(group); });
+        }
+        m_rows->addWidget(row);
+    }
+    for (GroupRow* row : std::as_const(kept)) { // its group is gone
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater(); // its delete button may be the one being clicked
     }
 }

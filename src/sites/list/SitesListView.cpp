@@ -9,6 +9,7 @@
 #include "navigation/Feuille.h"
 #include "platform/async/Detach.h"
 #include "platform/store/ModelContext.h"
+#include "platform/ui/Mnemonic.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
@@ -150,13 +151,7 @@ SitesListView::SitesListView(Environment environment, QWidget* parent)
         }
     });
     connect(&m_environment.monitor, &AppMonitor::isRunningChanged, this, &SitesListView::refreshToolbar);
-    for (const auto changed : {&DernieresVersions::wordpressChanged,
-                               &DernieresVersions::flarumChanged,
-                               &DernieresVersions::moodleChanged,
-                               &DernieresVersions::freescoutChanged,
-                               &DernieresVersions::woocommerceChanged}) {
-        connect(&m_environment.dernieres, changed, this, &SitesListView::suivreVersions);
-    }
+    m_environment.dernieres.suivre(this, &SitesListView::suivreVersions);
     m_siteCount = m_environment.context.fetch<Site>().size();
     refresh();
 }
@@ -189,7 +184,7 @@ void SitesListView::buildToolbar(QWidget* bar)
     connect(composeMenu, &QMenu::aboutToShow, this, [this, composeMenu] {
         composeMenu->clear();
         for (Site* site : m_content.blogs) {
-            QAction* action = composeMenu->addAction(site->name);
+            QAction* action = composeMenu->addAction(mnemonic::escaped(site->name));
             connect(action, &QAction::triggered, this, [this, site] {
                 if (m_environment.presenterFeuille && !site->isDeleted()) {
                     m_environment.presenterFeuille(Feuille(Feuille::ComposeView{site}));
@@ -231,7 +226,7 @@ void SitesListView::buildToolbar(QWidget* bar)
     connect(newSiteMenu, &QMenu::aboutToShow, this, [this, newSiteMenu] {
         newSiteMenu->clear();
         for (SiteGroup* group : sitesListGroups(m_environment.context)) {
-            QAction* action = newSiteMenu->addAction(group->name);
+            QAction* action = newSiteMenu->addAction(mnemonic::escaped(group->name));
             connect(action, &QAction::triggered, this, [this, group] {
                 if (group->isDeleted()) {
                     return;

@@ -1,5 +1,6 @@
 #include "vault/editor/ListeLignes.h"
 
+#include "platform/ui/Mnemonic.h"
 #include "platform/ui/controls/SymbolButton.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
@@ -192,7 +193,7 @@ void ListeLignes::remplirMenu(QMenu& menu, const QUuid& id, const QStringList& n
 {
     menu.clear();
     for (const QString& nom : noms) {
-        QAction* action = menu.addAction(QString(nom).replace(u'&', QStringLiteral("&&"))); // no mnemonic
+        QAction* action = menu.addAction(mnemonic::escaped(nom));
         connect(action, &QAction::triggered, this, [this, id, nom] {
             if (LigneURI* l = ligne(id)) {
                 l->texte = nom; // replaces what was typed

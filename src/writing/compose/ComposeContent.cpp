@@ -50,6 +50,22 @@ void ComposeForm::rechercheEchouee(const QString& message)
     cherche = false;
 }
 
+namespace
+{
+// What keeps the post from being sent, each in its own warning row.
+QStringList composeContentPublishWarnings(const ComposeSurroundings& around)
+{
+    QStringList warnings;
+    if (!around.hasCredentials) {
+        warnings.append(composeContent::missingAccount(around.language));
+    }
+    if (around.destinationProblem) {
+        warnings.append(around.destinationProblem->localizedDescription(around.language));
+    }
+    return warnings;
+}
+} // namespace
+
 ComposeEngineState ComposeEngineState::of(const ComposeEngine& engine)
 {
     return ComposeEngineState{engine.stage(),
@@ -157,9 +173,8 @@ ComposeScreen screen(const ComposeForm& form, const ComposeEngineState& engine, 
     if (around.configurationProblem) {
         s.inputWarnings.append(*around.configurationProblem);
     }
-    if (!around.hasCredentials) {
-        s.inputWarnings.append(missingAccount(l));
-    }
+    const QStringList publishWarnings = composeContentPublishWarnings(around);
+    s.inputWarnings.append(publishWarnings);
     s.inputError = engine.errorText;
     s.generateText = pick(l,
                           QStringLiteral("Générer l'article"),
@@ -189,9 +204,9 @@ ComposeScreen screen(const ComposeForm& form, const ComposeEngineState& engine, 
                     + QString::number(engine.imageCount) + QStringLiteral(" image(s)");
         s.thumbnailsVisible = engine.imageCount > 0;
         s.previewError = engine.errorText;
-        s.previewWarning = around.hasCredentials ? QString() : missingAccount(l);
+        s.previewWarnings = publishWarnings;
         s.publishVisible = engine.stage == Stage::ready;
-        s.publishEnabled = around.hasCredentials;
+        s.publishEnabled = publishWarnings.isEmpty();
         s.publishingVisible = engine.stage == Stage::publishing;
     }
     s.publishText = pick(l,

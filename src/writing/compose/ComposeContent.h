@@ -2,6 +2,7 @@
 
 #include "model/Language.h"
 #include "wordpress/WPCategory.h"
+#include "wordpress/WordPressError.h"
 #include "writing/ArticleDraft.h"
 #include "writing/SujetPropose.h"
 #include "writing/compose/ComposeEngine.h"
@@ -60,6 +61,9 @@ struct ComposeSurroundings
     bool hasCredentials = false;
     Language language = Language::fr;
     QString writerBackend; // as stored
+    /// Why the site cannot receive the application password (its address is plain http to another computer,
+    /// or names no host): known before anything is written, drawn or paid for.
+    std::optional<WordPressError> destinationProblem;
 };
 
 struct ComposeScreen
@@ -84,7 +88,7 @@ struct ComposeScreen
     QString categoryLabel;
     bool categoryPickerVisible = false;
     QString publishNowLabel;
-    QStringList inputWarnings; // the configuration problem, the missing account
+    QStringList inputWarnings; // the configuration problem, the missing account, the refused destination
     QString inputError;        // the engine's error: empty, no row
     QString generateText;
     bool generateEnabled = false;
@@ -99,7 +103,7 @@ struct ComposeScreen
     QString caption;
     bool thumbnailsVisible = false;
     QString previewError;
-    QString previewWarning; // the missing account, or empty
+    QStringList previewWarnings; // the missing account, the refused destination
     bool publishVisible = false;
     QString publishText;
     bool publishEnabled = false;

@@ -4,9 +4,11 @@
 #include "platform/net/Http.h"
 #include "platform/text/Utf8.h"
 #include "platform/text/json/Json.h"
+#include "platform/workspace/WebOpener.h"
 #include "wordpress/WordPress.h"
 #include "writing/ArticleWriter.h"
 #include "writing/Illustration.h"
+#include "writing/compose/ArticleHtml.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,7 +67,7 @@ struct ComposePostAnswer
 };
 
 // The new post's id and, when it is the address kept, its link: from the JSON answer, else from the text
-// (a PHP notice printed before the JSON).
+// (a PHP notice printed before the JSON). Only a number is an id.
 ComposePostAnswer composeReadAnswer(const QByteArray& body, bool publishNow)
 {
     ComposePostAnswer answer;
@@ -78,7 +80,7 @@ ComposePostAnswer composeReadAnswer(const QByteArray& body, bool publishNow)
     if (!answer.id) {
         answer.id = WordPress::extractInt(QStringLiteral("id"), text);
     }
-    if ((publishNow || !answer.id) && !answer.link) {
+    if (publishNow && !answer.link) {
         answer.link = WordPress::extractString(QStringLiteral("link"), text);
     }
     return answer;
@@ -148,6 +150,13 @@ QCoro::Task<> ComposeEngine::publish(const Site& site, std::optional<qint64> cat
         co_return;
     }
     const std::shared_ptr<Site> target = composeDetachedSite(site);
+    // The application password goes only where it cannot be read on the way (https or this computer): known
+    // before anything is sent.
+    const WordPressResult<Url> origin = WordPress::authenticatedOrigin(*target);
+    if (!origin.ok()) {
+        setErrorText(origin.errorDescription());
+        co_return;
+    }
     const ArticleDraft draft = *m_draft;
     const QList<QByteArray> images = m_images;
     setErrorText(QString());
@@ -176,7 +185,9 @@ QCoro::Task<> ComposeEngine::publish(const Site& site, std::optional<qint64> cat
     }
     setStatusDetail(QString());
 
-    const QString content = media.size() >= 2 ? insertInline(media.mid(1), draft.html, draft.title) : draft.html;
+    // The body comes from an AI service and goes out as HTML under the owner's account: nothing in it may run.
+    const QString html = articleHtml::sanitized(draft.html);
+    const QString content = media.size() >= 2 ? insertInline(media.mid(1), html, draft.title) : html;
     QJsonObject body{
         {QStringLiteral("title"), draft.title},
         {QStringLiteral("slug"), draft.slug},
@@ -191,12 +202,6 @@ QCoro::Task<> ComposeEngine::publish(const Site& site, std::optional<qint64> cat
         body.insert(QStringLiteral("featured_media"), media.first().id);
     }
 
-    // The application password goes only where it cannot be read on the way (https or this computer).
-    const WordPressResult<Url> origin = WordPress::authenticatedOrigin(*target);
-    if (!origin.ok()) {
-        fail(origin.errorDescription());
-        co_return;
-    }
     const std::optional<Url> endpoint = Url::parse(origin->absoluteString() + QStringLiteral("/wp-json/wp/v2/posts"));
     if (!endpoint) {
         fail(WordPressError::badSite().localizedDescription());
@@ -225,11 +230,18 @@ QCoro::Task<> ComposeEngine::publish(const Site& site, std::optional<qint64> cat
         co_return;
     }
     const ComposePostAnswer answer = composeReadAnswer(response.body, publishNow);
-    if (!publishNow && answer.id) {
+    if (!answer.id) {
+        // A page served with 200 by a cache, a login wall or a plug-in is no created post.
+        fail(WordPressError::badResponse().localizedDescription());
+        co_return;
+    }
+    if (!publishNow) {
         setResultURL(Url::parse(origin->absoluteString() + QStringLiteral("/wp-admin/post.php?post=")
                                 + QString::number(*answer.id) + QStringLiteral("&action=edit")));
     } else {
-        setResultURL(answer.link ? Url::parse(*answer.link) : std::nullopt);
+        // Only an address the browser can open: a link without scheme is taken over https.
+        const std::optional<QString> link = answer.link ? workspace::linkTarget(*answer.link) : std::nullopt;
+        setResultURL(link ? Url::parse(*link) : std::nullopt);
     }
     setStage(Stage::done);
 }

@@ -62,8 +62,10 @@ public:
 
     /// Uploads the pictures, makes the first the featured image, places the others in the body and creates
     /// the post (published now, or as a draft); `categoryID` absent means no category. Does nothing without a
-    /// draft; without a WordPress account only errorText changes. The site's fields are read before the
-    /// first wait.
+    /// draft; without a WordPress account, or when the site's address would carry the password in clear, only
+    /// errorText changes. The body goes out without anything that would run in a browser (articleHtml). Only an
+    /// answer holding the new post's numeric id counts as created. The site's fields are read before the first
+    /// wait.
     QCoro::Task<> publish(const Site& site, std::optional<qint64> categoryID, bool publishNow);
 
     /// `html` with one picture block per media of `images` placed after paragraph ends spread through the

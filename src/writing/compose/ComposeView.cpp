@@ -337,6 +337,8 @@ void ComposeView::lireAlentours()
 {
     m_alentours.configurationProblem = ArticleWriter::configurationProblem();
     m_alentours.hasCredentials = WordPress::credentials(*m_site).has_value();
+    const WordPressResult<Url> destination = WordPress::authenticatedOrigin(*m_site);
+    m_alentours.destinationProblem = destination.ok() ? std::nullopt : destination.wordPressError();
     m_alentours.language = AppSettings::shared().language();
     m_alentours.writerBackend = AppSettings::shared().writerBackend();
 }
@@ -583,8 +585,8 @@ void ComposeView::remplirApercu()
     if (!s.previewError.isEmpty()) {
         m_apercu->addWidget(composeViewMessageRow(s.previewError, true, QStringLiteral("previewError")));
     }
-    if (!s.previewWarning.isEmpty()) {
-        m_apercu->addWidget(composeViewMessageRow(s.previewWarning, false, QStringLiteral("previewWarning")));
+    for (const QString& warning : s.previewWarnings) {
+        m_apercu->addWidget(composeViewMessageRow(warning, false, QStringLiteral("previewWarning")));
     }
     QGroupBox* action = composeViewSection(QStringLiteral("publishSection"), rows);
     if (s.publishVisible) {

@@ -57,6 +57,25 @@ TEST(Text, EachTrimmingSetRemovesOnlyItsOwnCharacters)
     }
 }
 
+TEST(Text, LineBreaksGoFromEverywhereAndWhiteSpaceStays)
+{
+    const std::pair<QString, QString> cases[] = {
+        {s(u"https://a.example\n"), s(u"https://a.example")},
+        {s(u"\r\nage1\r\nqq\r\n"), s(u"age1qq")},
+        {s(u"a\u000Bb\u000Cc\u0085d"), s(u"abcd")},
+        {s(u"\u2028x\u2029"), s(u"x")},
+        {s(u" \ta b\t "), s(u" \ta b\t ")},
+        {s(u"\u00A0\n\u3000"), s(u"\u00A0\u3000")},
+        {s(u"😀\n😀"), s(u"😀😀")},
+        {s(u"\n"), s(u"")},
+        {s(u""), s(u"")},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(trace(input));
+        EXPECT_EQ(text::removingLineBreaks(input), expected);
+    }
+}
+
 TEST(Text, AlphanumericTrimKeepsLettersMarksAndDigitsOfEveryScript)
 {
     const std::pair<QString, QString> cases[] = {

@@ -12,7 +12,7 @@ namespace
 {
 ComposeSurroundings composeTestAround(std::optional<QString> problem = std::nullopt, bool credentials = true)
 {
-    return ComposeSurroundings{std::move(problem), credentials, Language::fr, u"claudeAPI"_s};
+    return ComposeSurroundings{std::move(problem), credentials, Language::fr, u"claudeAPI"_s, std::nullopt};
 }
 
 ComposeEngineState composeTestEngine(Stage stage, bool draft = true, bool result = false)
@@ -204,7 +204,40 @@ TEST(ComposeContent, WithoutAnAccountPublishingIsOffAndTheWarningShowsInBothPlac
         composeContent::screen(form, composeTestEngine(Stage::ready), composeTestAround(std::nullopt, false));
     EXPECT_TRUE(preview.publishVisible);
     EXPECT_FALSE(preview.publishEnabled);
-    EXPECT_EQ(preview.previewWarning, inputs.inputWarnings.first());
+    EXPECT_EQ(preview.previewWarnings, inputs.inputWarnings);
+}
+
+TEST(ComposeContent, ADestinationThatWouldGetThePasswordInClearIsToldAtOnceAndKeepsPublishingOff)
+{
+    const QString missing = u"Compte WordPress manquant — à renseigner dans la fiche du site (Modifier)."_s;
+    const QString insecure = u"Connexion WordPress refusée : le mot de passe d'application ne part qu'en HTTPS "
+                             u"— l'adresse du site doit commencer par https://."_s;
+    const struct
+    {
+        const char* name;
+        bool credentials;
+        std::optional<WordPressError> destination;
+        QStringList warnings;
+    } cases[] = {
+        {"https with an account", true, std::nullopt, {}},
+        {"plain http to another computer", true, WordPressError::insecureOrigin(), {insecure}},
+        {"an address without host", true, WordPressError::badSite(), {u"Adresse du site invalide"_s}},
+        {"no account and plain http", false, WordPressError::insecureOrigin(), {missing, insecure}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComposeSurroundings around = composeTestAround(std::nullopt, c.credentials);
+        around.destinationProblem = c.destination;
+        ComposeForm form;
+        form.subject = u"Sujet"_s;
+        const ComposeScreen inputs = composeContent::screen(form, composeTestEngine(Stage::idle, false), around);
+        EXPECT_EQ(inputs.inputWarnings, c.warnings) << "shown before anything is written";
+        EXPECT_TRUE(inputs.generateEnabled);
+        const ComposeScreen preview = composeContent::screen(form, composeTestEngine(Stage::ready), around);
+        EXPECT_EQ(preview.previewWarnings, c.warnings);
+        EXPECT_TRUE(preview.publishVisible);
+        EXPECT_EQ(preview.publishEnabled, c.warnings.isEmpty());
+    }
 }
 
 TEST(ComposeContent, TextsFollowTheInterfaceLanguage)
@@ -247,6 +280,6 @@ TEST(ComposeContent, TextsFollowTheInterfaceLanguage)
         EXPECT_EQ(s.title, c.title);
         EXPECT_EQ(s.imageCountText, c.imageCount);
         EXPECT_EQ(s.publishingText, c.publishing);
-        EXPECT_EQ(s.previewWarning, c.missing);
+        EXPECT_EQ(s.previewWarnings, QStringList{c.missing});
     }
 }

@@ -159,6 +159,99 @@ TEST(ComposeEngine, TheResultAddressAndTheOptionalKeysFollowTheAnswerAndTheChoic
     }
 }
 
+TEST(ComposeEngine, OnlyAnAnswerWithANumericIdIsACreatedPost)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray answer;
+        bool publishNow;
+        std::optional<QString> address; // absent: a failure; after the origin when it starts with "/"
+    } cases[] = {
+        {"an HTML page served with 200", "<!DOCTYPE html><html><body>Bienvenue</body></html>", true, std::nullopt},
+        {"an empty answer", "", false, std::nullopt},
+        {"JSON without id", R"({"code":"ok","link":"https:\/\/blog.test\/?p=9"})", true, std::nullopt},
+        {"an id written as text", R"({"id":"42","link":"https:\/\/blog.test\/?p=42"})", true, std::nullopt},
+        {"a JSON id, published now",
+         R"({"id":42,"link":"https:\/\/blog.test\/?p=42"})",
+         true,
+         u"https://blog.test/?p=42"_s},
+        {"a notice before the JSON",
+         R"(<b>Notice</b>: x {"id":7,"link":"x"})",
+         false,
+         u"/wp-admin/post.php?post=7&action=edit"_s},
+        {"a link without scheme", R"({"id":5,"link":"blog.test\/?p=5"})", true, u"https://blog.test/?p=5"_s},
+        {"a link that opens nothing", R"x({"id":5,"link":"javascript:alert(1)"})x", true, QString()},
+        {"a relative link", R"({"id":5,"link":"\/?p=5"})", true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComposeFixture fixture;
+        fixture.pictures(1, {});
+        fixture.wp.server.on("POST",
+                             QString::fromLatin1(FakeWordPress::postsPath),
+                             FakeResponse::withStatus(200, c.answer));
+        const auto engine = ComposeEngine::create();
+        composeTestRun(engine->generate(fixture.site, u"Sujet"_s, QString(), 1));
+        composeTestRun(engine->publish(fixture.site, std::nullopt, c.publishNow));
+        if (!c.address) {
+            EXPECT_EQ(engine->stage(), ComposeEngine::Stage::ready);
+            EXPECT_EQ(engine->errorText(), u"Réponse WordPress illisible"_s);
+            EXPECT_FALSE(engine->resultURL());
+            continue;
+        }
+        EXPECT_EQ(engine->stage(), ComposeEngine::Stage::done);
+        EXPECT_EQ(engine->errorText(), QString());
+        if (c.address->isEmpty()) {
+            EXPECT_FALSE(engine->resultURL()) << "no button that would open nothing";
+            continue;
+        }
+        ASSERT_TRUE(engine->resultURL());
+        EXPECT_EQ(engine->resultURL()->absoluteString(),
+                  c.address->startsWith(u'/') ? fixture.wp.origin() + *c.address : *c.address);
+    }
+}
+
+TEST(ComposeEngine, TheBodyIsPostedWithoutWhatWouldRunInABrowser)
+{
+    ComposeFixture fixture;
+    fixture.article(u"Slug"_s,
+                    u"<p onclick=\"steal()\">Un</p><script>fetch('/wp-admin')</script><p>Deux "
+                    u"<a href=\"java&#x09;script:alert(1)\" title=\"ok\">lien</a></p>"
+                    u"<p>Trois<img src=x onerror=alert(1)></p><iframe src=\"https://evil.test\"></iframe>"_s);
+    fixture.pictures(2, {});
+    const auto engine = ComposeEngine::create();
+    composeTestRun(engine->generate(fixture.site, u"Sujet"_s, QString(), 2));
+    ASSERT_EQ(engine->images().size(), 2);
+    composeTestRun(engine->publish(fixture.site, std::nullopt, true));
+    ASSERT_EQ(engine->stage(), ComposeEngine::Stage::done);
+    const QString second = fixture.wp.origin() + u"/wp-content/uploads/2026/12/slug-2.png"_s;
+    EXPECT_EQ(fixture.postBody().value(u"content").toString(),
+              u"<p >Un</p><p>Deux <a  title=\"ok\">lien</a></p>"_s + composeTestFigure(second, u"Slug"_s)
+                  + u"<p>Trois<img src=x ></p>"_s);
+    EXPECT_TRUE(engine->draft()->html.contains(u"<script>"_s)) << "the draft on show is left as written";
+}
+
+TEST(ComposeEngine, APlainHttpSiteIsRefusedBeforeAnyUpload)
+{
+    ComposeFixture fixture;
+    fixture.site.urlString = u"http://0.0.0.0:"_s + QString::number(FakeHttpServer::unusedPort());
+    WordPress::savePassword(fixture.wp.password, fixture.site);
+    fixture.pictures(1, {});
+    const auto engine = ComposeEngine::create();
+    composeTestRun(engine->generate(fixture.site, u"Sujet"_s, QString(), 1));
+    ASSERT_EQ(engine->stage(), ComposeEngine::Stage::ready);
+    QSignalSpy stages(engine.get(), &ComposeEngine::stageChanged);
+    QSignalSpy details(engine.get(), &ComposeEngine::statusDetailChanged);
+    composeTestRun(engine->publish(fixture.site, std::nullopt, true));
+    EXPECT_EQ(engine->errorText(),
+              u"Connexion WordPress refusée : le mot de passe d'application ne part qu'en HTTPS "
+              u"— l'adresse du site doit commencer par https://."_s);
+    EXPECT_EQ(stages.count(), 0) << "nothing was started";
+    EXPECT_EQ(details.count(), 0) << "no upload was begun";
+    EXPECT_EQ(engine->stage(), ComposeEngine::Stage::ready);
+}
+
 TEST(ComposeEngine, InlinePicturesGoAfterParagraphEndsSpreadThroughTheArticle)
 {
     const WPMedia a{1, u"https://b.test/a.png"_s};

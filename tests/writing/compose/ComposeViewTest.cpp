@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,46 @@ TEST(ComposeView, AnArticleIsGeneratedPublishedAndOpenedFromTheSheet)
     EXPECT_TRUE(view.isVisible());
     view.findChild<QPushButton*>(u"okButton"_s)->click();
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST(ComposeView, APlainHttpSiteIsRefusedBeforeAnythingIsWrittenAndPublishStaysOff)
+{
+    ComposeFixture fixture;
+    // Plain http to an address that is not this computer's loopback; 0.0.0.0 still reaches nothing outside.
+    fixture.site.urlString = u"http://0.0.0.0:"_s + QString::number(FakeHttpServer::unusedPort());
+    WordPress::savePassword(fixture.wp.password, fixture.site);
+    ASSERT_TRUE(WordPress::credentials(fixture.site));
+    const QString refused = u"Connexion WordPress refusée : le mot de passe d'application ne part qu'en HTTPS "
+                            u"— l'adresse du site doit commencer par https://."_s;
+    fixture.pictures(1, {});
+    ComposeView view(fixture.site);
+    view.show();
+    const auto shown = [&view](const QString& name) {
+        QCoreApplication::processEvents(); // the rows made for the stage show on the next turn of the loop
+        QStringList texts;
+        for (const QLabel* label : view.findChildren<QLabel*>(name)) {
+            if (label->isVisibleTo(&view)) {
+                texts.append(label->text());
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(view.screen().inputWarnings, QStringList{refused});
+    EXPECT_EQ(shown(u"inputWarningText"_s), QStringList{refused});
+    EXPECT_EQ(fixture.writer.server.requestCount(), 0) << "told before anything is paid for";
+
+    view.findChild<QSpinBox*>(u"imageCountStepper"_s)->setValue(1);
+    view.findChild<QPlainTextEdit*>(u"subjectField"_s)->setPlainText(u"Le port"_s);
+    view.findChild<QPushButton*>(u"generateButton"_s)->click();
+    ASSERT_TRUE(composeViewWaitFor(view, Stage::ready));
+    auto* publish = view.findChild<QPushButton*>(u"publishButton"_s);
+    ASSERT_TRUE(publish);
+    EXPECT_FALSE(publish->isEnabled());
+    EXPECT_EQ(shown(u"previewWarningText"_s), QStringList{refused});
+    composeViewShots(view, u"refused-destination"_s);
+    view.publier(); // as a press would, were the button on
+    EXPECT_EQ(view.engine().stage(), Stage::ready);
+    EXPECT_TRUE(fixture.wp.requestsTo(FakeWordPress::mediaPath).isEmpty());
 }
 
 TEST(ComposeView, ClosingTheSheetWhileWritingLetsTheGenerationEnd)
