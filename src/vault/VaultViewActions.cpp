@@ -363,11 +363,12 @@ QCoro::Task<> VaultView::restaurer()
     if (!self || !ouvert || !listeVisible()) {
         co_return;
     }
-    const std::optional<QString> chemin =
-        Presenter::chooseFile(this,
-                              QString(),
-                              QString(),
-                              documentSave::filters(documentSave::ContentType::json).join(u";;"));
+    // JSON or any data: the backup file written by this page ends in ".sauvegarde", and shows from the start.
+    const std::optional<QString> chemin = Presenter::chooseFile(
+        this,
+        QString(),
+        QString(),
+        documentSave::openFilters({documentSave::ContentType::json, documentSave::ContentType::data}).join(u";;"));
     if (!self || !chemin) {
         co_return;
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -314,6 +315,71 @@ TEST_F(AnalyticsDetailTest, TheRealtimePanelShowsWhatItHas)
     EXPECT_EQ(panel->pages[0].label, u"/checkout"_s);
     EXPECT_EQ(panel->pages[0].utilisateurs.texte, u"2,345"_s);
     EXPECT_EQ(panel->pages[0].utilisateurs.teinte, analyticsPage::Teinte::ok);
+}
+
+namespace analyticsDetail
+{
+void PrintTo(const BarreMinute& barre, std::ostream* out)
+{
+    *out << "BarreMinute{" << barre.place << ", " << barre.utilisateurs << '}';
+}
+} // namespace analyticsDetail
+
+// The chart shows the last hour: a minute outside 0 to 59 minutes ago is left out before any bar is made, so
+// an answer of millions of minutes ago makes no bar per minute in between, and the lowest 64-bit value is
+// never negated.
+TEST_F(AnalyticsDetailTest, TheMinutesChartKeepsOnlyTheLastHour)
+{
+    using Barres = QList<analyticsDetail::BarreMinute>;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    constexpr qint64 plusBas = std::numeric_limits<qint64>::min();
+    constexpr qint64 plusHaut = std::numeric_limits<qint64>::max();
+    const struct
+    {
+        const char* nom;
+        QList<GAMinute> minutes;
+        QList<GAMinute> gardees;
+        Barres barres;
+    } cas[] = {
+        {"five million minutes ago", {{5'000'000, 9}, {1, 2}}, {{1, 2}}, {{-1, 2}}},
+        {"a minute to come", {{2, 4}, {-1, 7}, {0, 1}}, {{2, 4}, {0, 1}}, {{-2, 4}, {-1, 0}, {0, 1}}},
+        {"the lowest 64-bit value", {{plusBas, 3}, {0, 5}}, {{0, 5}}, {{0, 5}}},
+        {"the highest 64-bit value", {{plusHaut, 3}, {59, 5}}, {{59, 5}}, {{-59, 5}}},
+        {"the hour's bounds",
+         {{60, 1}, {59, 2}, {0, 3}},
+         {{59, 2}, {0, 3}},
+         [] {
+             Barres barres;
+             for (qint64 place = -59; place <= 0; ++place) {
+                 barres.append({place, place == -59 ? 2.0 : place == 0 ? 3.0 : 0.0});
+             }
+             return barres;
+         }()},
+        {"a minute twice", {{3, 1}, {3, 2}}, {{3, 1}, {3, 2}}, {{-3, 3}}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        store.setRealtimeMinutes(analyticsDetailShop, c.minutes);
+        const std::optional<analyticsDetail::TempsReel> panel =
+            analyticsDetail::tempsReel(store, analyticsDetailShop, Language::fr, english);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->minutes, c.gardees);
+        EXPECT_EQ(panel->barres, c.barres);
+    }
+
+    // Nothing of the last hour and no page: no panel; with pages, the list without a chart.
+    for (const qint64 ilYA : {plusBas, qint64(-1), qint64(60), qint64(5'000'000), plusHaut}) {
+        SCOPED_TRACE(ilYA);
+        store.setRealtimeMinutes(analyticsDetailShop, {{ilYA, 4}});
+        store.setRealtimePages(analyticsDetailShop, {});
+        EXPECT_FALSE(analyticsDetail::tempsReel(store, analyticsDetailShop, Language::fr, english));
+        store.setRealtimePages(analyticsDetailShop, {{u"/"_s, 1, 0, 0}});
+        const std::optional<analyticsDetail::TempsReel> panel =
+            analyticsDetail::tempsReel(store, analyticsDetailShop, Language::fr, english);
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->barres.isEmpty());
+        EXPECT_EQ(panel->pages.size(), 1);
+    }
 }
 
 TEST_F(AnalyticsDetailTest, DailyPointsStayOnTheirUtcDayInEveryTimeZone)

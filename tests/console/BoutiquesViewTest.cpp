@@ -368,3 +368,106 @@ TEST_F(BoutiquesVue, ALoadedPageAndItsErrorLineDrawInBothAppearances)
     }
     AppSettings::shared().setApparenceChoix(u"sombre"_s);
 }
+
+// The rows and figures belong to the shop they were loaded for. Picking another shop empties them at once,
+// so that no row of the shop left stays under the new name (where a click would open the editor of the new
+// shop's post with the old order's id); then the new shop's answers fill them, and a failure leaves them
+// empty with its reason, drawn as plain text.
+TEST_F(BoutiquesVue, AnotherShopShowsOnlyItsOwnRowsAndOpensItsOwnEditor)
+{
+    site(u"https://shop.beta.fr"_s);
+    site(u"https://shop.alpha.com"_s);
+    reponses.insert(u"commandes alpha"_s, FakeResponse::ok(boutiquesVueVentes(10, 1, 12)));
+    reponses.insert(u"produits alpha"_s, FakeResponse::ok(R"({"produits":[{"ID":13,"post_title":"Mug"}]})"));
+    const QByteArray produitBeta = R"({"produits":[{"ID":71,"post_title":"Bol"}]})";
+    const QStringList vide{u"0.00"_s, u"0"_s, u"0"_s, u"0"_s};
+    const struct
+    {
+        const char* nom;
+        FakeResponse commandes;
+        FakeResponse produits;
+        QStringList tuiles;
+        QList<qint64> commandesVues;
+        QList<qint64> produitsVus;
+        QString erreur;
+    } cas[] = {
+        {"beta answers",
+         FakeResponse::ok(boutiquesVueVentes(777, 7, 70)),
+         FakeResponse::ok(produitBeta),
+         {u"777.00"_s, u"7"_s, u"1"_s, u"1"_s},
+         {70},
+         {71},
+         QString()},
+        {"beta's orders fail",
+         FakeResponse::withStatus(500),
+         FakeResponse::ok(produitBeta),
+         vide,
+         {},
+         {},
+         u"HTTP 500"_s},
+        {"beta's products fail",
+         FakeResponse::ok(boutiquesVueVentes(777, 7, 70)),
+         FakeResponse::withStatus(500),
+         {u"777.00"_s, u"7"_s, u"1"_s, u"0"_s},
+         {70},
+         {},
+         u"HTTP 500"_s},
+        {"beta refuses with a marked-up reason",
+         FakeResponse::withStatus(403, R"({"erreur":"<b>Accès</b> refusé"})"),
+         FakeResponse::ok(produitBeta),
+         vide,
+         {},
+         {},
+         u"<b>Accès</b> refusé"_s},
+    };
+    const auto ids = [](BoutiquesView& page, const QString& nom) {
+        QList<qint64> liste;
+        for (const QAbstractButton* rang : page.findChildren<QAbstractButton*>(nom)) {
+            liste.append(rang->property("post").toLongLong());
+        }
+        return liste;
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        reponses.insert(u"commandes beta"_s, c.commandes);
+        reponses.insert(u"produits beta"_s, c.produits);
+        auto page = vue();
+        page->show();
+        ASSERT_TRUE(processEventsUntil([&] { return page->commandes().size() == 1 && !page->chargement(); }));
+        ASSERT_EQ(ids(*page, u"orderRow"_s), QList<qint64>{12});
+        ASSERT_EQ(ids(*page, u"productRow"_s), QList<qint64>{13});
+
+        QToolButton* beta = nullptr;
+        for (QToolButton* segment : page->findChild<QWidget*>(u"shopPicker"_s)->findChildren<QToolButton*>()) {
+            if (segment->text() == u"Beta"_s) {
+                beta = segment;
+            }
+        }
+        ASSERT_NE(beta, nullptr);
+        QTest::mouseClick(beta, Qt::LeftButton);
+        EXPECT_EQ(page->cle(), u"beta"_s);
+        EXPECT_TRUE(ids(*page, u"orderRow"_s).isEmpty()) << "alpha's orders are gone before beta answers";
+        EXPECT_TRUE(ids(*page, u"productRow"_s).isEmpty());
+        EXPECT_EQ(tuiles(*page), vide);
+
+        attendre(*page);
+        EXPECT_EQ(tuiles(*page), c.tuiles);
+        EXPECT_EQ(ids(*page, u"orderRow"_s), c.commandesVues);
+        EXPECT_EQ(ids(*page, u"productRow"_s), c.produitsVus);
+        const QLabel* erreur = page->findChild<QLabel*>(u"errorLabel"_s);
+        EXPECT_EQ(erreur->isVisibleTo(page.get()) ? erreur->text() : QString(), c.erreur);
+        EXPECT_EQ(erreur->textFormat(), Qt::PlainText);
+
+        // Each row shown opens its own post on beta's host.
+        RecordingWebHandler web;
+        QStringList attendues;
+        for (QAbstractButton* rang : page->findChildren<QAbstractButton*>(u"orderRow"_s)
+                                         + page->findChildren<QAbstractButton*>(u"productRow"_s)) {
+            QTest::mouseClick(rang, Qt::LeftButton);
+            attendues.append(u"https://shop.beta.fr/wp-admin/post.php?post=%1&action=edit"_s.arg(
+                rang->property("post").toLongLong()));
+        }
+        EXPECT_EQ(web.openedTexts(), attendues);
+        EXPECT_EQ(attendues.size(), c.commandesVues.size() + c.produitsVus.size());
+    }
+}

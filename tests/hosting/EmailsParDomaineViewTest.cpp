@@ -5,6 +5,7 @@
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/RightClick.h"
 #include "fakes/mail/BoiteImapScriptee.h"
 #include "fakes/net/FakeHttpServer.h"
 #include "fakes/net/TrustedTestAuthority.h"
@@ -27,9 +28,11 @@
 #include "vault/Vault.h"
 #include "vault/VaultSession.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -324,6 +327,41 @@ TEST_F(EmailsParDomaineViewTest, EachRowOffersFourNamedButtonsAndTheEditorOpensF
     ASSERT_TRUE(processEventsUntil([] { return Presenter::messages().size() == 1; }));
     EXPECT_EQ(Presenter::messages().constFirst().title, u"Supprimer l'adresse"_s);
     EXPECT_NE(rangee(*entree), nullptr); // cancelled
+}
+
+// A row's menu opened by a right click stays while a reveal redraws the rows, the row it was asked on gone;
+// its deletion, chosen then, still asks about that entry.
+TEST_F(EmailsParDomaineViewTest, ARowsMenuOutlivesTheRedrawThatReplacesTheRow)
+{
+    Credential* entree = fiche(emailsAdresse, u"Contact"_s, u"pw"_s);
+    m_session.setUnlocked(true);
+    ouvrir();
+    QPointer<QWidget> row = rangee(*entree);
+    ASSERT_NE(row, nullptr);
+    fakes::rightClick(*row, QPoint(4, row->height() / 2));
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), u"emailRowMenu"_s);
+
+    // A save elsewhere draws the rows again.
+    Credential* autre = fiche(u"info@exemple.fr"_s, u"Info"_s, QString());
+    ASSERT_TRUE(bool(m_context.save()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row.isNull());
+    EXPECT_NE(rangee(*autre), nullptr);
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+
+    Presenter::setNextChoice(0); // remove from the app
+    QAction* supprimer = menu->actions().value(0);
+    ASSERT_NE(supprimer, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(supprimer).center());
+    ASSERT_TRUE(processEventsUntil([&] { return Presenter::messages().size() == 1 && !rangee(*entree); }));
+    EXPECT_EQ(Presenter::messages().constFirst().title, u"Supprimer l'adresse"_s);
+    EXPECT_FALSE(entree->isAlive());
+    EXPECT_NE(rangee(*autre), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
 }
 
 TEST_F(EmailsParDomaineViewTest, TheConfirmationOffersTheHostOnlyWhenItsCpanelIsComplete)

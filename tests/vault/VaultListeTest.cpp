@@ -2,6 +2,7 @@
 // page with an in-memory store, a memory keychain and the fake owner authenticator.
 #include "fakes/EventLoop.h"
 #include "fakes/FakeOwnerAuthenticator.h"
+#include "fakes/FileDialogDriver.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -599,7 +601,7 @@ TEST_F(VaultListeTest, ARestoreReadsTheChosenFileIntoItsSheetAndAnUnreadableOneO
         vaultListeSettle();
         EXPECT_TRUE(page->findChildren<FeuilleRestaurationCoffre*>().isEmpty());
     }
-    EXPECT_EQ(Presenter::pickerFilters().first(), u"JSON (*.json);;* (*)"_s);
+    EXPECT_EQ(Presenter::pickerFilters().first(), u"* (*);;JSON (*.json)"_s); // the backup's ".sauvegarde" too
     EXPECT_TRUE(Presenter::messages().isEmpty()) << "nothing is reported";
 
     Presenter::setNextPath(path);
@@ -611,6 +613,58 @@ TEST_F(VaultListeTest, ARestoreReadsTheChosenFileIntoItsSheetAndAnUnreadableOneO
     QTest::mouseClick(sheet->restoreButton(), Qt::LeftButton);
     ASSERT_TRUE(vaultListeWaitFor([&] { return sheet->rapportLabel()->isVisible(); }));
     EXPECT_EQ(sheet->rapportLabel()->text(), u"Fiches créées : 0 · mises à jour : 1"_s);
+}
+
+// Through Qt's own dialogs, driven as a person would: the PDF proposed as "Coffre-Varnetholm" is written with
+// its extension, the backup keeps its own, and the restore panel lists that backup from the start.
+TEST_F(VaultListeTest, TheRealDialogsWriteTheExtensionAndTheRestorePanelListsTheBackup)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    add(CredentialKind::email, u"Boîte"_s);
+    save();
+    auto page = view();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList proposes;
+    const auto accepter = [&](QFileDialog& dialogue) {
+        proposes.append(FileDialogDriver::nameField(dialogue).text());
+        FileDialogDriver::answer(dialogue, dir.filePath(proposes.constLast()));
+    };
+
+    FileDialogDriver exportPdf(accepter);
+    Presenter::setNextChoice(0); // the plain-text warning
+    QTest::mouseClick(page->barre(u"exportPDFButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(vaultListeWaitFor(
+        [&] { return exportPdf.driven() && QFile::exists(dir.filePath(u"Coffre-Varnetholm.pdf"_s)); }));
+    EXPECT_EQ(proposes, QStringList{u"Coffre-Varnetholm"_s});
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"Coffre-Varnetholm"_s)));
+
+    FileDialogDriver exportSauvegarde(accepter);
+    trigger(*page, u"sauvegardeMenu"_s, u"sauvegardeChiffreeAction"_s);
+    const QList<FeuilleSauvegardeCoffre*> feuilles = visibleSheets<FeuilleSauvegardeCoffre>(*page);
+    ASSERT_EQ(feuilles.size(), 1);
+    feuilles.first()->mdpField()->setText(u"correct horse"_s);
+    feuilles.first()->confirmeField()->setText(u"correct horse"_s);
+    QTest::mouseClick(feuilles.first()->exportButton(), Qt::LeftButton);
+    const QString sauvegarde = dir.filePath(u"Coffre-Varnetholm.sauvegarde"_s);
+    ASSERT_TRUE(vaultListeWaitFor([&] { return exportSauvegarde.driven() && QFile::exists(sauvegarde); }));
+    EXPECT_EQ(proposes.value(1), u"Coffre-Varnetholm.sauvegarde"_s);
+
+    QStringList listes;
+    FileDialogDriver restauration([&](QFileDialog& dialogue) {
+        dialogue.setDirectory(dir.path());
+        listes = FileDialogDriver::listedOnce(dialogue, u"Coffre-Varnetholm.sauvegarde"_s);
+        FileDialogDriver::answer(dialogue, sauvegarde);
+    });
+    trigger(*page, u"sauvegardeMenu"_s, u"restaurerAction"_s);
+    ASSERT_TRUE(vaultListeWaitFor([&] { return !visibleSheets<FeuilleRestaurationCoffre>(*page).isEmpty(); }));
+    EXPECT_TRUE(restauration.driven());
+    EXPECT_TRUE(listes.contains(u"Coffre-Varnetholm.sauvegarde"_s)) << listes.join(u", ").toStdString();
+    FeuilleRestaurationCoffre* feuille = visibleSheets<FeuilleRestaurationCoffre>(*page).first();
+    feuille->mdpField()->setText(u"correct horse"_s);
+    QTest::mouseClick(feuille->restoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(vaultListeWaitFor([&] { return feuille->rapportLabel()->isVisible(); }));
+    EXPECT_EQ(feuille->rapportLabel()->text(), u"Fiches créées : 0 · mises à jour : 1"_s);
 }
 
 TEST(VaultListeContent, TheProbeTakesTheWholeVaultsSocialEntriesOfThePagesBrand)

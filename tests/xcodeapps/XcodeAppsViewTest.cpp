@@ -6,7 +6,10 @@
 #include "XcodeTree.h"
 #include "app/window/AppAppearance.h"
 #include "fakes/EventLoop.h"
+#include "fakes/PrivateSessionBus.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/RightClick.h"
+#include "fakes/net/FakeGate.h"
 #include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "navigation/AppSection.h"
@@ -16,10 +19,14 @@
 #include "xcodeapps/XcodeAppsStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QDBusArgument>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
@@ -62,9 +69,9 @@ XcodeCarteApp carteDe(const XcodeAppInfo& app)
     return content.apps.value(0);
 }
 
-QByteArray xcodePng()
+QByteArray xcodePng(int cote = 8)
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
+    QImage image(cote, cote, QImage::Format_ARGB32);
     image.fill(Qt::red);
     QByteArray png;
     QBuffer tampon(&png);
@@ -208,9 +215,12 @@ protected:
         reglages.setXcodeDir(u"~/Sites/xcode"_s);
     }
 
-    std::unique_ptr<XcodeAppsView> ouvrir()
+    std::unique_ptr<XcodeAppsView> ouvrir(std::optional<QDBusConnection> bus = std::nullopt)
     {
         XcodeAppsView::Environment environnement{store, AppSettings::shared()};
+        if (bus) {
+            environnement.bus = *bus;
+        }
         environnement.pousser = [this](const SidebarItem& item) {
             pousses.append(item);
         };
@@ -235,6 +245,14 @@ protected:
         co_await attente;
         AppSettings::shared().setLastXcodeBackupAt(double(QDateTime::currentSecsSinceEpoch()));
         co_return u"2 dépôts sauvegardés (bundles chiffrés)"_s;
+    }
+
+    // The middle of an icon square and its corner, which is outside its rounded shape: equal when nothing
+    // is drawn in it.
+    static std::pair<QColor, QColor> milieuEtCoin(QWidget& carre)
+    {
+        const QImage image = carre.grab().toImage();
+        return {image.pixelColor(image.width() / 2, image.height() / 2), image.pixelColor(0, 0)};
     }
 
     template <typename W>
@@ -413,4 +431,146 @@ TEST_F(XcodeAppsViewTest, ArtworkShowsWhenItLoadsAndStaysTransparentOtherwise)
         }
         AppSettings::shared().setApparenceChoix(u"sombre"_s);
     }
+}
+
+// A right click on a card during the first scan, then the lookup's answer, the listing's picture and the end
+// of a backup each redraw the page while the menu shows: the card goes, the menu stays and still reveals the
+// project. Queued before the click, they would come inside a menu that ran an event loop of its own.
+TEST_F(XcodeAppsViewTest, ACardsMenuOutlivesTheRedrawsThatReplaceTheCard)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isValid()) << bus.error().toStdString();
+    ASSERT_TRUE(bus.startFileManager()) << bus.error().toStdString();
+    FakeHttpServer images;
+    ASSERT_TRUE(images.listen());
+    images.on("GET", u"/icone.png"_s, FakeResponse::ok(xcodePng()).header("Content-Type", "image/png"));
+    const QString icone = images.url(u"/icone.png"_s).toString();
+    FakeGate porte;
+    fake.answer(u"com.example.image"_s,
+                FakeResponse::ok(R"({"results":[{"artworkUrl100":")" + icone.toUtf8() + R"("}]})").heldBy(porte));
+    XcodeTree tree;
+    const QString projet = tree.project(u"Image"_s, "PRODUCT_BUNDLE_IDENTIFIER = com.example.image;");
+    AppSettings& reglages = AppSettings::shared();
+    reglages.setXcodeDir(tree.root());
+    reglages.setBackupDir(u"~/Sauvegardes"_s);
+    reglages.setAgePublicKey(u"age1cle"_s);
+
+    std::unique_ptr<XcodeAppsView> vue = ouvrir(bus.connection());
+    ASSERT_TRUE(fake.waitForRequests(1)); // scanned; the lookup waits
+    const QList<QPushButton*> boutons = visibles<QPushButton>(*vue, u"sauvegarderButton"_s);
+    ASSERT_EQ(boutons.size(), 1);
+    QTest::mouseClick(boutons[0], Qt::LeftButton);
+    ASSERT_TRUE(fin);
+    const QList<QWidget*> cartes = visibles<QWidget>(*vue, u"appCard"_s);
+    ASSERT_EQ(cartes.size(), 1);
+    QPointer<QWidget> carte = cartes[0];
+
+    QMetaObject::invokeMethod(
+        vue.get(),
+        [&] {
+            porte.open();
+            fin->finish();
+        },
+        Qt::QueuedConnection);
+    fakes::rightClick(*carte, QPoint(carte->width() / 2, carte->height() / 2));
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), u"appCardMenu"_s);
+
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !store.isLoading() && vue->artwork(icone) && !visibles<QLabel>(*vue, u"sauvegardeStatut"_s).isEmpty();
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(carte.isNull()) << "the card the menu was asked on was replaced";
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+    const QList<QWidget*> carres = visibles<QWidget>(*vue, u"appIcon"_s);
+    ASSERT_EQ(carres.size(), 1);
+    EXPECT_EQ(milieuEtCoin(*carres[0]).first, QColor(Qt::red)); // the picture came in while the menu showed
+
+    // Chosen now, the action still reveals the project; the menu then goes.
+    auto* reveler = menu->findChild<QAction*>(u"revealAction"_s);
+    ASSERT_NE(reveler, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reveler).center());
+    std::vector<PrivateSessionBus::Call> appels;
+    ASSERT_TRUE(processEventsUntil([&] {
+        appels = bus.fileManagerCalls();
+        return !appels.empty();
+    }));
+    ASSERT_EQ(appels.size(), 1u);
+    EXPECT_EQ(appels[0].method, u"ShowItems"_s);
+    EXPECT_EQ(qdbus_cast<QStringList>(appels[0].arguments.value(0)),
+              QStringList{QUrl::fromLocalFile(projet).toString(QUrl::FullyEncoded)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
+}
+
+// A project's picture is read off the GUI thread, once: its card first shows an empty square, then the picture;
+// a card built again later (its lookup answered) shows the picture at once. A file that is no picture gives
+// the hammer. A lookup answer builds again only the card it changes.
+TEST_F(XcodeAppsViewTest, ProjectPicturesAreReadOnceAndOnlyTheChangedCardIsBuiltAgain)
+{
+    XcodeTree tree;
+    tree.project(u"Alpha"_s, "PRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;");
+    tree.project(u"Beta"_s, "PRODUCT_BUNDLE_IDENTIFIER = com.example.beta;");
+    const QString rouge = tree.write(u"Alpha/App/Assets.xcassets/AppIcon.appiconset/icon.png"_s, xcodePng(1024));
+    const QString faux = tree.write(u"Beta/App/Assets.xcassets/AppIcon.appiconset/icon.png"_s, "not a picture");
+    FakeGate porteAlpha;
+    FakeGate porteBeta;
+    fake.answer(u"com.example.alpha"_s, FakeResponse::ok(R"({"results":[]})").heldBy(porteAlpha));
+    fake.answer(u"com.example.beta"_s, FakeResponse::ok(R"({"results":[]})").heldBy(porteBeta));
+    AppSettings::shared().setXcodeDir(tree.root());
+
+    std::unique_ptr<XcodeAppsView> vue = ouvrir();
+    // The card of a project as shown now, and its icon's square.
+    const auto carte = [&vue](const QString& nom) -> QWidget* {
+        for (QWidget* trouvee : visibles<QWidget>(*vue, u"appCard"_s)) {
+            if (trouvee->property("path").toString().endsWith(u'/' + nom)) {
+                return trouvee;
+            }
+        }
+        return nullptr;
+    };
+    const auto carre = [&carte](const QString& nom) -> QWidget* {
+        QWidget* trouvee = carte(nom);
+        return trouvee ? trouvee->findChild<QWidget*>(u"appIcon"_s) : nullptr;
+    };
+    // What the alpha card's square shows right after each redraw that builds it.
+    QList<bool> rougeAuMontage;
+    QPointer<QWidget> carreAlpha;
+    QObject::connect(&store, &XcodeAppsStore::changed, vue.get(), [&] {
+        QWidget* montre = carre(u"Alpha"_s);
+        if (montre && montre != carreAlpha) {
+            carreAlpha = montre;
+            rougeAuMontage.append(milieuEtCoin(*montre).first == QColor(Qt::red));
+        }
+    });
+    ASSERT_TRUE(fake.waitForRequests(1));
+    ASSERT_TRUE(processEventsUntil([&] { return vue->icone(rouge) && vue->icone(faux); }));
+    EXPECT_FALSE(vue->icone(rouge)->isNull());
+    EXPECT_TRUE(vue->icone(faux)->isNull());
+    ASSERT_NE(carre(u"Alpha"_s), nullptr);
+    ASSERT_NE(carre(u"Beta"_s), nullptr);
+    EXPECT_EQ(milieuEtCoin(*carre(u"Alpha"_s)).first, QColor(Qt::red));
+    const auto [milieuBeta, coinBeta] = milieuEtCoin(*carre(u"Beta"_s));
+    EXPECT_NE(milieuBeta, coinBeta) << "the hammer";
+    const QPointer<QWidget> carteAlpha = carte(u"Alpha"_s);
+    const QPointer<QWidget> carteBeta = carte(u"Beta"_s);
+
+    porteAlpha.open();
+    ASSERT_TRUE(fake.waitForRequests(2)); // alpha answered; beta's lookup waits
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(carteAlpha.isNull()) << "its badge changed";
+    EXPECT_FALSE(carteBeta.isNull()) << "nothing of it changed";
+    EXPECT_EQ(carte(u"Beta"_s), carteBeta.data());
+    EXPECT_EQ(rougeAuMontage, (QList<bool>{false, true})) << "empty while read the first time, then at once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(carte(u"Alpha"_s)->y(), carte(u"Beta"_s)->y()) << "the cards keep the store's order";
+
+    porteBeta.open();
+    ASSERT_TRUE(processEventsUntil([&] { return !store.isLoading(); }));
+    ASSERT_EQ(visibles<QWidget>(*vue, u"appCard"_s).size(), 2);
+    EXPECT_EQ(milieuEtCoin(*carre(u"Alpha"_s)).first, QColor(Qt::red));
+    const auto [milieu, coin] = milieuEtCoin(*carre(u"Beta"_s));
+    EXPECT_NE(milieu, coin);
 }

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsStore.h"
 #include "platform/text/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -269,7 +270,14 @@ parSite(const AnalyticsStore& store, const QString& property, Language language,
 std::optional<TempsReel>
 tempsReel(const AnalyticsStore& store, const QString& cle, Language language, const QLocale& locale)
 {
-    const QList<GAMinute> minutes = store.realtimeMinutes().value(cle);
+    // Only the minutes the chart shows: one answered as millions of minutes ago would make a bar for each
+    // minute in between, and the lowest 64-bit value cannot be negated.
+    QList<GAMinute> minutes;
+    for (const GAMinute& minute : store.realtimeMinutes().value(cle)) {
+        if (minute.ilYA >= 0 && minute.ilYA <= minuteLaPlusAncienne) {
+            minutes.append(minute);
+        }
+    }
     const QList<GABreak> pages = store.realtimePages().value(cle);
     if (minutes.isEmpty() && pages.isEmpty()) {
         return std::nullopt;
@@ -283,6 +291,21 @@ tempsReel(const AnalyticsStore& store, const QString& cle, Language language, co
                              u"Letzte dreißig Minuten");
     panel.symbole = QStringLiteral("dot.radiowaves.left.and.right");
     panel.minutes = minutes;
+    if (!minutes.isEmpty()) {
+        // One place per minute from the oldest to the newest, so a minute Google left out leaves a gap.
+        qint64 plusAncien = 0;
+        qint64 plusRecent = -minuteLaPlusAncienne;
+        for (const GAMinute& minute : std::as_const(minutes)) {
+            plusAncien = std::min(plusAncien, -minute.ilYA);
+            plusRecent = std::max(plusRecent, -minute.ilYA);
+        }
+        for (qint64 place = plusAncien; place <= plusRecent; ++place) {
+            panel.barres.append({place, 0});
+        }
+        for (const GAMinute& minute : std::as_const(minutes)) {
+            panel.barres[qsizetype(-minute.ilYA - plusAncien)].utilisateurs += double(minute.users);
+        }
+    }
     if (!pages.isEmpty()) {
         panel.sousTitre = detailText(language,
                                      u"Pages consultées en ce moment",

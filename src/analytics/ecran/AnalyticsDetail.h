@@ -117,13 +117,26 @@ struct PageEnDirect
     analyticsPage::Nombre utilisateurs;
 };
 
+/// One bar of the minutes chart: its place on the axis (minus the minutes ago, now being 0) and its users.
+struct BarreMinute
+{
+    qint64 place = 0;
+    double utilisateurs = 0;
+
+    bool operator==(const BarreMinute&) const = default;
+};
+
+/// The minutes the chart shows: the last hour, 0 to this many minutes ago.
+inline constexpr qint64 minuteLaPlusAncienne = 59;
+
 /// The realtime panel: the chart when there are minutes, the list when there are pages.
 struct TempsReel
 {
     QString titre;
     QString symbole;
-    QList<GAMinute> minutes; // oldest first
-    QString sousTitre;       // above the pages
+    QList<GAMinute> minutes;   // the minutes shown, oldest first
+    QList<BarreMinute> barres; // one per minute from the oldest shown to the newest, a minute left out at 0
+    QString sousTitre;         // above the pages
     QList<PageEnDirect> pages;
 };
 

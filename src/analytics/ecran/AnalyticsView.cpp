@@ -861,23 +861,12 @@ QWidget* AnalyticsView::tempsReel(const analyticsDetail::TempsReel& panel)
     auto* content = new QWidget;
     QVBoxLayout* stack = analyticsPile(content, 10);
     stack->addWidget(analyticsTitreCarte(panel.symbole, panel.titre));
-    if (!panel.minutes.isEmpty()) {
-        // One place per minute from the oldest to the newest, so a minute Google left out leaves a gap.
-        qint64 oldest = 0;
-        qint64 newest = std::numeric_limits<qint64>::min();
-        for (const GAMinute& minute : panel.minutes) {
-            oldest = std::min(oldest, -minute.ilYA);
-            newest = std::max(newest, -minute.ilYA);
-        }
-        oldest = std::min(oldest, newest);
+    if (!panel.barres.isEmpty()) {
         QStringList categories;
         QList<qreal> values;
-        for (qint64 place = oldest; place <= newest; ++place) {
-            categories.append(QString::number(place));
-            values.append(0);
-        }
-        for (const GAMinute& minute : panel.minutes) {
-            values[qsizetype(-minute.ilYA - oldest)] += qreal(minute.users);
+        for (const analyticsDetail::BarreMinute& barre : panel.barres) {
+            categories.append(QString::number(barre.place));
+            values.append(qreal(barre.utilisateurs));
         }
         stack->addWidget(analyticsBarChart(categories,
                                            values,

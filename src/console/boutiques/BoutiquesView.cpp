@@ -224,6 +224,7 @@ QWidget* BoutiquesView::construireContenu()
 
     m_erreurLigne = new QLabel;
     m_erreurLigne->setObjectName(QStringLiteral("errorLabel"));
+    m_erreurLigne->setTextFormat(Qt::PlainText); // the server's text, never drawn as HTML
     m_erreurLigne->setWordWrap(true);
     m_erreurLigne->setFont(textstyle::font(TextStyle::caption));
     themed::setTextColour(*m_erreurLigne, Theme::down());
@@ -400,13 +401,24 @@ void BoutiquesView::refresh()
     remplirProduits();
 }
 
+void BoutiquesView::changerDeBoutique(const QString& cle)
+{
+    // The rows and figures belong to the shop they were loaded for: shown under another shop's name, a row
+    // would open the editor of the other shop's post with that id.
+    m_cle = cle;
+    m_commandes.clear();
+    m_produits.clear();
+    m_ca = 0;
+    m_payees = 0;
+    refresh();
+}
+
 void BoutiquesView::choisir(const QString& cle)
 {
     if (cle == m_cle) {
         return;
     }
-    m_cle = cle; // the rows stay until the new shop's answers replace them
-    refresh();
+    changerDeBoutique(cle);
     if (m_environment.console.configuree()) {
         async::detach(charger());
     }
@@ -417,10 +429,7 @@ QCoro::Task<> BoutiquesView::apparaitre()
     const QString cle = boutiques::cleInitiale(m_domaine, sites());
     if (cle != m_cle) {
         // The lists are emptied, so the load below is the new shop's: no second load for the change itself.
-        m_cle = cle;
-        m_commandes.clear();
-        m_produits.clear();
-        refresh();
+        changerDeBoutique(cle);
     }
     if (m_commandes.isEmpty() && m_produits.isEmpty() && !m_cle.isEmpty()) {
         co_await charger();

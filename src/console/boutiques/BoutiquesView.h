@@ -90,7 +90,7 @@ public:
     QCoro::Task<> charger();
     /// Opens the editor page of that post (order or product) on the shop's host.
     void ouvrirAdmin(qint64 post);
-    /// Selects another shop; the rows stay until the new shop's answers replace them.
+    /// Selects another shop, whose orders and products are loaded; until they come the page shows none.
     void choisir(const QString& cle);
 
 public Q_SLOTS:
@@ -101,6 +101,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void changerDeBoutique(const QString& cle);
     QWidget* construireContenu();
     void remplirSegments();
     void remplirCommandes();

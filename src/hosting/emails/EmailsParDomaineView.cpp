@@ -15,6 +15,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/controls/CardBackground.h"
+#include "platform/ui/controls/MenuContextuel.h"
 #include "platform/ui/controls/SymbolButton.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/theme/Theme.h"
@@ -281,8 +282,8 @@ QWidget* EmailsParDomaineView::ligne(const LigneEmailContent& content, Language 
 
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(row, &QWidget::customContextMenuRequested, this, [this, row, entree](const QPoint& position) {
-        const std::unique_ptr<QMenu> menu = menuLigne(*entree);
-        menu->exec(row->mapToGlobal(position));
+        // The page's: a reveal or a save elsewhere rebuilds the rows while it shows.
+        menuContextuel::ouvrir(*this, menuLigne(*entree), row->mapToGlobal(position));
     });
     return row;
 }

@@ -21,6 +21,31 @@ QStringList filters(ContentType type)
     return {tous};
 }
 
+QStringList openFilters(const QList<ContentType>& types)
+{
+    QStringList noms;
+    QStringList motifs;
+    QStringList propres;
+    for (const ContentType type : types) {
+        const QString propre = filters(type).constFirst();
+        const qsizetype ouvre = propre.lastIndexOf(u'(');
+        noms.append(propre.left(ouvre).trimmed());
+        motifs.append(propre.mid(ouvre + 1).chopped(1));
+        propres.append(propre);
+    }
+    // Any data is every file: one filter of every name shows the others' files too.
+    const QString tous = motifs.contains(QStringLiteral("*"))
+                             ? QStringLiteral("* (*)")
+                             : noms.join(u", ") + QStringLiteral(" (") + motifs.join(u' ') + QLatin1Char(')');
+    QStringList liste{tous};
+    for (const QString& propre : std::as_const(propres)) {
+        if (!liste.contains(propre)) {
+            liste.append(propre);
+        }
+    }
+    return liste;
+}
+
 Result<std::optional<QString>>
 enregistrer(QWidget* parent, const QByteArray& data, const QString& defaultName, ContentType type)
 {

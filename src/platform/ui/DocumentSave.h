@@ -24,6 +24,10 @@ enum class ContentType {
 /// The dialog's name filters for `type`, the type's own first, then every file.
 QStringList filters(ContentType type);
 
+/// The name filters of a picker that opens a file of any of `types`: first one that shows them all, then each
+/// type's own.
+QStringList openFilters(const QList<ContentType>& types);
+
 /// Asks where to save, offering `defaultName`, then writes `data` there atomically with mode 0600. The path
 /// written, nothing when the user cancelled, or the write's failure (naming the file). Main thread.
 Result<std::optional<QString>>

@@ -43,6 +43,22 @@ std::optional<std::optional<QString>> takePath()
     return path;
 }
 
+// The extension of a name filter ("pdf" for "PDF (*.pdf)"); empty for one that takes every name.
+QString presenterSuffixe(const QString& filtre)
+{
+    const qsizetype ouvre = filtre.lastIndexOf(u'(');
+    const qsizetype ferme = filtre.lastIndexOf(u')');
+    const QString motifs = ouvre >= 0 && ferme > ouvre ? filtre.mid(ouvre + 1, ferme - ouvre - 1) : filtre;
+    for (const QString& motif : motifs.split(u' ', Qt::SkipEmptyParts)) {
+        const QString extension = motif.mid(2);
+        if (motif.startsWith(QLatin1String("*.")) && !extension.isEmpty() && !extension.contains(u'*')
+            && !extension.contains(u'?') && !extension.contains(u'[')) {
+            return extension;
+        }
+    }
+    return {};
+}
+
 // A file picker whose confirm button also takes a folder: the selected one, or the one shown when nothing is
 // selected. Qt's own dialog would open the folder instead; double-clicking still does.
 class PresenterItemDialog : public QFileDialog
@@ -267,8 +283,22 @@ Presenter::chooseSaveFile(QWidget* parent, const QString& title, const QString& 
     if (auto queued = takePath()) {
         return *queued;
     }
-    QString selected = filters.value(0);
-    const QString chosen = QFileDialog::getSaveFileName(parent, title, defaultName, filters.join(u";;"), &selected);
+    QFileDialog dialog(parent, title, defaultName, filters.join(u";;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name given without an extension takes the chosen filter's, as the platform's save panels do: the
+    // file is then found again under its type, and the overwrite question is asked for the name written.
+    const auto suivre = [&dialog](const QString& filtre) {
+        dialog.setDefaultSuffix(presenterSuffixe(filtre));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suivre);
+    // The first filter is already the selected one. Selecting it again would make Qt's own dialog give the
+    // proposed name the filter's extension in place of its own ("Coffre-Varnetholm.sauvegarde" saved as
+    // "Coffre-Varnetholm.json").
+    suivre(filters.value(0));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString chosen = dialog.selectedFiles().constFirst();
     return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
 }
 

@@ -73,7 +73,8 @@ public:
     chooseFile(QWidget* parent, const QString& title, const QString& start, const QString& filter = QString());
 
     /// Asks where to save a new file, offering `defaultName` and the name filters (Qt's "JSON (*.json)" form,
-    /// the first selected); nothing when the user cancels.
+    /// the first selected); a name chosen without an extension takes the selected filter's. Nothing when the
+    /// user cancels.
     static std::optional<QString>
     chooseSaveFile(QWidget* parent, const QString& title, const QString& defaultName, const QStringList& filters);
 

@@ -4,8 +4,6 @@
 #include "platform/ui/theme/Theme.h"
 #include "platform/workspace/WebOpener.h"
 
-#include <QImageReader>
-
 namespace xcodeTextes
 {
 // The texts stay whole, one literal each.
@@ -96,7 +94,8 @@ XcodeCarteApp xcodeCarteApp(const XcodeAppInfo& app, Language language)
     if (publiee && workspace::isWebAddress(info->artwork)) {
         carte.icone = XcodeCarteApp::Icone::artwork;
         carte.artwork = info->artwork;
-    } else if (!app.iconPath.isEmpty() && QImageReader(app.iconPath).canRead()) {
+    } else if (!app.iconPath.isEmpty()) {
+        // Whether the file loads as a picture is known once the page has read it, off the GUI thread.
         carte.icone = XcodeCarteApp::Icone::fichier;
         carte.iconPath = app.iconPath;
     }

@@ -32,6 +32,8 @@ struct XcodeCarteSauvegarde
     QString statut; // the last run's text; empty: no line
     Action action = Action::lien;
     QString texteAction; // the running text, the button's or the link's
+
+    bool operator==(const XcodeCarteSauvegarde&) const = default;
 };
 
 /// One app's card.
@@ -45,7 +47,7 @@ struct XcodeCarteApp
     QString bundleID; // empty: no identifier line
     Icone icone = Icone::symbole;
     QString artwork;  // the listing's picture address (only with Icone::artwork)
-    QString iconPath; // the project's picture (only with Icone::fichier)
+    QString iconPath; // the project's picture (only with Icone::fichier); the symbol when it does not load
     /// The store badge; nothing while the lookup has not answered (a small spinner).
     std::optional<XcodeBadge> badgeStore;
 
@@ -62,6 +64,8 @@ struct XcodeCarteApp
     QString note;        // "4.5"
     QString nombreNotes; // "(1234 notes)"
     QString pageStore;   // the listing's page; empty: no link and no menu item
+
+    bool operator==(const XcodeCarteApp&) const = default;
 };
 
 struct XcodeAppsContent

@@ -1,6 +1,7 @@
 #include "xcodeapps/ecran/XcodeAppsView.h"
 
 #include "backup/xcode/SauvegardeXcode.h"
+#include "kit/FaceListe.h"
 #include "model/AppSettings.h"
 #include "navigation/AppSection.h"
 #include "navigation/SidebarItem.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/controls/BoutonBarre.h"
 #include "platform/ui/controls/BusyIndicator.h"
 #include "platform/ui/controls/CardBackground.h"
+#include "platform/ui/controls/MenuContextuel.h"
 #include "platform/ui/controls/SymbolIcons.h"
 #include "platform/ui/controls/TagBadge.h"
 #include "platform/ui/theme/Themed.h"
@@ -33,8 +35,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace
 {
@@ -107,6 +113,15 @@ private:
     int m_taille = 0;
 };
 
+// The square of an app without a picture of its own.
+void xcodeMarteau(XcodeCarre& carre)
+{
+    carre.setSymbole(QStringLiteral("hammer.fill"),
+                     Theme::amber(),
+                     0.14,
+                     symbols::boxFor(textstyle::pixelSize(TextStyle::callout)));
+}
+
 QLabel* xcodeTexte(const QString& texte, const ThemeColor& couleur, TextStyle style, const QString& nom = QString())
 {
     QLabel* label = themed::plainLabel(texte, couleur, 1.0, QFont::Normal);
@@ -176,6 +191,26 @@ QCoro::Task<> xcodeTelechargerArtwork(QPointer<XcodeAppsView> vue, QString adres
         vue->recevoirArtwork(adresse, image);
     }
 }
+
+// The project's picture scaled to `taille`; a null picture when the file does not load as one.
+QImage xcodeIconeLue(const QString& chemin, const QSize& taille)
+{
+    const QImage lue(chemin);
+    if (lue.isNull()) {
+        return {};
+    }
+    return lue.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A project's picture, read and scaled off the GUI thread: a 1024-pixel icon takes tens of milliseconds.
+QCoro::Task<> xcodeLireIcone(QPointer<XcodeAppsView> vue, QString chemin, QSize taille)
+{
+    QFuture<QImage> lecture = QtConcurrent::run(&xcodeIconeLue, chemin, taille);
+    const QImage image = co_await lecture;
+    if (vue) {
+        vue->recevoirIcone(chemin, image);
+    }
+}
 } // namespace
 
 XcodeAppsView::XcodeAppsView(Environment environment, QWidget* parent)
@@ -184,6 +219,7 @@ XcodeAppsView::XcodeAppsView(Environment environment, QWidget* parent)
     , m_rafraichir(new BoutonBarre(QStringLiteral("arrow.clockwise"), Theme::sky()))
     , m_chargement(busy::indicator(QSize(BoutonBarre::frameWidth, 8)))
     , m_cartes(new QVBoxLayout)
+    , m_ligneVide(xcodeTexte(QString(), Theme::secondaryText(), TextStyle::body, QStringLiteral("emptyLine")))
 {
     setObjectName(QStringLiteral("xcodeAppsView"));
     const Language language = m_environment.settings.language();
@@ -214,6 +250,8 @@ XcodeAppsView::XcodeAppsView(Environment environment, QWidget* parent)
     m_cartes->setSpacing(xcodeEntreBlocs);
     pile->addLayout(m_cartes);
     pile->addStretch(1);
+    m_ligneVide->setContentsMargins(xcodeMarge, xcodeMarge, xcodeMarge, xcodeMarge);
+    m_cartes->addWidget(m_ligneVide);
     auto* defilement = new QScrollArea;
     defilement->setObjectName(QStringLiteral("xcodeAppsScroll"));
     defilement->setFrameShape(QFrame::NoFrame);
@@ -274,23 +312,38 @@ void XcodeAppsView::refresh()
     m_rafraichir->setVisible(!m_content.chargement);
     m_chargement->setVisible(m_content.chargement);
 
+    // The page redraws at each lookup answer: only the cards whose content changed are built again, the
+    // others are put back as they are. A card thrown away may hold the click being handled: deleted later.
     while (QLayoutItem* item = m_cartes->takeAt(0)) {
-        if (QWidget* ancien = item->widget()) {
-            ancien->hide();
-            ancien->deleteLater(); // a click on it may still be on its way
-        }
         delete item;
     }
-    m_cartes->addWidget(carteSauvegarde());
+    if (!m_carteSauvegarde || m_sauvegardeAffichee != m_content.sauvegarde) {
+        if (m_carteSauvegarde) {
+            jeterWidget(*m_carteSauvegarde);
+        }
+        m_carteSauvegarde = carteSauvegarde();
+        m_sauvegardeAffichee = m_content.sauvegarde;
+    }
+    m_cartes->addWidget(m_carteSauvegarde);
+    QList<CarteAffichee> anciennes = std::exchange(m_cartesAffichees, {});
     for (const XcodeCarteApp& carte : std::as_const(m_content.apps)) {
-        m_cartes->addWidget(carteApp(carte));
+        const auto gardee = std::find_if(anciennes.begin(), anciennes.end(), [&carte](const CarteAffichee& a) {
+            return a.contenu == carte;
+        });
+        if (gardee != anciennes.end()) {
+            m_cartesAffichees.append(*gardee);
+            anciennes.erase(gardee);
+        } else {
+            m_cartesAffichees.append(carteApp(carte));
+        }
+        m_cartes->addWidget(m_cartesAffichees.constLast().carte);
     }
-    if (m_content.ligneVide) {
-        QLabel* vide =
-            xcodeTexte(*m_content.ligneVide, Theme::secondaryText(), TextStyle::body, QStringLiteral("emptyLine"));
-        vide->setContentsMargins(xcodeMarge, xcodeMarge, xcodeMarge, xcodeMarge);
-        m_cartes->addWidget(vide);
+    for (const CarteAffichee& ancienne : std::as_const(anciennes)) {
+        jeterWidget(*ancienne.carte);
     }
+    m_ligneVide->setText(m_content.ligneVide.value_or(QString()));
+    m_ligneVide->setVisible(m_content.ligneVide.has_value());
+    m_cartes->addWidget(m_ligneVide);
 }
 
 QWidget* XcodeAppsView::carteSauvegarde()
@@ -372,43 +425,41 @@ QWidget* XcodeAppsView::carteSauvegarde()
     return carte;
 }
 
-QWidget* XcodeAppsView::icone(const XcodeCarteApp& carte)
+QWidget* XcodeAppsView::carreIcone(const XcodeCarteApp& carte)
 {
     auto* carre = new XcodeCarre(xcodeCoteIcone);
     carre->setObjectName(QStringLiteral("appIcon"));
     switch (carte.icone) {
-    case XcodeCarteApp::Icone::artwork: {
-        const std::optional<QPixmap> image = artwork(carte.artwork);
-        if (image) {
+    case XcodeCarteApp::Icone::artwork:
+        if (const std::optional<QPixmap> image = artwork(carte.artwork)) {
             carre->setImage(*image); // null after a failure: transparent
         } else if (!m_telechargements.contains(carte.artwork)) {
             m_telechargements.insert(carte.artwork);
             async::detach(xcodeTelechargerArtwork(QPointer<XcodeAppsView>(this), carte.artwork, &clock()));
         }
         break;
-    }
-    case XcodeCarteApp::Icone::fichier: {
-        QImage lue(carte.iconPath);
-        if (!lue.isNull()) {
-            const qreal echelle = devicePixelRatioF();
-            carre->setImage(QPixmap::fromImage(lue.scaled(QSize(xcodeCoteIcone, xcodeCoteIcone) * echelle,
-                                                          Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation)));
-            break;
+    case XcodeCarteApp::Icone::fichier:
+        if (const std::optional<QPixmap> image = icone(carte.iconPath)) {
+            if (image->isNull()) {
+                xcodeMarteau(*carre); // not a picture, or gone since the scan
+            } else {
+                carre->setImage(*image);
+            }
+        } else if (!m_lectures.contains(carte.iconPath)) {
+            // Transparent while it is read, once for every card that shows it.
+            m_lectures.insert(carte.iconPath);
+            const QSize taille = QSize(xcodeCoteIcone, xcodeCoteIcone) * devicePixelRatioF();
+            async::detach(xcodeLireIcone(QPointer<XcodeAppsView>(this), carte.iconPath, taille));
         }
-        [[fallthrough]]; // gone since the scan
-    }
+        break;
     case XcodeCarteApp::Icone::symbole:
-        carre->setSymbole(QStringLiteral("hammer.fill"),
-                          Theme::amber(),
-                          0.14,
-                          symbols::boxFor(textstyle::pixelSize(TextStyle::callout)));
+        xcodeMarteau(*carre);
         break;
     }
     return carre;
 }
 
-QWidget* XcodeAppsView::carteApp(const XcodeCarteApp& carte)
+XcodeAppsView::CarteAffichee XcodeAppsView::carteApp(const XcodeCarteApp& carte)
 {
     auto* dedans = new QWidget;
     auto* colonne = new QVBoxLayout(dedans);
@@ -417,7 +468,8 @@ QWidget* XcodeAppsView::carteApp(const XcodeCarteApp& carte)
 
     // The head: icon, name and version, identifier, store badge.
     auto* tete = xcodeRangee(10);
-    tete->addWidget(icone(carte), 0, Qt::AlignVCenter);
+    QWidget* carre = carreIcone(carte);
+    tete->addWidget(carre, 0, Qt::AlignVCenter);
     auto* noms = new QVBoxLayout;
     noms->setSpacing(2);
     auto* ligneNom = xcodeRangee(8);
@@ -524,11 +576,18 @@ QWidget* XcodeAppsView::carteApp(const XcodeCarteApp& carte)
     fond->setProperty("path", carte.path);
     fond->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fond, &QWidget::customContextMenuRequested, fond, [this, fond, carte](const QPoint& position) {
-        QMenu menu(fond);
-        menu.addActions(menuActions(carte, &menu));
-        menu.exec(fond->mapToGlobal(position));
+        ouvrirMenu(carte, fond->mapToGlobal(position));
     });
-    return fond;
+    return {carte, fond, carre};
+}
+
+void XcodeAppsView::ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos)
+{
+    // The page's, not the card's: the store, an artwork or a backup may rebuild the card while it shows.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("appCardMenu"));
+    menu->addActions(menuActions(carte, menu.get()));
+    menuContextuel::ouvrir(*this, std::move(menu), globalPos);
 }
 
 QList<QAction*> XcodeAppsView::menuActions(const XcodeCarteApp& carte, QObject* parent)
@@ -592,9 +651,40 @@ std::optional<QPixmap> XcodeAppsView::artwork(const QString& adresse) const
     return *trouve;
 }
 
+std::optional<QPixmap> XcodeAppsView::icone(const QString& chemin) const
+{
+    const auto trouve = m_icones.constFind(chemin);
+    if (trouve == m_icones.constEnd()) {
+        return std::nullopt;
+    }
+    return *trouve;
+}
+
 void XcodeAppsView::recevoirArtwork(const QString& adresse, const QPixmap& image)
 {
     m_telechargements.remove(adresse);
     m_artworks.insert(adresse, image);
-    refresh();
+    // Into the squares that wait for it; the cards stay.
+    for (const CarteAffichee& affichee : std::as_const(m_cartesAffichees)) {
+        if (affichee.contenu.icone == XcodeCarteApp::Icone::artwork && affichee.contenu.artwork == adresse) {
+            static_cast<XcodeCarre*>(affichee.carre)->setImage(image); // null: stays transparent
+        }
+    }
+}
+
+void XcodeAppsView::recevoirIcone(const QString& chemin, const QImage& image)
+{
+    m_lectures.remove(chemin);
+    const QPixmap picture = QPixmap::fromImage(image);
+    m_icones.insert(chemin, picture);
+    for (const CarteAffichee& affichee : std::as_const(m_cartesAffichees)) {
+        if (affichee.contenu.icone == XcodeCarteApp::Icone::fichier && affichee.contenu.iconPath == chemin) {
+            auto* carre = static_cast<XcodeCarre*>(affichee.carre);
+            if (picture.isNull()) {
+                xcodeMarteau(*carre);
+            } else {
+                carre->setImage(picture);
+            }
+        }
+    }
 }

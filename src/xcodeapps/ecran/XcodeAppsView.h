@@ -15,6 +15,7 @@ class AppSettings;
 class BoutonBarre;
 class Clock;
 class QAction;
+class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 class SidebarItem;
@@ -22,7 +23,8 @@ class XcodeAppsStore;
 
 // The page of the local Xcode app projects: the card that backs their repositories up, then one card per
 // app with its icon, version, identifier, App Store state, git state and listing. It redraws whenever the
-// store or the backup settings change, and scans at each appearance only while the store is empty.
+// store or the backup settings change, rebuilding only the cards whose content changed, and scans at each
+// appearance only while the store is empty. Pictures are read once each, off the GUI thread.
 class XcodeAppsView : public QWidget
 {
     Q_OBJECT
@@ -56,19 +58,33 @@ public:
     void lancerSauvegarde();
     /// Where an artwork download stands: not asked, loading, loaded (a picture) or failed (a null picture).
     std::optional<QPixmap> artwork(const QString& adresse) const;
+    /// Where the reading of a project's picture stands: not asked, reading, read (the picture scaled to the
+    /// icon's square) or failed (a null picture).
+    std::optional<QPixmap> icone(const QString& chemin) const;
 
-    // Reached by the backup run and the artwork downloads, which may outlive the page.
+    // Reached by the backup run, the artwork downloads and the picture readings, which may outlive the page.
     void finirSauvegarde(const QString& statut);
     void recevoirArtwork(const QString& adresse, const QPixmap& image);
+    void recevoirIcone(const QString& chemin, const QImage& image);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // An app card on the page, with the content it was built from.
+    struct CarteAffichee
+    {
+        XcodeCarteApp contenu;
+        QWidget* carte = nullptr;
+        QWidget* carre = nullptr; // the icon's square
+    };
+
     void refresh();
     QWidget* carteSauvegarde();
-    QWidget* carteApp(const XcodeCarteApp& carte);
-    QWidget* icone(const XcodeCarteApp& carte);
+    CarteAffichee carteApp(const XcodeCarteApp& carte);
+    QWidget* carreIcone(const XcodeCarteApp& carte);
+    void peindreIcone(QWidget& carre, const XcodeCarteApp& carte) const;
+    void ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos);
     Clock& clock() const;
 
     Environment m_environment;
@@ -78,6 +94,12 @@ private:
     BoutonBarre* m_rafraichir;
     QProgressBar* m_chargement;
     QVBoxLayout* m_cartes;
+    QWidget* m_carteSauvegarde = nullptr;
+    XcodeCarteSauvegarde m_sauvegardeAffichee;
+    QList<CarteAffichee> m_cartesAffichees;
+    QLabel* m_ligneVide;
     QHash<QString, QPixmap> m_artworks; // a null picture: the download failed
     QSet<QString> m_telechargements;    // downloads under way
+    QHash<QString, QPixmap> m_icones;   // a null picture: the file does not load as a picture
+    QSet<QString> m_lectures;           // readings under way
 };
