@@ -56,6 +56,19 @@ std::optional<QByteArray> load(const QString& account)
     return keychain ? keychain->load(account) : std::nullopt;
 }
 
+Result<std::optional<QByteArray>> read(const QString& account)
+{
+    KeychainBackend* keychain = backend();
+    if (!keychain) {
+        return Error{QStringLiteral("no keychain")};
+    }
+    Result<std::optional<QByteArray>> found = keychain->read(account);
+    if (!found) {
+        qCWarning(lcKeychain) << "the secret of" << account << "cannot be read:" << found.errorMessage();
+    }
+    return found;
+}
+
 bool delete_(const QString& account)
 {
     KeychainBackend* keychain = backend();

@@ -28,6 +28,10 @@ bool save(const QString& account, const QByteArray& data);
 /// The account's secret, or nothing (no item, locked, refused).
 std::optional<QByteArray> load(const QString& account);
 
+/// The account's secret, nothing when there is no item, or the failure when one may exist but cannot be
+/// read (no keychain, locked, refused): for the callers that must not take an unreadable secret for none.
+[[nodiscard]] Result<std::optional<QByteArray>> read(const QString& account);
+
 /// Removes the account's item; an unknown account is silently fine. Returns whether nothing is left.
 bool delete_(const QString& account);
 

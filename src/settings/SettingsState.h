@@ -21,6 +21,7 @@ struct SettingsState
     QString ageSecretKey;
     bool montrerCleAge = false;
     QString consoleToken;
+    QSet<QString> refusTrousseau; // the secret fields (object names) whose last text the keychain refused
     std::optional<EssaiConsole> essai;
     bool essaiEnCours = false;
     QSet<QString> depliees;

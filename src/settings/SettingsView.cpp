@@ -1,6 +1,7 @@
 #include "settings/SettingsView.h"
 
 #include "model/AppSettings.h"
+#include "model/TextesTrousseau.h"
 #include "navigation/UnavailablePage.h"
 #include "platform/ui/controls/CardBackground.h"
 #include "platform/ui/controls/InfoBulle.h"
@@ -116,6 +117,36 @@ QLabel* SettingsView::libelle(const LString& texte, const ThemeColor& couleur, b
     }
     traduire([label, texte](Language language) { label->setText(texte.in(language)); });
     return label;
+}
+
+QLabel* SettingsView::refusTrousseau(const QString& champ, const LString& quoi)
+{
+    QLabel* label = themed::plainLabel(QString(), Theme::down(), 1.0, QFont::Normal);
+    label->setObjectName(champ + QStringLiteral("Refus"));
+    label->setWordWrap(true);
+    label->setFont(textstyle::font(TextStyle::caption));
+    traduire([label, quoi](Language language) {
+        label->setText(textesTrousseau::ecritureRefusee(quoi.in(language), language));
+    });
+    const auto montrer = [this, label, champ] {
+        label->setVisible(m_etat.refusTrousseau.contains(champ));
+    };
+    montrer();
+    connect(this, &SettingsView::refusTrousseauChange, label, montrer);
+    return label;
+}
+
+void SettingsView::noterEcriture(const QString& champ, bool ecrit)
+{
+    if (ecrit != m_etat.refusTrousseau.contains(champ)) {
+        return;
+    }
+    if (ecrit) {
+        m_etat.refusTrousseau.remove(champ);
+    } else {
+        m_etat.refusTrousseau.insert(champ);
+    }
+    Q_EMIT refusTrousseauChange();
 }
 
 QWidget* SettingsView::entete(const QString& cle,

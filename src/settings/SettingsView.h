@@ -90,6 +90,11 @@ public:
     void traduire(std::function<void(Language)> texte);
     /// A label showing `texte` in the interface language, in `couleur`, in the caption font when `legende`.
     QLabel* libelle(const LString& texte, const ThemeColor& couleur, bool legende = false);
+    /// The line under the secret field named `champ` (`quoi` is its label): what the keychain refused and why,
+    /// shown while the last text typed there was refused.
+    QLabel* refusTrousseau(const QString& champ, const LString& quoi);
+    /// Notes whether the keychain took the text typed in the secret field named `champ`.
+    void noterEcriture(const QString& champ, bool ecrit);
 
     /// The header row of a section: the clickable symbol, title and chevron, then the information bubble
     /// when there is a text.
@@ -158,6 +163,8 @@ Q_SIGNALS:
     void essaiConsoleChange();
     /// The backup section's state changed (status, run, shown key, written folder).
     void sauvegardeChange();
+    /// The keychain took or refused the text of a secret field.
+    void refusTrousseauChange();
 
 private:
     void retitrer();

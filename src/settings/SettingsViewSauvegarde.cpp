@@ -180,6 +180,7 @@ QWidget* SettingsView::rubriqueSauvegarde()
     lignePrivee->addWidget(oeil, 0, Qt::AlignVCenter);
     lignePrivee->addWidget(copier, 0, Qt::AlignVCenter);
     colonnePrivee->addLayout(lignePrivee);
+    colonnePrivee->addWidget(refusTrousseau(QStringLiteral("ageSecretKeyField"), reglagesSauvegarde::clePrivee()));
     lignes->addLayout(colonnePrivee);
 
     // 4. The expected frequency: it only says when a backup counts as late.
@@ -337,11 +338,9 @@ void SettingsView::saisirCleAge(const QString& texte)
 {
     m_etat.ageSecretKey = texte;
     const QString cle = reglagesSauvegarde::cleAgeGardee(texte);
-    if (cle.isEmpty()) {
-        Keychain::delete_(sauvegardeCompteCle);
-    } else {
-        Keychain::save(sauvegardeCompteCle, cle.toUtf8());
-    }
+    noterEcriture(QStringLiteral("ageSecretKeyField"),
+                  cle.isEmpty() ? Keychain::delete_(sauvegardeCompteCle)
+                                : Keychain::save(sauvegardeCompteCle, cle.toUtf8()));
     Q_EMIT sauvegardeChange();
 }
 

@@ -75,7 +75,7 @@ QWidget* SettingsView::rubriqueRedaction()
     {
         const char* nom;
         QString SettingsState::*etat;
-        void (*ecrire)(const QString&);
+        bool (*ecrire)(const QString&);
         LString label;
         QVBoxLayout* lignes;
     } cles[] = {
@@ -94,11 +94,12 @@ QWidget* SettingsView::rubriqueRedaction()
     for (const auto& [nom, etat, ecrire, label, lignesCle] : cles) {
         QLineEdit* champ = servicesChampMasque(QLatin1String(nom),
                                                m_etat.*etat,
-                                               [this, etat = etat, ecrire = ecrire](const QString& texte) {
+                                               [this, nom = nom, etat = etat, ecrire = ecrire](const QString& texte) {
                                                    m_etat.*etat = texte;
-                                                   ecrire(texte);
+                                                   noterEcriture(QLatin1String(nom), ecrire(texte));
                                                });
         rubriqueLignes::ligne(*lignesCle, libelle(label, Theme::text()), champ, true);
+        lignesCle->addWidget(refusTrousseau(QLatin1String(nom), label));
     }
     lignes->addWidget(anthropic);
     QLineEdit* modele = rubriqueLignes::champ(QStringLiteral("openAIModelField"));
@@ -222,12 +223,11 @@ QWidget* SettingsView::rubriqueConsole()
         servicesChampMasque(QStringLiteral("consoleTokenField"), m_etat.consoleToken, [this](const QString& texte) {
             m_etat.consoleToken = texte;
             const QString jeton = text::trimmingWhiteSpaceAndLineBreaks(texte);
-            if (jeton.isEmpty()) {
-                Keychain::delete_(servicesCompteJeton);
-            } else {
-                Keychain::save(servicesCompteJeton, jeton.toUtf8());
-            }
+            noterEcriture(QStringLiteral("consoleTokenField"),
+                          jeton.isEmpty() ? Keychain::delete_(servicesCompteJeton)
+                                          : Keychain::save(servicesCompteJeton, jeton.toUtf8()));
         }));
+    colonneJeton->addWidget(refusTrousseau(QStringLiteral("consoleTokenField"), reglages::jetonConsole()));
     lignes->addLayout(colonneJeton);
 
     QLineEdit* agent = rubriqueLignes::champ(QStringLiteral("consoleAgentField"));

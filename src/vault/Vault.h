@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Credential;
 
 namespace store
@@ -11,7 +13,7 @@ class ModelContext;
 }
 
 // Where a vault entry's secrets live: two keychain items named after its uid, never in the store. Deleting
-// the entry leaves them, so whoever deletes an entry purges them too.
+// the entry leaves them, so whoever deletes an entry purges them too (purgerALaSuppression).
 namespace Vault
 {
 /// "vault." + uid + ".pass": the entry's password.
@@ -26,11 +28,20 @@ QString password(const Credential& entree);
 /// The private key, read as password() reads.
 QString privateKey(const Credential& entree);
 
-/// Stores the text exactly as given (no trimming, no normalisation) as the password; "" deletes the item.
-void setPassword(const QString& texte, const Credential& entree);
+/// The password as whoever may replace it or tells "none" from "cannot read" needs it: the text ("" when
+/// there is none), or nothing when an item may be there but cannot be read (the keychain failed or is
+/// locked, or the bytes are not UTF-8).
+std::optional<QString> passwordSiLisible(const Credential& entree);
 
-/// Stores the text as the private key; "" deletes the item.
-void setPrivateKey(const QString& texte, const Credential& entree);
+/// The private key, read as passwordSiLisible() reads.
+std::optional<QString> privateKeySiLisible(const Credential& entree);
+
+/// Stores the text exactly as given (no trimming, no normalisation) as the password; "" deletes the item.
+/// Returns whether the keychain took it (a refusal keeps the former secret).
+bool setPassword(const QString& texte, const Credential& entree);
+
+/// Stores the text as the private key; "" deletes the item. Returns whether the keychain took it.
+bool setPrivateKey(const QString& texte, const Credential& entree);
 
 /// Whether a password item exists and holds at least one byte, decodable or not.
 bool aUnMotDePasse(const Credential& entree);
@@ -38,12 +49,21 @@ bool aUnMotDePasse(const Credential& entree);
 /// The secret of a keychain account read as text, "" when absent or not UTF-8; any thread.
 QString lireSecret(const QString& compte);
 
-/// Stores a text under a keychain account, "" deleting it; any thread.
-void ecrireSecret(const QString& compte, const QString& texte);
+/// The secret of a keychain account as text, "" when absent, nothing when unreadable or not UTF-8; any
+/// thread.
+std::optional<QString> lireSecretSiLisible(const QString& compte);
+
+/// Stores a text under a keychain account, "" deleting it; any thread. Returns whether the keychain took it.
+bool ecrireSecret(const QString& compte, const QString& texte);
 
 /// Deletes both items of the entry. An absent item is fine and a refused deletion is only logged (by the
 /// keychain, with the account and never the secret): the caller has nothing to decide on either.
 void purgeSecrets(const Credential& entree);
+
+/// Purges the entry's secrets once its deletion is written to the store, by whichever save writes it (at
+/// once for an entry that never reached the store): a refused save keeps them for the entry that stays
+/// in the file.
+void purgerALaSuppression(Credential& entree, store::ModelContext& context);
 
 // Drop-in files of the app folder (files::appFolder()), consumed at start-up. Each does nothing when its file
 // is absent; otherwise it writes a report in French beside it ("erreur : " and where the file is wrong when

@@ -3,6 +3,7 @@
 #include "model/Keychain.h"
 #include "model/sites/Site.h"
 #include "platform/async/AppClock.h"
+#include "platform/store/ModelContext.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Text.h"
 #include "platform/text/Utf8.h"
@@ -283,13 +284,26 @@ std::optional<WPCredentials> credentials(const Site& site)
     return WPCredentials{user, *password};
 }
 
-void savePassword(const QString& password, const Site& site)
+bool savePassword(const QString& password, const Site& site)
 {
     const QString trimmed = text::trimmingWhiteSpaceAndLineBreaks(password);
     if (trimmed.isEmpty()) {
-        return;
+        return true;
     }
-    (void)Keychain::save(passwordAccount(site.host()), trimmed.toUtf8());
+    return Keychain::save(passwordAccount(site.host()), trimmed.toUtf8());
+}
+
+void purgePasswordWhenRemoved(Site& site, store::ModelContext& context)
+{
+    context.whenRemovalWritten(site, [&context, host = site.host()] {
+        const QList<Site*> remaining = context.fetch<Site>();
+        const bool hostInUse = std::any_of(remaining.cbegin(), remaining.cend(), [&host](const Site* other) {
+            return other->host() == host;
+        });
+        if (!hostInUse) {
+            (void)Keychain::delete_(passwordAccount(host));
+        }
+    });
 }
 
 HttpRequest sessionRequest(const QByteArray& method, const QUrl& url)

@@ -17,6 +17,11 @@
 
 class Site;
 
+namespace store
+{
+class ModelContext;
+}
+
 // The client of the WordPress REST API v2 of one site: its categories, the titles of its latest posts and the
 // upload of images to its media library, and what every authenticated call to the site shares (origin, login,
 // request settings, tolerant readers of a field in an answer). The application password lives only in the
@@ -46,8 +51,13 @@ std::optional<WPCredentials> credentials(const Site& site);
 
 /// Stores `password`, trimmed of white space and line breaks, as the application password of `site` (the
 /// item "wp.pass." + Site::host, UTF-8, replaced in place). An empty result stores nothing and keeps the
-/// earlier password. Keychain failures are not reported.
-void savePassword(const QString& password, const Site& site);
+/// earlier password. False only when the keychain refused the password (the earlier one stays).
+bool savePassword(const QString& password, const Site& site);
+
+/// When the deletion of `site` reaches the store (by whichever save writes it), removes the application
+/// password of its host, unless a site that stays still lives on that host. Given before the site (or the
+/// group it cascades from) is removed.
+void purgePasswordWhenRemoved(Site& site, store::ModelContext& context);
 
 /// A request as every call to a site's WordPress sends it: certificate verified, at most 60 s of silence and
 /// 600 s in all on the app's continuous clock, no redirect followed, no header yet.

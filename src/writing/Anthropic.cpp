@@ -100,9 +100,9 @@ std::optional<QString> apiKey()
     return engineHttp::loadKey(apiKeyAccount());
 }
 
-void setApiKey(const QString& key)
+bool setApiKey(const QString& key)
 {
-    engineHttp::saveKey(apiKeyAccount(), key);
+    return engineHttp::saveKey(apiKeyAccount(), key);
 }
 
 QCoro::Task<WriterResult<QString>> repondre(QString system, QString user)

@@ -46,14 +46,10 @@ QCoro::Task<std::optional<QString>> readKey(QString account)
     co_return co_await QtConcurrent::run([account] { return loadKey(account); });
 }
 
-void saveKey(const QString& account, const QString& key)
+bool saveKey(const QString& account, const QString& key)
 {
     const QString trimmed = text::trimmingWhiteSpaceAndLineBreaks(key);
-    if (trimmed.isEmpty()) {
-        (void)Keychain::delete_(account);
-    } else {
-        (void)Keychain::save(account, trimmed.toUtf8());
-    }
+    return trimmed.isEmpty() ? Keychain::delete_(account) : Keychain::save(account, trimmed.toUtf8());
 }
 
 HttpRequest postJson(const QUrl& url, QList<HttpHeaders::Field> headers, const QJsonObject& body)

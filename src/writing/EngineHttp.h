@@ -25,8 +25,8 @@ std::optional<QString> loadKey(const QString& account);
 QCoro::Task<std::optional<QString>> readKey(QString account);
 
 /// Stores `key` trimmed of white space and line breaks under `account`, or deletes the item when nothing is
-/// left. Keychain failures are not reported (the keychain logs them, without the secret).
-void saveKey(const QString& account, const QString& key);
+/// left. Returns whether the keychain took it (it logs a refusal, without the secret).
+bool saveKey(const QString& account, const QString& key);
 
 /// A POST of `body` as compact JSON to `url`, with `headers` after "Content-Type" in that order. No redirect
 /// is followed (the key would go along) and the certificate is verified. The service sends nothing until

@@ -42,8 +42,8 @@ QString apiKeyAccount();
 std::optional<QString> apiKey();
 
 /// Stores the key trimmed of white space and line breaks (UTF-8, replacing the item in place), or deletes
-/// the item when nothing is left. Keychain failures are not reported (the keychain logs them).
-void setApiKey(const QString& key);
+/// the item when nothing is left. Returns whether the keychain took it (it logs a refusal).
+bool setApiKey(const QString& key);
 
 /// POSTs `body` as compact JSON to the service's `path` with the key as bearer token, and gives the answer
 /// when it is a 200 holding a JSON object. missingKey without a key; badResponse "adresse invalide", "réponse

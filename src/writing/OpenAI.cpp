@@ -21,9 +21,9 @@ std::optional<QString> apiKey()
     return engineHttp::loadKey(apiKeyAccount());
 }
 
-void setApiKey(const QString& key)
+bool setApiKey(const QString& key)
 {
-    engineHttp::saveKey(apiKeyAccount(), key);
+    return engineHttp::saveKey(apiKeyAccount(), key);
 }
 
 QString model()

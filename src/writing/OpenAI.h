@@ -17,9 +17,9 @@ QString apiKeyAccount();
 /// The stored key, trimmed of white space and line breaks; nothing when absent, not UTF-8 or blank.
 std::optional<QString> apiKey();
 
-/// Stores the key trimmed of white space and line breaks, or deletes it when nothing is left. Keychain
-/// failures are not reported.
-void setApiKey(const QString& key);
+/// Stores the key trimmed of white space and line breaks, or deletes it when nothing is left. Returns
+/// whether the keychain took it.
+bool setApiKey(const QString& key);
 
 /// The model named by the setting, trimmed of white space and line breaks; "gpt-5.1" when nothing is left.
 QString model();

@@ -21,6 +21,7 @@
 #include "vault/VaultSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +188,29 @@ TEST_F(CarteCpanelTest, TheTokenIsWrittenThroughAndClearingItDeletesTheItem)
     EXPECT_EQ(Keychain::load(m_fournisseur->compteJeton()), std::nullopt);
     EXPECT_FALSE(enfant<QPushButton>(u"lancerSauvegardeButton"_s)->isEnabled());
     EXPECT_TRUE(visible(u"indiceLabel"_s));
+}
+
+TEST_F(CarteCpanelTest, ATokenTheKeychainRefusesIsSaidUnderTheFieldAndTheFormerOneStays)
+{
+    ASSERT_TRUE(m_fournisseur->setJetonAPI(u"ancien"_s));
+    ouvrir();
+    EXPECT_FALSE(visible(u"refusJetonLabel"_s));
+    m_memory.setRefusesWrites(true);
+    QLineEdit* jeton = enfant<QLineEdit>(u"jetonField"_s);
+    QTest::keyClicks(jeton, u"X"_s);
+    EXPECT_TRUE(visible(u"refusJetonLabel"_s));
+    EXPECT_EQ(enfant<QLabel>(u"refusJetonLabel"_s)->text(),
+              u"Le trousseau n'a pas accepté « Jeton d'API cPanel » : il est indisponible ou a refusé l'écriture. "
+              "Rien n'a été enregistré."_s);
+    EXPECT_EQ(Keychain::load(m_fournisseur->compteJeton()), std::optional<QByteArray>("ancien"));
+    if (const QString captures = qEnvironmentVariable("VARNETHOLM_CAPTURES"); !captures.isEmpty()) {
+        m_carte->grab().save(QDir(captures).filePath(u"carte-cpanel-jeton-refuse.png"_s));
+    }
+
+    m_memory.setRefusesWrites(false);
+    QTest::keyClicks(jeton, u"Y"_s);
+    EXPECT_FALSE(visible(u"refusJetonLabel"_s));
+    EXPECT_EQ(Keychain::load(m_fournisseur->compteJeton()), std::optional<QByteArray>("ancienXY"));
 }
 
 TEST_F(CarteCpanelTest, TheEyeOpensOnlyAfterTheOwnerAuthenticatesAndClosesWithoutAsking)

@@ -282,6 +282,31 @@ TEST_F(EmailsParDomaineViewTest, WithoutAPasswordARevealShowsADashAndACopySaysSo
     EXPECT_TRUE(m_copies.isEmpty());
 }
 
+TEST_F(EmailsParDomaineViewTest, AnUnreadablePasswordIsNotCalledMissingNotShownAsADashAndNotCopied)
+{
+    Credential* entree = fiche(emailsAdresse, u"Contact"_s, u"s3cret"_s);
+    m_session.setUnlocked(true);
+    EmailsParDomaineView& vue = ouvrir();
+    m_memory.setRefusesReads(true); // a locked keychain
+
+    Presenter::setNextAnswer(QMessageBox::Ok);
+    cliquer(*entree, u"copyButton"_s);
+    EXPECT_EQ(vue.erreurServeur(), u"Le trousseau n'a pas pu être lu."_s);
+    ASSERT_TRUE(processEventsUntil([] { return Presenter::messages().size() == 1; }));
+    EXPECT_EQ(Presenter::messages().constFirst().text, u"Le trousseau n'a pas pu être lu."_s);
+    EXPECT_TRUE(m_copies.isEmpty());
+
+    Presenter::setNextAnswer(QMessageBox::Ok);
+    cliquer(*entree, u"revealButton"_s);
+    EXPECT_EQ(motDePasseAffiche(*entree), u"••••••••"_s);
+    ASSERT_TRUE(processEventsUntil([] { return Presenter::messages().size() == 2; }));
+    EXPECT_EQ(Presenter::messages().at(1).text, u"Le trousseau n'a pas pu être lu."_s);
+
+    m_memory.setRefusesReads(false);
+    cliquer(*entree, u"revealButton"_s);
+    EXPECT_EQ(motDePasseAffiche(*entree), u"s3cret"_s);
+}
+
 TEST_F(EmailsParDomaineViewTest, EachRowOffersFourNamedButtonsAndTheEditorOpensForOneOrANewEntry)
 {
     Credential* entree = fiche(emailsAdresse, u"Contact"_s, u"pw"_s);

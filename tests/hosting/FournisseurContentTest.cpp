@@ -7,6 +7,7 @@
 #include "hosting/domains/LigneDomaineGereContent.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
+#include "model/Enregistrer.h"
 #include "model/Notifier.h"
 #include "model/sites/Site.h"
 #include "platform/notify/RecordingNotificationCentre.h"
@@ -149,6 +150,24 @@ TEST_F(FournisseurPageTest, DeletingTheProviderKeepsItsDomainsAndARefusedSaveKee
     EXPECT_TRUE(o2->jetonAPI().isEmpty());
     EXPECT_EQ(a->hebergeurNom, u"o2switch"_s);
     EXPECT_EQ(rows(u"ZDOMAINEGERE"_s), 1);
+}
+
+TEST_F(FournisseurPageTest, TheTokenOfADeletionLeftPendingByARefusedSaveGoesWithTheSaveThatWritesIt)
+{
+    Fournisseur* o2 = fournisseur(u"o2switch"_s, false);
+    o2->setJetonAPI(u"secret"_s);
+    DomaineGere* a = domaine(u"a.fr"_s, 0, u"o2switch"_s);
+    ASSERT_TRUE(m_context.save());
+    fakes::refuseWrites(*m_store, true);
+    EXPECT_FALSE(pageFournisseur::supprimerFournisseur(m_context, u"o2switch"_s));
+    fakes::refuseWrites(*m_store, false);
+    EXPECT_EQ(o2->jetonAPI(), u"secret"_s); // the provider is still in the file
+
+    // Moving a domain saves, and that save writes the pending deletion: no token is left behind.
+    a->ordre = 3;
+    ASSERT_TRUE(VRN_ENREGISTRER(m_context));
+    EXPECT_EQ(rows(u"ZFOURNISSEUR"_s), 0);
+    EXPECT_EQ(Keychain::load(o2->compteJeton()), std::nullopt);
 }
 
 TEST_F(FournisseurPageTest, DomainsAreListedUnderTheirEffectiveHostByOrderThenByNameInCodePointOrder)

@@ -107,3 +107,34 @@ TEST(Keychain, FailedListingAndMissingBackendGiveNothing)
     EXPECT_FALSE(Keychain::delete_(QStringLiteral("a")));
     EXPECT_EQ(Keychain::tousLesComptes(), QStringList());
 }
+
+TEST(Keychain, ReadTellsAnUnreadableSecretFromAMissingOne)
+{
+    MemoryKeychain memory;
+    ASSERT_TRUE(memory.save(QStringLiteral("vault.a.pass"), "s3cret").ok());
+    const auto unreadable = [](const QString& account) {
+        return !Keychain::read(account).ok();
+    };
+    {
+        BackendGuard guard(&memory);
+        EXPECT_EQ(Keychain::read(QStringLiteral("vault.a.pass")).valueOr(std::nullopt), QByteArray("s3cret"));
+        const Result<std::optional<QByteArray>> missing = Keychain::read(QStringLiteral("vault.b.pass"));
+        ASSERT_TRUE(missing.ok());
+        EXPECT_EQ(*missing, std::nullopt);
+
+        // A locked or refusing keychain: the item may be there, which is not the same as none. The log names
+        // the account and never the secret.
+        memory.setRefusesReads(true);
+        LogRecorder log;
+        EXPECT_TRUE(unreadable(QStringLiteral("vault.a.pass")));
+        EXPECT_TRUE(unreadable(QStringLiteral("vault.b.pass")));
+        EXPECT_EQ(Keychain::load(QStringLiteral("vault.a.pass")), std::nullopt); // the plain read: nothing
+        const QStringList lines = log.messages(QStringLiteral("keychain"));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("vault.a.pass"))) << lines.first().toStdString();
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("s3cret")));
+    }
+    // No keychain at all: unreadable too.
+    ASSERT_EQ(Keychain::backend(), nullptr);
+    EXPECT_TRUE(unreadable(QStringLiteral("vault.a.pass")));
+}

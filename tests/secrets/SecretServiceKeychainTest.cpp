@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,23 @@ int itemCount(const Attributes& attributes)
         count += int(qdbus_cast<QList<QDBusObjectPath>>(paths).size());
     }
     return count;
+}
+
+// Runs secret-tool, the desktop's own command-line client of the Secret Service (Debian's libsecret-tools):
+// items written by another tool, and read the way another tool reads them. Returns its output.
+QByteArray secretTool(const QStringList& arguments, const QByteArray& input = QByteArray())
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), arguments);
+    if (!tool.waitForStarted()) {
+        ADD_FAILURE() << "secret-tool is missing (scripts/deps installs libsecret-tools)";
+        return {};
+    }
+    tool.write(input);
+    tool.closeWriteChannel();
+    tool.waitForFinished();
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput();
 }
 
 class SecretServiceKeychainTest : public testing::Test
@@ -102,4 +120,64 @@ TEST_F(SecretServiceKeychainTest, AppItemsCarryTheBundleIdentifierAsService)
     EXPECT_EQ(itemCount(attributes), 1);
     ASSERT_TRUE(app.delete_(account).ok());
     EXPECT_EQ(itemCount(attributes), 0);
+}
+
+TEST_F(SecretServiceKeychainTest, AnItemWrittenByAnotherToolIsReplacedByTheNextSave)
+{
+    const Attributes attributes{{QStringLiteral("service"), m_service},
+                                {QStringLiteral("account"), QStringLiteral("google.tokens")}};
+    // secret-tool stores the service and the account only, without the schema name libsecret adds for us.
+    secretTool({QStringLiteral("store"),
+                QStringLiteral("--label=written elsewhere"),
+                QStringLiteral("service"),
+                m_service,
+                QStringLiteral("account"),
+                QStringLiteral("google.tokens")},
+               "old token");
+    ASSERT_EQ(itemCount(attributes), 1);
+
+    ASSERT_TRUE(m_keychain.save(QStringLiteral("google.tokens"), "new token").ok());
+    EXPECT_EQ(itemCount(attributes), 1);
+    EXPECT_EQ(m_keychain.load(QStringLiteral("google.tokens")), QByteArray("new token"));
+    EXPECT_EQ(secretTool({QStringLiteral("lookup"),
+                          QStringLiteral("service"),
+                          m_service,
+                          QStringLiteral("account"),
+                          QStringLiteral("google.tokens")}),
+              QByteArray("new token"));
+}
+
+TEST_F(SecretServiceKeychainTest, AReadBetweenTwinsAnswersTheAppsNewestItem)
+{
+    const Attributes attributes{{QStringLiteral("service"), m_service},
+                                {QStringLiteral("account"), QStringLiteral("a")}};
+    const QStringList item{QStringLiteral("service"), m_service, QStringLiteral("account"), QStringLiteral("a")};
+    // An older twin from another tool, then the app's own item (as an older build wrote it: the same
+    // attributes and the schema name), written later or in the same second.
+    secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=older twin")} + item, "stale");
+    secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=app")} + item
+                   + QStringList{QStringLiteral("xdg:schema"), QStringLiteral("com.morvesk.varnetholm.Secret")},
+               "current");
+    ASSERT_EQ(itemCount(attributes), 2);
+
+    EXPECT_EQ(m_keychain.load(QStringLiteral("a")), QByteArray("current"));
+    const Result<std::optional<QByteArray>> read = m_keychain.read(QStringLiteral("a"));
+    ASSERT_TRUE(read.ok()) << read.errorMessage().toStdString();
+    EXPECT_EQ(*read, QByteArray("current"));
+
+    // Removing the account removes both.
+    ASSERT_TRUE(m_keychain.delete_(QStringLiteral("a")).ok());
+    EXPECT_EQ(itemCount(attributes), 0);
+}
+
+TEST_F(SecretServiceKeychainTest, ReadTellsAMissingItemFromOneThatHoldsNothing)
+{
+    const Result<std::optional<QByteArray>> missing = m_keychain.read(QStringLiteral("nothing here"));
+    ASSERT_TRUE(missing.ok()) << missing.errorMessage().toStdString();
+    EXPECT_EQ(*missing, std::nullopt);
+
+    ASSERT_TRUE(m_keychain.save(QStringLiteral("empty"), QByteArray()).ok());
+    const Result<std::optional<QByteArray>> empty = m_keychain.read(QStringLiteral("empty"));
+    ASSERT_TRUE(empty.ok()) << empty.errorMessage().toStdString();
+    EXPECT_EQ(*empty, QByteArray());
 }

@@ -199,6 +199,50 @@ TEST_F(SettingsServicesTest, KeyFieldsWriteTheirItemAtEveryEditAndShowWhatWasTyp
     }
 }
 
+TEST_F(SettingsServicesTest, ASecretTheKeychainRefusesIsSaidUnderItsFieldUntilOneIsTaken)
+{
+    const struct
+    {
+        const char* moteur;
+        const char* champ;
+        const char* compte;
+        QString quoi;
+    } cas[] = {
+        {"claudeAPI", "anthropicKeyField", "anthropic.apikey", QStringLiteral("Clé API Anthropic")},
+        {"openAI", "deepInfraKeyField", "deepinfra.apikey", QStringLiteral("Clé API DeepInfra (images et traduction)")},
+        {"openAI", "openAIKeyField", "openai.apikey", QStringLiteral("Clé API OpenAI")},
+        {"openAI", "consoleTokenField", "console.token", QStringLiteral("Jeton (au trousseau)")},
+        {"openAI",
+         "ageSecretKeyField",
+         "backup.age.secret",
+         QStringLiteral("Clé privée age (au trousseau, pour restaurer)")},
+    };
+    ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.champ);
+        AppSettings::shared().setWriterBackend(QLatin1String(c.moteur));
+        ASSERT_TRUE(m_memory.save(QLatin1String(c.compte), "former").ok());
+        auto* champ = enfant<QLineEdit>(QLatin1String(c.champ));
+        auto* refus = enfant<QLabel>(QLatin1String(c.champ) + QStringLiteral("Refus"));
+        ASSERT_TRUE(champ && refus);
+        EXPECT_FALSE(visible(refus));
+
+        m_memory.setRefusesWrites(true);
+        taper(champ, QStringLiteral("k1"));
+        EXPECT_TRUE(visible(refus));
+        EXPECT_EQ(refus->text(),
+                  QStringLiteral("Le trousseau n'a pas accepté « %1 » : il est indisponible ou a refusé l'écriture. "
+                                 "Rien n'a été enregistré.")
+                      .arg(c.quoi));
+        EXPECT_EQ(trousseau(c.compte), QByteArray("former"));
+
+        m_memory.setRefusesWrites(false);
+        QTest::keyClicks(champ, QStringLiteral("2"));
+        EXPECT_FALSE(visible(refus));
+        EXPECT_EQ(trousseau(c.compte), QByteArray("k12"));
+    }
+}
+
 TEST_F(SettingsServicesTest, XcodeFolderChosenTypedAndRevealed)
 {
     ouvrir();

@@ -2,7 +2,9 @@
 
 #include "SitesFixture.h"
 #include "fakes/KeychainGuard.h"
+#include "fakes/MemoryStore.h"
 #include "model/AppSettings.h"
+#include "model/Enregistrer.h"
 #include "model/Keychain.h"
 #include "model/sites/CheckSample.h"
 #include "model/sites/SiteGroup.h"
@@ -241,4 +243,30 @@ TEST(GroupsManage, ASaveMadeElsewhereKeepsTheNameBeingTypedAndUpdatesTheCounts)
     }
     EXPECT_EQ(shown, (QStringList{u"Nouveaux"_s, u"Archives"_s}));
     EXPECT_EQ(rowOf(clients), row.data());
+}
+
+TEST(GroupsManage, APendingGroupDeletionTakesThePasswordsOfItsHostsWithTheSaveThatWritesIt)
+{
+    GroupsFixture f;
+    store::ModelContext& context = f.fixture.context();
+    SiteGroup& doomed = f.group(u"Clients"_s, 0);
+    SiteGroup& kept = f.group(u"Perso"_s, 1);
+    f.siteIn(doomed, u"https://alone.test"_s);
+    f.siteIn(doomed, u"https://shared.test"_s);
+    f.siteIn(kept, u"https://shared.test/other"_s);
+    ASSERT_TRUE(context.save().ok());
+    for (const QString& host : {u"alone.test"_s, u"shared.test"_s}) {
+        ASSERT_TRUE(Keychain::save(WordPress::passwordAccount(host), "secret"));
+    }
+    fakes::refuseWrites(*f.fixture.store, true);
+    EXPECT_FALSE(deleteGroup(doomed, context));
+    fakes::refuseWrites(*f.fixture.store, false);
+    EXPECT_TRUE(Keychain::load(WordPress::passwordAccount(u"alone.test"_s)).has_value());
+
+    kept.name = u"Perso et amis"_s;
+    ASSERT_TRUE(VRN_ENREGISTRER(context));
+    EXPECT_EQ(context.fetch<SiteGroup>(), QList<SiteGroup*>{&kept});
+    EXPECT_FALSE(Keychain::load(WordPress::passwordAccount(u"alone.test"_s)).has_value());
+    EXPECT_TRUE(Keychain::load(WordPress::passwordAccount(u"shared.test"_s)).has_value())
+        << "another site still lives on that host";
 }

@@ -3,6 +3,7 @@
 #include "SitesFixture.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
+#include "model/Enregistrer.h"
 #include "model/Keychain.h"
 #include "model/sites/CheckSample.h"
 #include "model/sites/SiteGroup.h"
@@ -195,6 +196,48 @@ TEST_F(SiteEditFormTest, DeleteRemovesHistoryUnlinksEntriesAndThePasswordOfAnUnu
     fakes::refuseWrites(*fixture.store, true);
     EXPECT_FALSE(deleteSite(other, fixture.context()));
     EXPECT_EQ(keychain.load(u"wp.pass.y.org"_s), QByteArray("q")) << "kept while the delete is not saved";
+}
+
+TEST_F(SiteEditFormTest, APasswordTheKeychainRefusesLeavesTheSiteAndTheStoreAsTheyWere)
+{
+    SiteEditForm form = validForm();
+    Site* site = saveSiteEditForm(form, nullptr, fixture.context(), {});
+    ASSERT_NE(site, nullptr);
+    keychain.setRefusesWrites(true);
+
+    SiteEditForm edited = loadSiteEditForm(site, nullptr, {});
+    edited.name = u"Renamed"_s;
+    edited.wpPassword = u"s3cret"_s;
+    EXPECT_EQ(saveSiteEditForm(edited, site, fixture.context(), {}), nullptr);
+    EXPECT_EQ(site->name, u"X"_s);
+    EXPECT_FALSE(fixture.context().hasChanges());
+
+    SiteEditForm fresh = validForm(u"https://y.org"_s);
+    fresh.wpPassword = u"s3cret"_s;
+    EXPECT_EQ(saveSiteEditForm(fresh, nullptr, fixture.context(), {}), nullptr);
+    EXPECT_EQ(fixture.context().fetch<Site>(), QList<Site*>{site});
+
+    // Nothing to store: the keychain is not asked, and the rest is written.
+    edited.wpPassword.clear();
+    EXPECT_EQ(saveSiteEditForm(edited, site, fixture.context(), {}), site);
+    EXPECT_EQ(site->name, u"Renamed"_s);
+}
+
+TEST_F(SiteEditFormTest, ThePasswordOfADeletionLeftPendingGoesWithTheSaveThatWritesIt)
+{
+    Site& doomed = fixture.site(u"https://y.org"_s);
+    Site& other = fixture.site(u"https://z.org"_s);
+    ASSERT_TRUE(fixture.context().save().ok());
+    ASSERT_TRUE(keychain.save(u"wp.pass.y.org"_s, "q").ok());
+    fakes::refuseWrites(*fixture.store, true);
+    EXPECT_FALSE(deleteSite(doomed, fixture.context()));
+    fakes::refuseWrites(*fixture.store, false);
+    EXPECT_EQ(keychain.load(u"wp.pass.y.org"_s), QByteArray("q"));
+
+    other.notes = u"edited"_s;
+    ASSERT_TRUE(VRN_ENREGISTRER(fixture.context()));
+    EXPECT_EQ(fixture.context().fetch<Site>(), QList<Site*>{&other});
+    EXPECT_EQ(keychain.load(u"wp.pass.y.org"_s), std::nullopt);
 }
 
 TEST(SiteEditFormSecretService, PasswordReachesTheDesktopKeyring)

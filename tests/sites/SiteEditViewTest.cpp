@@ -11,6 +11,7 @@
 #include "platform/ui/Presenter.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -130,4 +131,34 @@ TEST(SiteEditView, CancelWritesNothingAndDeleteAsksFirst)
         EXPECT_EQ(Presenter::messages().last().title, u"Supprimer ce site et tout son historique ?"_s);
         EXPECT_EQ(Presenter::messages().last().actions, QStringList{u"Supprimer"_s});
     }
+}
+
+TEST(SiteEditView, AnApplicationPasswordTheKeychainRefusesKeepsTheSheetOpenAndWritesNothing)
+{
+    SheetFixture sheetFixture;
+    store::ModelContext& context = sheetFixture.fixture.context();
+    sheetFixture.keychain.setRefusesWrites(true);
+    SiteEditView sheet(nullptr, nullptr, context, sheetFixture.analytics);
+    sheet.show();
+    auto* refusal = sheet.findChild<QLabel*>(u"keychainRefusalLabel"_s);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->isHidden());
+    type(sheet, u"nameField"_s, u"Blog"_s);
+    type(sheet, u"urlField"_s, u"https://x.org"_s);
+    type(sheet, u"wpPasswordField"_s, u"s3cret"_s);
+    QTest::mouseClick(sheet.findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(refusal->isHidden());
+    EXPECT_EQ(refusal->text(),
+              u"Le trousseau n'a pas accepté « Mot de passe d'application » : il est indisponible ou a refusé "
+              "l'écriture. Rien n'a été enregistré."_s);
+    EXPECT_TRUE(context.fetch<Site>().isEmpty()) << "no site without the password typed for it";
+    EXPECT_FALSE(context.hasChanges());
+
+    sheetFixture.keychain.setRefusesWrites(false);
+    QTest::mouseClick(sheet.findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(context.fetch<Site>().size(), 1);
+    EXPECT_EQ(sheetFixture.keychain.load(u"wp.pass.x.org"_s), QByteArray("s3cret"));
 }

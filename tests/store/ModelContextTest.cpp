@@ -505,3 +505,80 @@ TEST(ModelContext, LimitedSortedFetchOfAHistoryAgreesWithTheFullSortDespitePendi
     EXPECT_EQ(newest(5), (QList<qint64>{0, 36, 100, 34, 35}));
     EXPECT_EQ(newest(0), QList<qint64>());
 }
+
+TEST(ModelContext, RemovalActionsRunOnceWhenTheDeletionReachesTheFileWhicheverSaveWritesIt)
+{
+    auto store = openTestStore();
+    ASSERT_TRUE(store);
+    store::ModelContext& context = store->mainContext();
+    Shelf* shelf = context.insert(std::make_unique<Shelf>());
+    Book* removed = addBook(context, QStringLiteral("removed"));
+    Book* onShelf = addBook(context, QStringLiteral("on shelf"), shelf);
+    Book* kept = addBook(context, QStringLiteral("kept"));
+    Book* keptWithAction = addBook(context, QStringLiteral("kept with action"));
+    auto reading = addReading(context, kept, start, 5);
+    ASSERT_TRUE(context.save().ok());
+    QStringList ran;
+    const auto note = [&ran](const QString& name) {
+        return [&ran, name] {
+            ran.append(name);
+        };
+    };
+
+    context.whenRemovalWritten(*removed, note(QStringLiteral("removed"))); // given before the remove
+    context.remove(*removed);
+    context.whenRemovalWritten(*onShelf, note(QStringLiteral("on shelf")));
+    context.remove(*shelf); // the cascade takes the book
+    context.remove(*reading);
+    context.whenRemovalWritten(*reading, note(QStringLiteral("reading"))); // given after the remove
+    context.whenRemovalWritten(*keptWithAction, note(QStringLiteral("kept")));
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(u',').toStdString();
+
+    // What never reached the file is gone at once.
+    Book* unsaved = addBook(context, QStringLiteral("unsaved"));
+    context.whenRemovalWritten(*unsaved, note(QStringLiteral("unsaved")));
+    context.remove(*unsaved);
+    Book never;
+    context.whenRemovalWritten(never, note(QStringLiteral("never inserted")));
+    EXPECT_EQ(ran, (QStringList{"unsaved", "never inserted"}));
+
+    // A refused save keeps the rows, and with them what goes with them.
+    ASSERT_TRUE(store->exec(QStringLiteral("PRAGMA query_only = ON")).ok());
+    ASSERT_FALSE(context.save().ok());
+    EXPECT_EQ(ran, (QStringList{"unsaved", "never inserted"}));
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZBOOK")), 4);
+
+    // The next save, of something else, writes the deletions and runs their actions, each once.
+    ASSERT_TRUE(store->exec(QStringLiteral("PRAGMA query_only = OFF")).ok());
+    kept->title = QStringLiteral("renamed");
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(rowCount(*store, QStringLiteral("ZBOOK")), 2);
+    ran.sort();
+    EXPECT_EQ(ran, (QStringList{"never inserted", "on shelf", "reading", "removed", "unsaved"}));
+    kept->title = QStringLiteral("renamed again");
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(ran.size(), 5);
+
+    // Given once the deletion is written, an action runs at once; the object still in the file keeps its own.
+    context.whenRemovalWritten(*removed, note(QStringLiteral("late")));
+    EXPECT_EQ(ran.size(), 6);
+    EXPECT_EQ(ran.last(), QStringLiteral("late"));
+    EXPECT_FALSE(ran.contains(QStringLiteral("kept")));
+}
+
+TEST(ModelContext, RemovalActionsOfADeletionNeverWrittenNeverRun)
+{
+    int ran = 0;
+    {
+        auto store = openTestStore();
+        ASSERT_TRUE(store);
+        store::ModelContext& context = store->mainContext();
+        Book* book = addBook(context, QStringLiteral("book"));
+        ASSERT_TRUE(context.save().ok());
+        context.whenRemovalWritten(*book, [&ran] { ++ran; });
+        context.remove(*book);
+        ASSERT_TRUE(store->exec(QStringLiteral("PRAGMA query_only = ON")).ok());
+        ASSERT_FALSE(context.save().ok());
+    } // the app quits: the book is still in the file, and so is what goes with it
+    EXPECT_EQ(ran, 0);
+}

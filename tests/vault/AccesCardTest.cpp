@@ -248,6 +248,39 @@ TEST_F(AccesCardTest, TheSecretCopyTakesThePasswordOrAGoogleKeysPrivateKeyAndRep
     EXPECT_EQ(notice(*card), u"Mot de passe — copié"_s);
 }
 
+TEST_F(AccesCardTest, ASecretThatCannotBeReadIsNotCalledMissingAndNothingIsCopied)
+{
+    Credential& latin = entree(qint64(CredentialKind::siteAccess), u"latin"_s);
+    Credential& google = entree(qint64(CredentialKind::google), u"clé"_s);
+    ASSERT_TRUE(m_keychain.save(Vault::comptePassword(latin), QByteArray("caf\xe9")).ok());
+    Vault::setPrivateKey(u"-----KEY-----"_s, google);
+    m_session.setUnlocked(true);
+    m_pasteboard.setString(u"before"_s);
+    auto card = carte();
+    const struct
+    {
+        Language language;
+        QString texte;
+    } langues[] = {
+        {Language::fr, u"Le trousseau n'a pas pu être lu."_s},
+        {Language::en, u"The keychain could not be read."_s},
+        {Language::es, u"No se pudo leer el llavero."_s},
+        {Language::de, u"Der Schlüsselbund konnte nicht gelesen werden."_s},
+    };
+    for (const auto& langue : langues) {
+        SCOPED_TRACE(language::rawValue(langue.language).toStdString());
+        AppSettings::shared().setLanguageChoice(language::rawValue(langue.language));
+        cliquer(ligne(*card, latin), u"copySecretButton"_s); // bytes that are not text
+        EXPECT_EQ(card->copie(), (CopieCarte{langue.texte, true}));
+        m_keychain.setRefusesReads(true); // a locked keychain
+        cliquer(ligne(*card, google), u"copySecretButton"_s);
+        m_keychain.setRefusesReads(false);
+        EXPECT_EQ(card->copie(), (CopieCarte{langue.texte, true}));
+        EXPECT_EQ(notice(*card), langue.texte); // alone, without the copied word
+        EXPECT_EQ(m_pasteboard.string(), u"before"_s);
+    }
+}
+
 TEST_F(AccesCardTest, TheFieldNameKeepsItsLanguageAndTheCopiedWordFollowsTheDrawing)
 {
     Credential& entry = entree(0, u"admin"_s, u"root"_s);

@@ -4,6 +4,7 @@
 #include "fakes/WidgetImage.h"
 #include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
+#include "model/Enregistrer.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
 #include "platform/async/VirtualClock.h"
@@ -561,6 +562,26 @@ TEST_F(CredentialEditSectionsTest, ARefusedDeletionKeepsTheEntryAndBothSecretsAn
 
     auto nouvelle = ouvrir(nullptr, CredentialKind::siteAccess);
     EXPECT_TRUE(nouvelle->section(SectionEditeur::suppression)->isHidden());
+}
+
+TEST_F(CredentialEditSectionsTest, ADeletionARefusedSaveLeftPendingTakesItsSecretsWhenALaterSaveWritesIt)
+{
+    Credential* entree = inserer(CredentialKind::siteAccess, u"Admin"_s);
+    Credential* autre = inserer(CredentialKind::email, u"Boîte"_s);
+    Vault::setPassword(u"p1"_s, *entree);
+    Vault::setPrivateKey(u"k1"_s, *entree);
+    auto vue = ouvrir(entree, CredentialKind::siteAccess);
+    fakes::refuseWrites(*m_store, true);
+    Presenter::setNextChoice(0);
+    QTest::mouseClick(vue->findChild<QPushButton*>(u"deleteButton"_s), Qt::LeftButton);
+    fakes::refuseWrites(*m_store, false);
+    EXPECT_EQ(context().fetch<Credential>(), QList<Credential*>{autre}); // the removal is still pending
+
+    // Another edit's save writes the pending removal: the secrets go with the row, not before, not never.
+    autre->notes = u"vue"_s;
+    ASSERT_TRUE(VRN_ENREGISTRER(context()));
+    EXPECT_EQ(lignesTable(u"ZCREDENTIAL"_s), 1);
+    EXPECT_TRUE(m_keychain.tousLesComptes().valueOr({u"?"_s}).isEmpty());
 }
 
 TEST_F(CredentialEditSectionsTest, ScreenshotsOfThreeEntriesInLightAndDark)

@@ -413,6 +413,133 @@ TEST_F(CredentialEditStateTest, SecretsAreWrittenAsTypedAndEmptyOnesDeleteOnlyOn
     EXPECT_EQ(m_keychain.tousLesComptes().valueOr({}), QStringList{Vault::compteCle(*neuve)});
 }
 
+namespace
+{
+// The memory keychain, except that it refuses to store private keys: the second of an entry's two writes
+// fails after the first went through.
+class KeychainSansCles final : public KeychainBackend
+{
+public:
+    explicit KeychainSansCles(MemoryKeychain& memoire)
+        : m_memoire(memoire)
+    { }
+    std::optional<QByteArray> load(const QString& compte) override
+    {
+        return m_memoire.load(compte);
+    }
+    Result<void> save(const QString& compte, const QByteArray& octets) override
+    {
+        if (compte.endsWith(u".key"_s)) {
+            return Error{u"refused"_s};
+        }
+        return m_memoire.save(compte, octets);
+    }
+    Result<void> delete_(const QString& compte) override
+    {
+        return m_memoire.delete_(compte);
+    }
+    Result<QStringList> tousLesComptes() override
+    {
+        return m_memoire.tousLesComptes();
+    }
+
+private:
+    MemoryKeychain& m_memoire;
+};
+} // namespace
+
+TEST_F(CredentialEditStateTest, ASecretTheKeychainRefusesLeavesTheEntryAndTheStoreAsTheyWere)
+{
+    const auto lignes = [this] {
+        const auto compte = m_store->select(u"SELECT count(*) FROM ZCREDENTIAL"_s);
+        return compte.ok() ? compte->first().first().toLongLong() : -1;
+    };
+    // A new entry whose password is refused is not created.
+    m_keychain.setRefusesWrites(true);
+    CredentialEditState nouvelle(context(), nullptr, CredentialKind::email);
+    nouvelle.charger(true);
+    nouvelle.label = u"Boîte"_s;
+    nouvelle.password = u"p1"_s;
+    EXPECT_EQ(nouvelle.enregistrer(), nullptr);
+    EXPECT_EQ(nouvelle.secretRefuse, ChampSecret::password);
+    EXPECT_TRUE(context().fetch<Credential>().isEmpty());
+    EXPECT_FALSE(context().hasChanges());
+
+    // Once the keychain takes it, the same form goes through.
+    m_keychain.setRefusesWrites(false);
+    Credential* creee = nouvelle.enregistrer();
+    ASSERT_NE(creee, nullptr);
+    EXPECT_EQ(nouvelle.secretRefuse, std::nullopt);
+    EXPECT_EQ(lignes(), 1);
+    EXPECT_EQ(Vault::password(*creee), u"p1"_s);
+
+    // An existing entry keeps its fields and its stored password.
+    m_keychain.setRefusesWrites(true);
+    CredentialEditState existante(context(), creee, CredentialKind::email);
+    existante.charger(true);
+    existante.label = u"Autre nom"_s;
+    existante.password = u"p2"_s;
+    EXPECT_EQ(existante.enregistrer(), nullptr);
+    EXPECT_EQ(creee->label, u"Boîte"_s);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(Vault::password(*creee), u"p1"_s);
+    m_keychain.setRefusesWrites(false);
+
+    // A new entry whose private key is refused after its password was stored keeps neither.
+    KeychainSansCles sansCles(m_keychain);
+    Keychain::setBackend(&sansCles);
+    CredentialEditState google(context(), nullptr, CredentialKind::google);
+    google.charger(true);
+    google.label = u"Clé"_s;
+    google.password = u"mot"_s;
+    google.privateKey = u"-----KEY-----"_s;
+    EXPECT_EQ(google.enregistrer(), nullptr);
+    EXPECT_EQ(google.secretRefuse, ChampSecret::privateKey);
+    Keychain::setBackend(&m_keychain);
+    EXPECT_EQ(m_keychain.tousLesComptes().valueOr({}), QStringList{Vault::comptePassword(*creee)});
+    EXPECT_EQ(lignes(), 1);
+}
+
+TEST_F(CredentialEditStateTest, AnUnreadableSecretIsKeptByteForByteUntilANewValueIsTyped)
+{
+    const struct
+    {
+        const char* cas;
+        QByteArray stocke;
+        bool lecturesRefusees;
+    } cas[] = {
+        {"Latin-1 bytes", QByteArray("caf\xe9"), false},
+        {"locked keychain", QByteArray("s3cret"), true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        Credential* entree = inserer(CredentialKind::email, QString::fromLatin1(c.cas));
+        ASSERT_TRUE(m_keychain.save(Vault::comptePassword(*entree), c.stocke).ok());
+        ASSERT_TRUE(m_keychain.save(Vault::compteCle(*entree), c.stocke).ok());
+        m_keychain.setRefusesReads(c.lecturesRefusees);
+
+        // Only the notes change: both items stay exactly as they were.
+        editer(entree, CredentialKind::email, [](CredentialEditState& e) {
+            EXPECT_TRUE(e.secretsCharges);
+            EXPECT_TRUE(e.passwordIllisible);
+            EXPECT_TRUE(e.privateKeyIllisible);
+            EXPECT_TRUE(e.password.isEmpty());
+            e.notes = u"notes seules"_s;
+        });
+        m_keychain.setRefusesReads(false);
+        EXPECT_EQ(entree->notes, u"notes seules"_s);
+        EXPECT_EQ(m_keychain.load(Vault::comptePassword(*entree)), c.stocke);
+        EXPECT_EQ(m_keychain.load(Vault::compteCle(*entree)), c.stocke);
+
+        // A value typed over it replaces it; the other one still stays.
+        m_keychain.setRefusesReads(c.lecturesRefusees);
+        editer(entree, CredentialKind::email, [](CredentialEditState& e) { e.password = u"nouveau"_s; });
+        m_keychain.setRefusesReads(false);
+        EXPECT_EQ(Vault::password(*entree), u"nouveau"_s);
+        EXPECT_EQ(m_keychain.load(Vault::compteCle(*entree)), c.stocke);
+    }
+}
+
 TEST_F(CredentialEditStateTest, TheEyeTogglesOnceLoadedAndAsksOtherwise)
 {
     Credential* entree = inserer(CredentialKind::email, u"boîte"_s);

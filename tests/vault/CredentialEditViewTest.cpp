@@ -318,6 +318,64 @@ TEST_F(CredentialEditViewTest, ARefusedSaveIsLoggedWithTheEditorsCallSiteShownAn
     EXPECT_EQ(Vault::password(*fiches[0]), u"p1"_s);
 }
 
+TEST_F(CredentialEditViewTest, APasswordTheKeychainRefusesKeepsTheSheetOpenSaysWhyAndStoresNoEntry)
+{
+    m_keychain.setRefusesWrites(true);
+    auto vue = ouvrir(nullptr, CredentialKind::ai, m_session);
+    auto* refus = vue->findChild<QLabel*>(u"erreurTrousseauLabel"_s);
+    ASSERT_NE(refus, nullptr);
+    EXPECT_TRUE(refus->isHidden());
+    QTest::keyClicks(vue->findChild<QLineEdit*>(u"nomField"_s), u"Gemini"_s);
+    QTest::keyClicks(secretsMasques(*vue)[0], u"AIza-s3cret"_s);
+    QTest::mouseClick(vue->findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+
+    EXPECT_TRUE(vue->isVisible());
+    EXPECT_FALSE(refus->isHidden());
+    EXPECT_EQ(refus->text(),
+              u"Le trousseau n'a pas accepté « Clé API » : il est indisponible ou a refusé l'écriture. Rien n'a été "
+              "enregistré."_s);
+    EXPECT_TRUE(context().fetch<Credential>().isEmpty());
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(secretsMasques(*vue)[0]->text(), u"AIza-s3cret"_s); // what was typed stays for another try
+    if (const QString captures = qEnvironmentVariable("VARNETHOLM_CAPTURES"); !captures.isEmpty()) {
+        QCoreApplication::processEvents(); // the layout makes room for the message
+        fakes::paintedImage(*vue).save(QDir(captures).filePath(u"editeur-trousseau-refuse.png"_s));
+    }
+
+    // The message follows the language; a later save that the keychain takes closes the sheet.
+    AppSettings::shared().setLanguageChoice(u"de"_s);
+    vue->rafraichir();
+    EXPECT_EQ(refus->text(),
+              u"Der Schlüsselbund hat „API-Schlüssel“ nicht angenommen: Er ist nicht verfügbar oder hat das "
+              "Schreiben abgelehnt. Es wurde nichts gespeichert."_s);
+    AppSettings::shared().setLanguageChoice(u"fr"_s);
+    m_keychain.setRefusesWrites(false);
+    QTest::mouseClick(vue->findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+    EXPECT_FALSE(vue->isVisible());
+    const QList<Credential*> fiches = context().fetch<Credential>();
+    ASSERT_EQ(fiches.size(), 1);
+    EXPECT_EQ(Vault::password(*fiches[0]), u"AIza-s3cret"_s);
+}
+
+TEST_F(CredentialEditViewTest, AnUnreadablePasswordSaysSoInItsFieldAndSurvivesANotesEdit)
+{
+    Credential* entree = inserer(CredentialKind::email, u"boîte"_s);
+    const QByteArray latin1("caf\xe9");
+    ASSERT_TRUE(m_keychain.save(Vault::comptePassword(*entree), latin1).ok());
+    m_session.setUnlocked(true);
+    auto vue = ouvrir(entree, CredentialKind::email, m_session);
+    QLineEdit* masque = secretsMasques(*vue)[0];
+    EXPECT_TRUE(masque->text().isEmpty());
+    EXPECT_EQ(masque->placeholderText(),
+              u"Illisible dans le trousseau — conservé tant qu'aucune valeur n'est saisie"_s);
+
+    QTest::keyClicks(vue->findChild<ChampExtensible*>(u"notesField"_s), u"rappel"_s);
+    QTest::mouseClick(vue->findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+    EXPECT_FALSE(vue->isVisible());
+    EXPECT_EQ(entree->notes, u"rappel"_s);
+    EXPECT_EQ(m_keychain.load(Vault::comptePassword(*entree)), latin1);
+}
+
 TEST_F(CredentialEditViewTest, TheSheetTakesTheAppearanceTheSettingsPreferOnItsNightBackground)
 {
     const QPalette avant = QApplication::palette();

@@ -360,6 +360,31 @@ TEST_F(MaquettesViewTest, WithoutAPasswordTheRevealShowsNothingAndTheCopyChanges
     EXPECT_EQ(notice(*card), u"Authentification refusée."_s);
 }
 
+TEST_F(MaquettesViewTest, APasswordThatCannotBeReadIsNeitherShownAsEmptyNorCopied)
+{
+    Credential& fiche = maquette(u"m"_s, QString(), u"client"_s);
+    ASSERT_TRUE(m_keychain.save(Vault::comptePassword(fiche), "s3cret").ok());
+    m_session.setUnlocked(true);
+    auto view = page();
+    MaquetteCard* card = carte(*view, fiche);
+    cliquer(card, u"copyLoginButton"_s);
+    m_keychain.setRefusesReads(true); // a locked keychain
+
+    cliquer(card, u"copyPasswordButton"_s);
+    EXPECT_EQ(m_pasteboard.string(), u"client"_s);
+    EXPECT_EQ(notice(*card), u"Le trousseau n'a pas pu être lu."_s);
+
+    cliquer(card, u"copyLoginButton"_s);
+    cliquer(card, u"revealButton"_s);
+    EXPECT_FALSE(card->montre());
+    EXPECT_EQ(motDePasse(*card), u"••••••••"_s);
+    EXPECT_EQ(notice(*card), u"Le trousseau n'a pas pu être lu."_s);
+
+    m_keychain.setRefusesReads(false);
+    cliquer(card, u"revealButton"_s);
+    EXPECT_EQ(motDePasse(*card), u"s3cret"_s);
+}
+
 TEST_F(MaquettesViewTest, CardsKeepTheirStateByUidAndGoWithTheirEntry)
 {
     Credential& a = maquette(u"a"_s);

@@ -45,6 +45,7 @@ CarteSauvegardeCpanel::CarteSauvegardeCpanel(Fournisseur& fournisseur, Environme
     , m_message(new QLabel)
     , m_derniere(themed::plainLabel(QString(), Theme::secondaryText(), 1.0, QFont::Normal))
     , m_auto(new QCheckBox)
+    , m_refusJeton(themed::plainLabel(QString(), Theme::down(), 1.0, QFont::Normal))
     , m_indice(themed::plainLabel(QString(), Theme::amber(), 1.0, QFont::Normal))
     , m_alerte(new QWidget)
 {
@@ -92,6 +93,10 @@ CarteSauvegardeCpanel::CarteSauvegardeCpanel(Fournisseur& fournisseur, Environme
     m_oeil->setObjectName(QStringLiteral("oeilButton"));
     jeton->addWidget(m_oeil);
     colonne->addLayout(jeton);
+    m_refusJeton->setObjectName(QStringLiteral("refusJetonLabel"));
+    m_refusJeton->setWordWrap(true);
+    m_refusJeton->setFont(textstyle::font(TextStyle::caption));
+    colonne->addWidget(m_refusJeton);
 
     auto* demande = new QHBoxLayout;
     demande->setSpacing(12);
@@ -159,7 +164,7 @@ CarteSauvegardeCpanel::CarteSauvegardeCpanel(Fournisseur& fournisseur, Environme
     connect(m_jeton, &QLineEdit::textEdited, this, [this](const QString& texte) {
         // The keychain holds what the field shows; the token is not part of the store.
         m_etat.jeton = texte;
-        m_fournisseur.setJetonAPI(texte);
+        m_etat.jetonRefuse = !m_fournisseur.setJetonAPI(texte);
         afficher();
     });
     connect(m_oeil, &SymbolButton::clicked, this, &CarteSauvegardeCpanel::basculerJeton);
@@ -214,6 +219,8 @@ void CarteSauvegardeCpanel::afficher()
     }
     m_indice->setVisible(content.indice);
     m_alerte->setVisible(content.alerte);
+    m_refusJeton->setText(content.refusJeton);
+    m_refusJeton->setVisible(!content.refusJeton.isEmpty());
 }
 
 void CarteSauvegardeCpanel::basculerJeton()

@@ -79,6 +79,7 @@ private:
     QLabel* m_message;
     QLabel* m_derniere;
     QCheckBox* m_auto;
+    QLabel* m_refusJeton;
     QLabel* m_indice;
     QWidget* m_alerte;
 };

@@ -1,6 +1,7 @@
 #include "hosting/cpanel/CarteSauvegardeCpanelContent.h"
 
 #include "hosting/providers/Fournisseur.h"
+#include "model/TextesTrousseau.h"
 #include "platform/text/Text.h"
 
 namespace
@@ -31,6 +32,9 @@ CarteSauvegardeCpanelContent carteSauvegardeCpanelContent(const Fournisseur& fou
     content.alerte = content.pret && fournisseur.derniereSauvegarde
                      && fournisseur.derniereSauvegarde->secsTo(now) > cpanelTrenteJours;
     content.symboleOeil = etat.montrerJeton ? QStringLiteral("eye.slash") : QStringLiteral("eye");
+    if (etat.jetonRefuse) {
+        content.refusJeton = textesTrousseau::ecritureRefusee(carteCpanel::jetonIndication(language), language);
+    }
     return content;
 }
 

@@ -14,8 +14,9 @@ struct EtatCarteCpanel
     QString jeton;
     bool jetonCharge = false; // read from the keychain once
     bool montrerJeton = false;
-    bool enCours = false; // a manual request is in flight
-    QString message;      // outcome of the last manual request; nothing shown while empty
+    bool jetonRefuse = false; // the keychain refused the token last typed: the former one stays
+    bool enCours = false;     // a manual request is in flight
+    QString message;          // outcome of the last manual request; nothing shown while empty
     bool enEchec = false;
 };
 
@@ -29,6 +30,7 @@ struct CarteSauvegardeCpanelContent
     bool indice = false;     // the hint: not ready
     bool alerte = false;     // the warning: ready, and the last accepted request is over 30 days old
     QString symboleOeil;
+    QString refusJeton; // what the keychain refused, and why; empty while it takes the token
 };
 
 CarteSauvegardeCpanelContent carteSauvegardeCpanelContent(const Fournisseur& fournisseur,

@@ -7,6 +7,7 @@
 #include "kit/Verrou.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "model/TextesTrousseau.h"
 #include "model/vault/Credential.h"
 #include "navigation/Feuille.h"
 #include "platform/async/Detach.h"
@@ -313,7 +314,13 @@ void EmailsParDomaineView::basculer(Credential& entree)
         if (!m_environment.session.unlocked()) {
             return; // only the list reveals, and only while the session is open
         }
-        m_secrets.insert(entree.uid, Vault::password(entree));
+        const std::optional<QString> motDePasse = Vault::passwordSiLisible(entree);
+        if (!motDePasse) {
+            // Not "—": the password may well be there.
+            setErreurServeur(textesTrousseau::lectureImpossible(AppSettings::shared().language()));
+            return;
+        }
+        m_secrets.insert(entree.uid, *motDePasse);
         m_reveles.insert(entree.uid);
     }
     refresh();
@@ -324,13 +331,18 @@ void EmailsParDomaineView::copier(Credential& entree)
     if (!m_environment.session.unlocked()) {
         return;
     }
-    const QString motDePasse = Vault::password(entree);
-    if (motDePasse.isEmpty()) {
-        setErreurServeur(emailsPage::aucunMotDePasse(AppSettings::shared().language()));
+    const std::optional<QString> motDePasse = Vault::passwordSiLisible(entree);
+    const Language language = AppSettings::shared().language();
+    if (!motDePasse) {
+        setErreurServeur(textesTrousseau::lectureImpossible(language));
+        return;
+    }
+    if (motDePasse->isEmpty()) {
+        setErreurServeur(emailsPage::aucunMotDePasse(language));
         return;
     }
     if (m_environment.copier) {
-        m_environment.copier(motDePasse);
+        m_environment.copier(*motDePasse);
     }
 }
 

@@ -55,14 +55,14 @@ RetraitAdresseContent retraitAdresseContent(const std::optional<QString>& fourni
 
 bool retirerAdresse(Credential& entree, store::ModelContext& contexte, MailboxStore& boites)
 {
-    const QString adresse = entree.username; // read before anything is deleted
+    Vault::purgerALaSuppression(entree, contexte);
+    contexte.whenRemovalWritten(entree, [boites = QPointer<MailboxStore>(&boites), adresse = entree.username] {
+        if (boites) {
+            boites->oublier(adresse);
+        }
+    });
     contexte.remove(entree);
-    if (!VRN_ENREGISTRER(contexte)) {
-        return false;
-    }
-    Vault::purgeSecrets(entree);
-    boites.oublier(adresse);
-    return true;
+    return VRN_ENREGISTRER(contexte);
 }
 
 QCoro::Task<Result<void>> supprimerChezHebergeur(QPointer<store::ModelContext> contexte,

@@ -33,10 +33,10 @@ struct RetraitAdresseContent
 /// button, and the message ends with the hint about the cPanel token.
 RetraitAdresseContent retraitAdresseContent(const std::optional<QString>& fournisseur, Language language);
 
-/// Removes an e-mail entry from the app; the mailbox on the server stays. The deletion is saved first; only
-/// when the save succeeds are the entry's keychain secrets purged and its address forgotten by the mailbox
-/// store (cached messages, error, paging, unread badge). A refused save is reported by the save path and
-/// leaves the secrets and the cache, so that an entry that comes back keeps its password. Returns whether
+/// Removes an e-mail entry from the app; the mailbox on the server stays. When the deletion reaches the
+/// store (this save, or after a refusal reported by the save path, the next one that succeeds), the entry's
+/// keychain secrets are purged and its address forgotten by the mailbox store (cached messages, error,
+/// paging, unread badge); until then both stay with the entry that is still in the file. Returns whether
 /// the save succeeded.
 bool retirerAdresse(Credential& entree, store::ModelContext& contexte, MailboxStore& boites);
 

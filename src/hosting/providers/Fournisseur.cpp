@@ -121,11 +121,7 @@ QString Fournisseur::jetonAPI() const
     return utf8::decodeLeniently(*item);
 }
 
-void Fournisseur::setJetonAPI(const QString& jeton)
+bool Fournisseur::setJetonAPI(const QString& jeton)
 {
-    if (jeton.isEmpty()) {
-        Keychain::delete_(compteJeton());
-        return;
-    }
-    Keychain::save(compteJeton(), jeton.toUtf8());
+    return jeton.isEmpty() ? Keychain::delete_(compteJeton()) : Keychain::save(compteJeton(), jeton.toUtf8());
 }

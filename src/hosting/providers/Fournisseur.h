@@ -57,8 +57,9 @@ public:
 
     /// The cPanel API token; empty when no item exists.
     QString jetonAPI() const;
-    /// Stores a non-empty token, replacing the previous one; empty text deletes the item.
-    void setJetonAPI(const QString& jeton);
+    /// Stores a non-empty token, replacing the previous one; empty text deletes the item. Returns whether the
+    /// keychain took it (a refusal keeps the previous token).
+    bool setJetonAPI(const QString& jeton);
     /// The keychain account of the token: it follows `nom`, lower-cased, so a renamed provider loses it.
     QString compteJeton() const;
 };

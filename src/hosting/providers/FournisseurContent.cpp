@@ -183,12 +183,10 @@ bool supprimerFournisseur(store::ModelContext& context, const QString& nom)
     if (!trouve) {
         return false;
     }
-    const QString compte = trouve->compteJeton();
+    // The cPanel token goes when the deletion reaches the store, whichever save writes it.
+    context.whenRemovalWritten(*trouve, [compte = trouve->compteJeton()] { Keychain::delete_(compte); });
     context.remove(*trouve);
     const bool enregistre = VRN_ENREGISTRER(context);
-    if (enregistre) {
-        Keychain::delete_(compte);
-    }
     Echeances::replanifier(context);
     return enregistre;
 }

@@ -78,9 +78,10 @@ void reprendreDomaines(store::ModelContext& context, const QString& nom);
 /// Deletes the domain, saves and re-plans the reminders.
 void supprimerDomaine(store::ModelContext& context, DomaineGere& domaine);
 
-/// Deletes the first provider named `nom` and re-plans the reminders; its cPanel token goes only once the
-/// store took the deletion, so a refused save keeps both. Its domains keep their host name. Whether the
-/// deletion was saved; false also when no provider bears that name.
+/// Deletes the first provider named `nom` and re-plans the reminders; its cPanel token goes when the
+/// deletion reaches the store, by this save or the next one that succeeds after a refusal, so the token
+/// stays while the provider is in the file. Its domains keep their host name. Whether the deletion was
+/// saved; false also when no provider bears that name.
 bool supprimerFournisseur(store::ModelContext& context, const QString& nom);
 
 QString supprimerCeFournisseur(Language language);

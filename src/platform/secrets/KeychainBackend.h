@@ -22,6 +22,14 @@ public:
     /// cannot be read (locked, refused, no service).
     virtual std::optional<QByteArray> load(const QString& account) = 0;
 
+    /// The account's bytes, nothing when there is no item, or the failure when an item may be there but
+    /// cannot be read (locked, refused, no service): what a caller needs before it replaces or deletes a
+    /// secret it could not show. A backend that cannot tell the two apart answers load().
+    [[nodiscard]] virtual Result<std::optional<QByteArray>> read(const QString& account)
+    {
+        return load(account);
+    }
+
     /// Stores the bytes, replacing the account's item in place: a refused write leaves the old item whole.
     [[nodiscard]] virtual Result<void> save(const QString& account, const QByteArray& data) = 0;
 

@@ -2,13 +2,21 @@
 
 std::optional<QByteArray> MemoryKeychain::load(const QString& account)
 {
+    return read(account).valueOr(std::nullopt);
+}
+
+Result<std::optional<QByteArray>> MemoryKeychain::read(const QString& account)
+{
     QMutexLocker lock(&m_mutex);
     ++m_loads;
+    if (m_refusesReads) {
+        return Error{QStringLiteral("read refused")};
+    }
     const auto it = m_items.constFind(account);
     if (it == m_items.constEnd()) {
-        return std::nullopt;
+        return std::optional<QByteArray>();
     }
-    return *it;
+    return std::optional<QByteArray>(*it);
 }
 
 Result<void> MemoryKeychain::save(const QString& account, const QByteArray& data)
@@ -41,6 +49,12 @@ void MemoryKeychain::setRefusesWrites(bool refuses)
 {
     QMutexLocker lock(&m_mutex);
     m_refusesWrites = refuses;
+}
+
+void MemoryKeychain::setRefusesReads(bool refuses)
+{
+    QMutexLocker lock(&m_mutex);
+    m_refusesReads = refuses;
 }
 
 void MemoryKeychain::setRefusedAccount(const QString& account)

@@ -222,6 +222,43 @@ void ModelContext::remove(Model& object)
     std::vector<std::shared_ptr<Model>> keepAlive;
     removeOne(object, touched, keepAlive);
     Q_EMIT changed(namesOf(touched));
+    runRemovalActions();
+}
+
+void ModelContext::whenRemovalWritten(Model& object, std::function<void()> action)
+{
+    if (object.m_state == Model::State::unmanaged || object.m_state == Model::State::detached) {
+        action(); // nothing of it is in the file
+        return;
+    }
+    if (object.m_context != this) {
+        qCWarning(lcStore) << "an action was given for an object of" << object.modelEntity().name()
+                           << "that belongs to another context";
+        return;
+    }
+    m_removalActions[{&object.modelEntity(), object.m_pk}].push_back(std::move(action));
+}
+
+void ModelContext::removalWritten(const Model& object)
+{
+    const auto found = m_removalActions.find({&object.modelEntity(), object.m_pk});
+    if (found == m_removalActions.end()) {
+        return;
+    }
+    std::move(found->second.begin(), found->second.end(), std::back_inserter(m_readyActions));
+    m_removalActions.erase(found);
+}
+
+void ModelContext::runRemovalActions()
+{
+    // An action may remove or save in turn: what it makes ready runs in this same loop.
+    while (!m_readyActions.empty()) {
+        std::vector<std::function<void()>> ready;
+        ready.swap(m_readyActions);
+        for (const auto& action : ready) {
+            action();
+        }
+    }
 }
 
 void ModelContext::removeOne(Model& object,
@@ -236,6 +273,7 @@ void ModelContext::removeOne(Model& object,
         table.index.erase(object.m_pk);
         table.shared.erase(object.m_pk);
         object.m_state = Model::State::detached;
+        removalWritten(object);
         if (!table.whole) {
             const auto found = std::find_if(table.kept.begin(), table.kept.end(), [&](const auto& kept) {
                 return kept.get() == &object;
@@ -460,6 +498,13 @@ Result<void> ModelContext::settleReferences(std::vector<Table*>& touched,
 
 Result<void> ModelContext::save()
 {
+    Result<void> saved = saveChanges();
+    runRemovalActions(); // also those of unsaved inserts that a cascade removed before a refusal
+    return saved;
+}
+
+Result<void> ModelContext::saveChanges()
+{
     std::vector<Table*> touched;
     std::vector<std::shared_ptr<Model>> keepAlive;
     if (auto settled = settleReferences(touched, keepAlive); !settled) {
@@ -498,6 +543,7 @@ Result<void> ModelContext::save()
         }
         table->inserts.clear();
         for (Model* object : table->removals) {
+            removalWritten(*object);
             object->m_state = Model::State::detached;
             table->index.erase(object->m_pk);
             table->shared.erase(object->m_pk);

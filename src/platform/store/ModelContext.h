@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace store
@@ -68,6 +71,14 @@ public:
     /// object that is not alive in this context.
     void remove(Model& object);
 
+    /// Runs `action` once the object's deletion is in the file: after the save that writes it, whichever save
+    /// that is, or at once for an object that is not in the file and never will be (never inserted, or
+    /// removed before its insert was saved, cascades included). What lives outside the file and goes with an
+    /// object (its keychain secrets) thus goes exactly when the object does: a refused save keeps both, and
+    /// a context that ends before any save runs nothing. Given before or after remove(); actions run on the
+    /// main thread once the context is settled, in the order they were given.
+    void whenRemovalWritten(Model& object, std::function<void()> action);
+
     /// The objects of type M that the query selects. A fetch of a model loaded on demand reads the file; if
     /// that read fails, the failure is logged and only the objects in memory are answered.
     template <typename M>
@@ -119,7 +130,7 @@ public:
     bool hasChanges();
 
     /// Writes every pending change in one transaction. On failure nothing is written and every pending
-    /// change stays; the error is SQLite's description.
+    /// change stays; the error is SQLite's description. Then runs the actions of the deletions it wrote.
     [[nodiscard]] Result<void> save();
 
 Q_SIGNALS:
@@ -141,6 +152,9 @@ private:
     void insertOwned(std::unique_ptr<Model> object);
     void insertShared(const std::shared_ptr<Model>& object);
     void removeOne(Model& object, std::vector<Table*>& touched, std::vector<std::shared_ptr<Model>>& keepAlive);
+    Result<void> saveChanges();
+    void removalWritten(const Model& object);
+    void runRemovalActions();
     Model* lookup(const Entity& entity, qint64 pk) const;
     std::unique_ptr<Model> materialise(Table& table, const Statement& row, std::vector<Link>* links);
     void ensureImage(Model& object) const;
@@ -162,5 +176,9 @@ private:
 
     Store& m_store;
     std::vector<std::unique_ptr<Table>> m_tables; // schema order
+    // The actions waiting for an object's deletion to reach the file, by model and Z_PK (an object loaded on
+    // demand may be let go meanwhile), and those whose deletion is written, to run once the context settled.
+    std::map<std::pair<const Entity*, qint64>, std::vector<std::function<void()>>> m_removalActions;
+    std::vector<std::function<void()>> m_readyActions;
 };
 } // namespace store

@@ -58,6 +58,13 @@ Site* saveSiteEditForm(const SiteEditForm& form,
                        store::ModelContext& context,
                        const QList<GAPropertySummary>& properties)
 {
+    // The password first, under the host the site will have: when the keychain refuses it, nothing is
+    // written, so the sheet can stay open on what was typed.
+    Site cible;
+    cible.urlString = form.urlString;
+    if (!WordPress::savePassword(form.wpPassword, cible)) {
+        return nullptr;
+    }
     QString resolvedName;
     for (const GAPropertySummary& summary : properties) {
         if (summary.property == form.gaProperty) {
@@ -80,7 +87,6 @@ Site* saveSiteEditForm(const SiteEditForm& form,
         }
         site->contentKindRaw = form.contentKindRaw;
         site->wpUsername = form.wpUsername;
-        WordPress::savePassword(form.wpPassword, *site);
     } else {
         qint64 order = 0;
         if (form.groupRef) {
@@ -106,7 +112,6 @@ Site* saveSiteEditForm(const SiteEditForm& form,
         created->gaPropertyName = resolvedName;
         created->contentKindRaw = form.contentKindRaw;
         created->wpUsername = form.wpUsername;
-        WordPress::savePassword(form.wpPassword, *created);
         site = context.insert(std::move(created));
     }
     (void)VRN_ENREGISTRER(context);
@@ -115,18 +120,9 @@ Site* saveSiteEditForm(const SiteEditForm& form,
 
 bool deleteSite(Site& site, store::ModelContext& context)
 {
-    const QString host = site.host();
+    WordPress::purgePasswordWhenRemoved(site, context);
     context.remove(site);
-    if (!VRN_ENREGISTRER(context)) {
-        return false; // the site may still come back: its password stays with it
-    }
-    const QList<Site*> remaining = context.fetch<Site>();
-    const bool hostInUse =
-        std::any_of(remaining.cbegin(), remaining.cend(), [&host](const Site* other) { return other->host() == host; });
-    if (!hostInUse) {
-        (void)Keychain::delete_(WordPress::passwordAccount(host));
-    }
-    return true;
+    return VRN_ENREGISTRER(context);
 }
 
 QList<QString> contentKindChoices(Language language)

@@ -39,16 +39,17 @@ SiteEditForm loadSiteEditForm(const Site* site, SiteGroup* defaultGroup, const Q
 /// A name that is not only spaces and tabs, and an http or https address with a host, as typed.
 bool isValid(const SiteEditForm& form);
 
-/// Writes the form to `site` (a new site when null, inserted into `context`), stores the application password
-/// and saves. Texts are stored as typed. Returns the site.
+/// Stores the application password (under the host of the form's address), then writes the form to `site` (a
+/// new site when null, inserted into `context`) and saves. Texts are stored as typed. Returns the site, or
+/// null when the keychain refused the password: then neither the site nor the store is touched.
 Site* saveSiteEditForm(const SiteEditForm& form,
                        Site* site,
                        store::ModelContext& context,
                        const QList<GAPropertySummary>& properties);
 
-/// Deletes `site` with its history, unlinking its vault entries, and saves. Once the save went through, the
-/// application password of its host goes too, unless another site still lives on that host. Returns whether
-/// the save went through.
+/// Deletes `site` with its history, unlinking its vault entries, and saves. When the deletion reaches the
+/// store (this save, or the next one that succeeds after a refusal), the application password of its host
+/// goes too, unless another site still lives on that host. Returns whether the save went through.
 bool deleteSite(Site& site, store::ModelContext& context);
 
 /// The content-tracking choices, by raw value 0 to 3.

@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsStore.h"
 #include "model/AppSettings.h"
+#include "model/TextesTrousseau.h"
 #include "model/sites/Site.h"
 #include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
@@ -207,12 +208,12 @@ void SiteEditView::build()
     m_wpPassword = new QLineEdit(m_form.wpPassword);
     m_wpPassword->setObjectName(QStringLiteral("wpPasswordField"));
     m_wpPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(pick(language,
-                      QStringLiteral("Mot de passe d'application"),
-                      QStringLiteral("Application password"),
-                      QStringLiteral("Contraseña de aplicación"),
-                      QStringLiteral("Anwendungspasswort")),
-                 m_wpPassword);
+    const QString passwordTitle = pick(language,
+                                       QStringLiteral("Mot de passe d'application"),
+                                       QStringLiteral("Application password"),
+                                       QStringLiteral("Contraseña de aplicación"),
+                                       QStringLiteral("Anwendungspasswort"));
+    form->addRow(passwordTitle, m_wpPassword);
     auto* footer = new QLabel(pick(
         language,
         QStringLiteral("À créer dans wp-admin → Utilisateurs → Profil → Mots de passe d'application. Conservé dans "
@@ -274,8 +275,19 @@ void SiteEditView::build()
     connect(m_buttons, &QDialogButtonBox::accepted, this, &SiteEditView::save);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &SiteEditView::reject);
 
+    // Shown when the keychain refused the password at a save: the sheet stays open on what was typed.
+    m_refusal = new QLabel(textesTrousseau::ecritureRefusee(passwordTitle, language));
+    m_refusal->setObjectName(QStringLiteral("keychainRefusalLabel"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    QPalette alarm = m_refusal->palette();
+    alarm.setColor(QPalette::WindowText, Theme::down().resolved(this));
+    m_refusal->setPalette(alarm);
+    m_refusal->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
+    layout->addWidget(m_refusal);
     layout->addWidget(m_buttons);
 
     for (QLineEdit* field : {m_name, m_url, m_admin, m_technology, m_wpUser, m_wpPassword}) {
@@ -326,8 +338,11 @@ void SiteEditView::save()
     if (!isValid(m_form)) {
         return;
     }
-    saveSiteEditForm(m_form, m_site, m_context, m_analytics.properties());
-    accept(); // also when the save was refused: the banner reports it
+    if (!saveSiteEditForm(m_form, m_site, m_context, m_analytics.properties())) {
+        m_refusal->show(); // nothing was written: the typed values stay for another try
+        return;
+    }
+    accept(); // also when the store refused the save: the banner reports it
 }
 
 void SiteEditView::confirmDelete()

@@ -7,6 +7,7 @@
 class AnalyticsStore;
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,7 +41,8 @@ public:
         return m_form;
     }
 
-    /// Writes the form and closes; does nothing while the form is not valid.
+    /// Writes the form and closes; does nothing while the form is not valid. When the keychain refuses the
+    /// application password nothing is written and the sheet stays open, saying so.
     void save();
     /// Asks to confirm, then deletes the site and closes; only for an existing site.
     void confirmDelete();
@@ -69,4 +71,5 @@ private:
     QPlainTextEdit* m_notes = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QLabel* m_refusal = nullptr;
 };

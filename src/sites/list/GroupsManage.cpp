@@ -1,7 +1,6 @@
 #include "sites/list/GroupsManage.h"
 
 #include "model/Enregistrer.h"
-#include "model/Keychain.h"
 #include "model/sites/Site.h"
 #include "model/sites/SiteGroup.h"
 #include "platform/store/ModelContext.h"
@@ -9,7 +8,6 @@
 #include "wordpress/WordPress.h"
 
 #include <algorithm>
-#include <set>
 
 QString couleurDeGroupe(qint64 order)
 {
@@ -35,21 +33,11 @@ QList<CouleurGroupeItem> menuCouleurs(const QString& colorHex)
 
 bool deleteGroup(SiteGroup& group, store::ModelContext& context)
 {
-    std::set<QString> hosts;
-    for (const Site* site : group.sites()) {
-        hosts.insert(site->host());
+    for (Site* site : group.sites()) {
+        WordPress::purgePasswordWhenRemoved(*site, context); // the cascade removes them with the group
     }
     context.remove(group);
-    if (!VRN_ENREGISTRER(context)) {
-        return false; // the sites may still come back: their passwords stay with them
-    }
-    for (const Site* site : context.fetch<Site>()) {
-        hosts.erase(site->host());
-    }
-    for (const QString& host : hosts) {
-        (void)Keychain::delete_(WordPress::passwordAccount(host));
-    }
-    return true;
+    return VRN_ENREGISTRER(context);
 }
 
 namespace groupsManage

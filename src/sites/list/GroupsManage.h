@@ -42,9 +42,9 @@ NouveauGroupe nouveauGroupe(const QList<qint64>& orders, Language language);
 /// The colour menu of a group coloured `colorHex`: the palette in order, the exact match checked.
 QList<CouleurGroupeItem> menuCouleurs(const QString& colorHex);
 
-/// Deletes `group` with its sites (their history goes, their vault entries are unlinked) and saves. Once the
-/// save went through, the application password of each host that no remaining site uses goes too. Returns
-/// whether the save went through.
+/// Deletes `group` with its sites (their history goes, their vault entries are unlinked) and saves. When the
+/// deletion reaches the store (this save, or the next one that succeeds after a refusal), the application
+/// password of each host that no remaining site uses goes too. Returns whether the save went through.
 bool deleteGroup(SiteGroup& group, store::ModelContext& context);
 
 /// The texts of the group sheet.

@@ -1,6 +1,7 @@
 #include "vault/acces/AccesCard.h"
 
 #include "model/AppSettings.h"
+#include "model/TextesTrousseau.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
@@ -159,12 +160,17 @@ QCoro::Task<> AccesCard::copierSecret(Credential* entry)
         co_return;
     }
     const bool google = entry->kindRaw == qint64(CredentialKind::google);
-    const QString secret = google ? Vault::privateKey(*entry) : Vault::password(*entry);
-    if (secret.isEmpty()) {
+    const std::optional<QString> secret =
+        google ? Vault::privateKeySiLisible(*entry) : Vault::passwordSiLisible(*entry);
+    if (!secret) {
+        setCopie({textesTrousseau::lectureImpossible(language), true}); // not "no password": it may be there
+        co_return;
+    }
+    if (secret->isEmpty()) {
         setCopie({accesCarte::aucunMotDePasse(language), true});
         co_return;
     }
-    m_environment.copier(secret);
+    m_environment.copier(*secret);
     setCopie({google ? accesCarte::clePrivee(language) : copieCarte::motDePasse(language), false});
 }
 

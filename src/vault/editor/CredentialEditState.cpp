@@ -254,9 +254,50 @@ void CredentialEditState::charger(bool coffreOuvert)
 
 void CredentialEditState::lireSecrets()
 {
-    password = Vault::password(*m_credential);
-    privateKey = Vault::privateKey(*m_credential);
+    const std::optional<QString> motDePasse = Vault::passwordSiLisible(*m_credential);
+    const std::optional<QString> cle = Vault::privateKeySiLisible(*m_credential);
+    password = motDePasse.value_or(QString());
+    privateKey = cle.value_or(QString());
+    passwordIllisible = !motDePasse;
+    privateKeyIllisible = !cle;
+    m_passwordLu = motDePasse;
+    m_privateKeyLu = cle;
     secretsCharges = true;
+}
+
+bool CredentialEditState::ecrireSecrets(const Credential& cible, bool nouvelle)
+{
+    const struct
+    {
+        ChampSecret champ;
+        const QString& texte;
+        bool illisible;
+        const std::optional<QString>& lu;
+        bool (*ecrire)(const QString&, const Credential&);
+    } secrets[] = {
+        {ChampSecret::password, password, passwordIllisible, m_passwordLu, &Vault::setPassword},
+        {ChampSecret::privateKey, privateKey, privateKeyIllisible, m_privateKeyLu, &Vault::setPrivateKey},
+    };
+    std::optional<ChampSecret> ecrit;
+    for (const auto& secret : secrets) {
+        // An empty field removes the stored secret only when it showed it: not for a new entry (there is
+        // none), not while the vault was locked at the load, nor when the secret could not be read. A
+        // secret left as it was read is not written again.
+        const bool videMuet = secret.texte.isEmpty() && (nouvelle || !secretsCharges || secret.illisible);
+        if (videMuet || (secret.lu && secret.texte == *secret.lu)) {
+            continue;
+        }
+        if (!secret.ecrire(secret.texte, cible)) {
+            secretRefuse = secret.champ;
+            if (nouvelle && ecrit == ChampSecret::password) {
+                (void)Vault::setPassword(QString(), cible); // the entry is not created: nothing of it stays
+            }
+            return false;
+        }
+        ecrit = secret.champ;
+    }
+    secretRefuse.reset();
+    return true;
 }
 
 Credential* CredentialEditState::enregistrer()
@@ -266,6 +307,11 @@ Credential* CredentialEditState::enregistrer()
         nouvelle = std::make_unique<Credential>(m_kind, label, nullptr);
     }
     Credential& c = m_credential ? *m_credential : *nouvelle;
+    // The secrets first (a new entry's uid is known before its insert): a refusal leaves the entry and the
+    // store as they were, so no entry points at a secret that is not there.
+    if (!ecrireSecrets(c, nouvelle != nullptr)) {
+        return nullptr;
+    }
     c.label = text::trimmingWhiteSpace(label);
     c.username = text::trimmingWhiteSpace(username);
     c.hostText = text::trimmingWhiteSpace(hostText);
@@ -306,18 +352,6 @@ Credential* CredentialEditState::enregistrer()
     }
     c.notes = notes;
     Credential* entree = nouvelle ? m_context.insert(std::move(nouvelle)) : m_credential;
-    if (secretsCharges) {
-        Vault::setPassword(password, *entree);
-        Vault::setPrivateKey(privateKey, *entree);
-    } else {
-        // Opened while the vault was locked: the fields were never filled, so an empty one says nothing.
-        if (!password.isEmpty()) {
-            Vault::setPassword(password, *entree);
-        }
-        if (!privateKey.isEmpty()) {
-            Vault::setPrivateKey(privateKey, *entree);
-        }
-    }
     editeurEnregistrerBase(m_context);
     return entree;
 }
@@ -327,13 +361,9 @@ bool CredentialEditState::supprimer()
     if (!m_credential) {
         return false;
     }
-    // The context keeps the removed entry allocated, so its uid still names its keychain items afterwards.
+    Vault::purgerALaSuppression(*m_credential, m_context);
     m_context.remove(*m_credential);
-    if (!editeurEnregistrerSuppression(m_context)) {
-        return false;
-    }
-    Vault::purgeSecrets(*m_credential);
-    return true;
+    return editeurEnregistrerSuppression(m_context);
 }
 
 bool CredentialEditState::basculerSecrets()

@@ -34,6 +34,12 @@ struct LigneURI
     bool operator==(const LigneURI&) const = default;
 };
 
+/// The two secrets of an entry.
+enum class ChampSecret {
+    password,
+    privateKey,
+};
+
 /// The sections of the credential editor, top to bottom.
 enum class SectionEditeur {
     entete,        // kind icon and kind name
@@ -121,6 +127,13 @@ public:
     QString copie;                 // the title of the last copied field
     bool secretsCharges = false;   // the secret fields hold the entry's secrets (or the entry is new)
     bool motDePasseStocke = false; // the edited entry had a password item at the load
+    // The stored secret could not be read when the fields were filled (the keychain failed or is locked, or
+    // the bytes are not text): its field is empty, and only a value typed there replaces it.
+    bool passwordIllisible = false;
+    bool privateKeyIllisible = false;
+    // The secret whose write the keychain refused at the last enregistrer(); none after a write that went
+    // through. The form stays open on it.
+    std::optional<ChampSecret> secretRefuse;
 
     /// Every site by name, and every entry by label, both in plain text order; fetched again at each change.
     const store::LiveQuery<Site>& sites() const
@@ -152,15 +165,17 @@ public:
     /// The secrets are read only when `coffreOuvert` (the vault session is open).
     void charger(bool coffreOuvert);
 
-    /// Writes the form into the entry (a new one is inserted), then the secrets, then saves the store once.
+    /// Writes the secrets, then the form into the entry (a new one is inserted), then saves the store once.
     /// Returns the entry written. The outcome of the save is not examined: a refusal is logged and shown by
-    /// the save-failure banner, and the keychain writes stay.
+    /// the save-failure banner, and the keychain writes stay. When the keychain refuses a secret, nothing
+    /// else is written (a new entry is not inserted and loses the secret already written for it, an
+    /// existing one keeps its fields), `secretRefuse` names it, and the result is null.
     Credential* enregistrer();
 
-    /// The confirmed deletion of the edited entry: removes it from the context and saves; only once the store
-    /// took the deletion are its two keychain items purged, so a refused save leaves the entry with its
-    /// secrets (the banner reports the refusal). No owner authentication is asked. Returns whether the store
-    /// took it.
+    /// The confirmed deletion of the edited entry: removes it from the context and saves. Its two keychain
+    /// items are purged when the deletion reaches the store, by this save or, after a refusal (reported by
+    /// the banner), by the next one that succeeds. No owner authentication is asked. Returns whether the
+    /// store took it.
     bool supprimer();
 
     /// The eye of a secret field: toggles the display and returns true once the secrets are loaded; returns
@@ -172,6 +187,7 @@ public:
 
 private:
     void lireSecrets();
+    bool ecrireSecrets(const Credential& cible, bool nouvelle);
 
     store::ModelContext& m_context;
     Credential* m_credential;
@@ -180,4 +196,7 @@ private:
     Site* m_initialSite;
     store::LiveQuery<Site> m_sites;
     store::LiveQuery<Credential> m_tousLesAcces;
+    // The secrets as read into the fields; nothing before they are read, or when they could not be.
+    std::optional<QString> m_passwordLu;
+    std::optional<QString> m_privateKeyLu;
 };

@@ -1,6 +1,7 @@
 #include "vault/editor/CredentialEditView.h"
 
 #include "model/AppSettings.h"
+#include "model/TextesTrousseau.h"
 #include "platform/async/Detach.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/text/Text.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/typography/TextStyle.h"
 #include "vault/VaultSession.h"
 #include "vault/editor/ChampExtensible.h"
+#include "vault/editor/CredentialEditContent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -190,6 +192,28 @@ void CredentialEditView::construire()
     m_barreOutils = new QHBoxLayout(barre);
     m_barreOutils->setContentsMargins(20, 0, 20, 0);
     pile->addWidget(barre);
+
+    // Under the buttons, while the keychain refused a secret at the last save: what and why. The sheet
+    // stays open with everything typed.
+    auto* refus = new QLabel(this);
+    refus->setObjectName(QStringLiteral("erreurTrousseauLabel"));
+    refus->setTextFormat(Qt::PlainText);
+    refus->setWordWrap(true);
+    refus->setContentsMargins(20, 8, 20, 0);
+    themed::setTextColour(*refus, Theme::down());
+    pile->addWidget(refus);
+    surRafraichissement([this, refus] {
+        const std::optional<ChampSecret> refuse = m_etat->secretRefuse;
+        refus->setVisible(refuse.has_value());
+        if (refuse) {
+            const Language langue = AppSettings::shared().language();
+            const auto champ = *refuse == ChampSecret::password ? editeurContenu::ChampIdentifiant::motDePasse
+                                                                : editeurContenu::ChampIdentifiant::clePrivee;
+            refus->setText(
+                textesTrousseau::ecritureRefusee(editeurContenu::titreIdentifiant(champ, m_etat->kind(), langue),
+                                                 langue));
+        }
+    });
 
     auto* defilement = new QScrollArea(this);
     defilement->setObjectName(QStringLiteral("formulaire"));
@@ -488,11 +512,18 @@ QWidget* CredentialEditView::champSecret(const QString& titre, QString Credentia
 
     QWidget* copie = boutonCopie(titre, [this, texte] { return (*m_etat).*texte; });
     disposition->addWidget(copie, 0, Qt::AlignTop);
-    surRafraichissement([this, masque, clair, oeil, copie, texte] {
+    surRafraichissement([this, masque, clair, oeil, copie, texte, titre] {
         const QString& valeur = (*m_etat).*texte;
         const bool montre = m_etat->montrerSecrets;
         editeurPoser(*masque, valeur);
         editeurPoser(*clair, valeur);
+        // A stored secret that could not be read says so where its text would be.
+        const bool illisible =
+            texte == &CredentialEditState::password ? m_etat->passwordIllisible : m_etat->privateKeyIllisible;
+        const QString indication =
+            illisible ? textesTrousseau::secretIllisible(AppSettings::shared().language()) : titre;
+        masque->setPlaceholderText(indication);
+        clair->setPlaceholderText(indication);
         masque->setVisible(!montre);
         clair->setVisible(montre);
         oeil->setSymbol(montre ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
@@ -538,7 +569,10 @@ QCoro::Task<> CredentialEditView::reveler()
 
 void CredentialEditView::enregistrer()
 {
-    m_etat->enregistrer();
+    if (!m_etat->enregistrer()) {
+        rafraichir(); // the keychain refused a secret: the sheet stays open and says so
+        return;
+    }
     accept();
 }
 

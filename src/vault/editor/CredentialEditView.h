@@ -80,7 +80,8 @@ public:
     QWidget* boutonCopie(const QString& titre, std::function<QString()> valeur);
     QWidget* boutonCopie(const QString& titre, const QString& valeur);
 
-    /// Writes the entry, its secrets and the store, then closes, whether the store took the save or not.
+    /// Writes the entry, its secrets and the store, then closes, whether the store took the save or not. When
+    /// the keychain refuses a secret the sheet stays open, says which and why, and writes nothing else.
     void enregistrer();
 
     /// Draws the form again from the state: header, sections shown, bound fields, copy buttons. Builders that

@@ -1,6 +1,7 @@
 #include "vault/maquettes/MaquetteCard.h"
 
 #include "model/AppSettings.h"
+#include "model/TextesTrousseau.h"
 #include "model/vault/Credential.h"
 #include "model/vault/CredentialKind.h"
 #include "platform/async/Detach.h"
@@ -252,7 +253,12 @@ QCoro::Task<> MaquetteCard::basculer()
         setCopie({copieCarte::refus(AppSettings::shared().language()), true});
         co_return;
     }
-    m_passe = Vault::password(m_fiche);
+    const std::optional<QString> passe = Vault::passwordSiLisible(m_fiche);
+    if (!passe) {
+        setCopie({textesTrousseau::lectureImpossible(AppSettings::shared().language()), true});
+        co_return; // masked: an empty value would read as "no password"
+    }
+    m_passe = *passe;
     m_montre = true;
     redessiner();
 }
@@ -268,11 +274,15 @@ QCoro::Task<> MaquetteCard::copierMotDePasse()
         setCopie({copieCarte::refus(AppSettings::shared().language()), true});
         co_return;
     }
-    const QString motDePasse = Vault::password(m_fiche);
-    if (motDePasse.isEmpty()) {
+    const std::optional<QString> motDePasse = Vault::passwordSiLisible(m_fiche);
+    if (!motDePasse) {
+        setCopie({textesTrousseau::lectureImpossible(AppSettings::shared().language()), true});
+        co_return;
+    }
+    if (motDePasse->isEmpty()) {
         co_return; // nothing stored: nothing to copy, the notice stays as it was
     }
-    m_environment.copier(motDePasse);
+    m_environment.copier(*motDePasse);
     setCopie({copieCarte::motDePasse(AppSettings::shared().language()), false});
 }
 

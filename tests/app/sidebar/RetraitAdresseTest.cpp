@@ -11,6 +11,7 @@
 #include "hosting/providers/Fournisseur.h"
 #include "mailbox/MailboxStore.h"
 #include "model/AppSettings.h"
+#include "model/Enregistrer.h"
 #include "model/Keychain.h"
 #include "model/vault/Credential.h"
 #include "platform/secrets/MemoryKeychain.h"
@@ -227,6 +228,24 @@ TEST(RetraitAdresse, ARefusedSaveKeepsTheSecretsAndTheCache)
     // Once the store takes the save, the same removal completes.
     fakes::refuseWrites(*fixture.store, false);
     EXPECT_TRUE(retirerAdresse(*fixture.entree, fixture.store->mainContext(), fixture.boites));
+    EXPECT_FALSE(fixture.entreeEnregistree());
+    EXPECT_TRUE(fixture.secretsAbsents());
+    EXPECT_FALSE(fixture.boites.messages().contains(adresse));
+}
+
+TEST(RetraitAdresse, ARemovalARefusedSaveLeftPendingIsFinishedByTheNextSaveThatWritesIt)
+{
+    RetraitFixture fixture(false);
+    store::ModelContext& context = fixture.store->mainContext();
+    fakes::refuseWrites(*fixture.store, true);
+    EXPECT_FALSE(retirerAdresse(*fixture.entree, context, fixture.boites));
+    fakes::refuseWrites(*fixture.store, false);
+    EXPECT_TRUE(fixture.secretsPresents()); // the entry is still in the file, with what goes with it
+    EXPECT_TRUE(fixture.boites.messages().contains(adresse));
+
+    // A save of something else writes the removal: the secrets and the cached inbox go with it.
+    context.fetch<DomaineGere>().constFirst()->ordre = 4;
+    ASSERT_TRUE(VRN_ENREGISTRER(context));
     EXPECT_FALSE(fixture.entreeEnregistree());
     EXPECT_TRUE(fixture.secretsAbsents());
     EXPECT_FALSE(fixture.boites.messages().contains(adresse));
