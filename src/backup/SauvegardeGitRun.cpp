@@ -239,14 +239,14 @@ QString messageSansDestination()
 QString messagePCloud()
 {
     return pick(AppSettings::shared().language(),
-                QStringLiteral("pCloud Drive n'est pas monté : la sauvegarde resterait sur ce Mac. Lancez l'app "
-                               "pCloud Drive puis réessayez."),
-                QStringLiteral("pCloud Drive is not mounted: the backup would stay on this Mac. Launch the pCloud "
-                               "Drive app and retry."),
-                QStringLiteral("pCloud Drive no está montado: la copia quedaría en este Mac. Abra la app pCloud "
-                               "Drive y reintente."),
-                QStringLiteral("pCloud Drive ist nicht eingebunden: Das Backup bliebe auf diesem Mac. Starten Sie "
-                               "die pCloud-Drive-App und versuchen Sie es erneut."));
+                QStringLiteral("pCloud Drive n'est pas monté : la sauvegarde resterait sur cet ordinateur. Lancez "
+                               "l'app pCloud Drive puis réessayez."),
+                QStringLiteral("pCloud Drive is not mounted: the backup would stay on this computer. Launch the "
+                               "pCloud Drive app and retry."),
+                QStringLiteral("pCloud Drive no está montado: la copia quedaría en este ordenador. Abra la app "
+                               "pCloud Drive y reintente."),
+                QStringLiteral("pCloud Drive ist nicht eingebunden: Das Backup bliebe auf diesem Computer. Starten "
+                               "Sie die pCloud-Drive-App und versuchen Sie es erneut."));
 }
 
 QString messageAucunChangement()

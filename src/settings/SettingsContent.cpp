@@ -41,10 +41,10 @@ QList<SectionReglages> reglagesTable()
           QStringLiteral("Mitteilungen")},
          QStringLiteral("bell.badge.fill"),
          Theme::amber(),
-         {QStringLiteral("Chaque sujet se coupe séparément. Les rappels d'échéance sont programmés dans macOS : ils arrivent même si Varnetholm est fermé."),
-          QStringLiteral("Each subject can be silenced on its own. Renewal reminders are scheduled in macOS: they arrive even when Varnetholm is closed."),
-          QStringLiteral("Cada tema se puede silenciar por separado. Los recordatorios de vencimiento se programan en macOS: llegan aunque Varnetholm esté cerrado."),
-          QStringLiteral("Jedes Thema lässt sich einzeln stummschalten. Fristerinnerungen werden in macOS geplant: Sie kommen auch an, wenn Varnetholm geschlossen ist.")},
+         {QStringLiteral("Chaque sujet se coupe séparément. Les rappels d'échéance sont affichés par Varnetholm : celui qui tombe pendant qu'il est fermé s'affiche à son prochain lancement."),
+          QStringLiteral("Each subject can be silenced on its own. Renewal reminders are shown by Varnetholm: one that falls due while it is closed is shown at its next start."),
+          QStringLiteral("Cada tema se puede silenciar por separado. Los recordatorios de vencimiento los muestra Varnetholm: el que vence mientras está cerrado se muestra en su próximo inicio."),
+          QStringLiteral("Jedes Thema lässt sich einzeln stummschalten. Fristerinnerungen zeigt Varnetholm an: Eine, die fällig wird, während es geschlossen ist, erscheint beim nächsten Start.")},
          true},
         {QStringLiteral("langue"),
          {QStringLiteral("Langue"), QStringLiteral("Language"), QStringLiteral("Idioma"), QStringLiteral("Sprache")},
@@ -98,12 +98,12 @@ QList<SectionReglages> reglagesTable()
           QStringLiteral("Texterstellung (KI)")},
          QStringLiteral("square.and.pencil"),
          ThemeColor::fixed(QStringLiteral("7c5cff")),
-         {QStringLiteral("Choisit qui rédige les articles : l'API Claude, l'API OpenAI, ou un outil en ligne de commande déjà installé sur ce Mac (aucune clé nécessaire dans ce cas). Les clés d'API saisies ici sont conservées dans le trousseau, jamais dans la base de l'app. Draw Things produit les illustrations en local : l'app doit être ouverte avec son serveur d'API activé."),
-          QStringLiteral("Chooses who writes the articles: the Claude API, the OpenAI API, or a command-line tool already installed on this Mac (no key needed in that case). API keys entered here are kept in the keychain, never in the app's database. Draw Things produces illustrations locally: that app must be open with its API server enabled."),
+         {QStringLiteral("Choisit qui rédige les articles : l'API Claude, l'API OpenAI, ou un outil en ligne de commande déjà installé sur cet ordinateur (aucune clé nécessaire dans ce cas). Les clés d'API saisies ici sont conservées dans le trousseau, jamais dans la base de l'app. Draw Things produit les illustrations en local : l'app doit être ouverte avec son serveur d'API activé."),
+          QStringLiteral("Chooses who writes the articles: the Claude API, the OpenAI API, or a command-line tool already installed on this computer (no key needed in that case). API keys entered here are kept in the keychain, never in the app's database. Draw Things produces illustrations locally: that app must be open with its API server enabled."),
           QStringLiteral(
-              "Elige quién redacta los artículos: la API de Claude, la API de OpenAI o una herramienta de línea de comandos ya instalada en este Mac (en ese caso no hace falta clave). Las claves de API introducidas aquí se guardan en el llavero, nunca en la base de la app. Draw Things genera las ilustraciones en local: esa app debe estar abierta con su servidor de API activado."),
+              "Elige quién redacta los artículos: la API de Claude, la API de OpenAI o una herramienta de línea de comandos ya instalada en este ordenador (en ese caso no hace falta clave). Las claves de API introducidas aquí se guardan en el llavero, nunca en la base de la app. Draw Things genera las ilustraciones en local: esa app debe estar abierta con su servidor de API activado."),
           QStringLiteral(
-              "Legt fest, wer die Artikel schreibt: die Claude-API, die OpenAI-API oder ein bereits auf diesem Mac installiertes Befehlszeilenwerkzeug (dann ist kein Schlüssel nötig). Hier eingegebene API-Schlüssel bleiben im Schlüsselbund, nie in der Datenbank der App. Draw Things erstellt die Illustrationen lokal: Diese App muss mit aktiviertem API-Server geöffnet sein.")},
+              "Legt fest, wer die Artikel schreibt: die Claude-API, die OpenAI-API oder ein bereits auf diesem Computer installiertes Befehlszeilenwerkzeug (dann ist kein Schlüssel nötig). Hier eingegebene API-Schlüssel bleiben im Schlüsselbund, nie in der Datenbank der App. Draw Things erstellt die Illustrationen lokal: Diese App muss mit aktiviertem API-Server geöffnet sein.")},
          true},
         {QStringLiteral("apps"),
          {QStringLiteral("Apps Xcode"),
@@ -136,12 +136,12 @@ QList<SectionReglages> reglagesTable()
           QStringLiteral("Verschlüsseltes Backup")},
          QStringLiteral("externaldrive.badge.timemachine"),
          Theme::ok(),
-         {QStringLiteral("Deux sauvegardes partagent ce dossier : « Coffre/ » pour les données de cette app (dépôt git, un commit par sauvegarde) et « Xcode/<date>/ » pour vos projets (bouton dans Apps Xcode). La clé publique age chiffre les fichiers ; la clé privée, gardée au trousseau, sert uniquement à les restaurer — conservez-en une copie hors de ce Mac. La fréquence ne déclenche rien : elle sert d'alerte quand le délai est dépassé."),
+         {QStringLiteral("Deux sauvegardes partagent ce dossier : « Coffre/ » pour les données de cette app (dépôt git, un commit par sauvegarde) et « Xcode/<date>/ » pour vos projets (bouton dans Apps Xcode). La clé publique age chiffre les fichiers ; la clé privée, gardée au trousseau, sert uniquement à les restaurer — conservez-en une copie hors de cet ordinateur. La fréquence ne déclenche rien : elle sert d'alerte quand le délai est dépassé."),
           QStringLiteral(
-              "Two backups share this folder: “Coffre/” for this app's data (a git repository, one commit per backup) and “Xcode/<date>/” for your projects (button in Xcode Apps). The age public key encrypts the files; the private key, kept in the keychain, is only used to restore them — keep a copy away from this Mac. The frequency triggers nothing: it raises an alert once the deadline has passed."),
+              "Two backups share this folder: “Coffre/” for this app's data (a git repository, one commit per backup) and “Xcode/<date>/” for your projects (button in Xcode Apps). The age public key encrypts the files; the private key, kept in the keychain, is only used to restore them — keep a copy away from this computer. The frequency triggers nothing: it raises an alert once the deadline has passed."),
           QStringLiteral(
-              "Dos copias comparten esta carpeta: «Coffre/» para los datos de esta app (repositorio git, un commit por copia) y «Xcode/<date>/» para sus proyectos (botón en Apps de Xcode). La clave pública age cifra los archivos; la clave privada, guardada en el llavero, solo sirve para restaurarlos — guarde una copia fuera de este Mac. La frecuencia no desencadena nada: avisa cuando se ha superado el plazo."),
-          QStringLiteral("Zwei Backups teilen sich diesen Ordner: „Coffre/“ für die Daten dieser App (ein Git-Repository, ein Commit pro Backup) und „Xcode/<date>/“ für Ihre Projekte (Taste in Xcode-Apps). Der öffentliche age-Schlüssel verschlüsselt die Dateien; der private Schlüssel im Schlüsselbund dient nur zum Wiederherstellen — bewahren Sie eine Kopie außerhalb dieses Macs auf. Die Häufigkeit löst nichts aus: Sie warnt, sobald die Frist überschritten ist.")},
+              "Dos copias comparten esta carpeta: «Coffre/» para los datos de esta app (repositorio git, un commit por copia) y «Xcode/<date>/» para sus proyectos (botón en Apps de Xcode). La clave pública age cifra los archivos; la clave privada, guardada en el llavero, solo sirve para restaurarlos — guarde una copia fuera de este ordenador. La frecuencia no desencadena nada: avisa cuando se ha superado el plazo."),
+          QStringLiteral("Zwei Backups teilen sich diesen Ordner: „Coffre/“ für die Daten dieser App (ein Git-Repository, ein Commit pro Backup) und „Xcode/<date>/“ für Ihre Projekte (Taste in Xcode-Apps). Der öffentliche age-Schlüssel verschlüsselt die Dateien; der private Schlüssel im Schlüsselbund dient nur zum Wiederherstellen — bewahren Sie eine Kopie außerhalb dieses Computers auf. Die Häufigkeit löst nichts aus: Sie warnt, sobald die Frist überschritten ist.")},
          true},
         {QStringLiteral("apropos"),
          {QStringLiteral("À propos"), QStringLiteral("About"), QStringLiteral("Acerca de"), QStringLiteral("Über")},
@@ -415,10 +415,10 @@ LString boutonEssai()
 
 LString reglagesSysteme()
 {
-    return {QStringLiteral("Réglages macOS des notifications"),
-            QStringLiteral("macOS notification settings"),
-            QStringLiteral("Ajustes de notificaciones de macOS"),
-            QStringLiteral("macOS-Mitteilungseinstellungen")};
+    return {QStringLiteral("Réglages des notifications du bureau"),
+            QStringLiteral("Desktop notification settings"),
+            QStringLiteral("Ajustes de notificaciones del escritorio"),
+            QStringLiteral("Mitteilungseinstellungen des Desktops")};
 }
 
 // clang-format off
@@ -583,10 +583,10 @@ QStringList piedRedaction(const QString& writerBackend, Language language)
     const ClesRedaction cles = clesRedaction(writerBackend);
     if (cles == ClesRedaction::aucune) {
         premiere = pick(language,
-                        QStringLiteral("Utilise la commande claude ou codex installée sur ce Mac (abonnement, aucune clé API)."),
-                        QStringLiteral("Uses the claude or codex command installed on this Mac (subscription, no API key)."),
-                        QStringLiteral("Usa el comando claude o codex instalado en este Mac (suscripción, sin clave API)."),
-                        QStringLiteral("Nutzt den auf diesem Mac installierten claude- oder codex-Befehl (Abo, kein API-Schlüssel)."));
+                        QStringLiteral("Utilise la commande claude ou codex installée sur cet ordinateur (abonnement, aucune clé API)."),
+                        QStringLiteral("Uses the claude or codex command installed on this computer (subscription, no API key)."),
+                        QStringLiteral("Usa el comando claude o codex instalado en este ordenador (suscripción, sin clave API)."),
+                        QStringLiteral("Nutzt den auf diesem Computer installierten claude- oder codex-Befehl (Abo, kein API-Schlüssel)."));
     } else {
         const QString hote = hoteAnthropic;
         premiere = pick(language,
@@ -625,10 +625,10 @@ LString choisir()
 
 LString ouvrirFinder()
 {
-    return {QStringLiteral("Ouvrir dans le Finder"),
-            QStringLiteral("Reveal in Finder"),
-            QStringLiteral("Mostrar en el Finder"),
-            QStringLiteral("Im Finder zeigen")};
+    return {QStringLiteral("Ouvrir dans le gestionnaire de fichiers"),
+            QStringLiteral("Reveal in the file manager"),
+            QStringLiteral("Mostrar en el gestor de archivos"),
+            QStringLiteral("Im Dateimanager zeigen")};
 }
 
 LString adresseConsole()

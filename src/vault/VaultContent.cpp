@@ -75,10 +75,10 @@ QString info(const VaultFiltres& filtres, Language language)
                     QStringLiteral("Hier leben zwei verschiedene Dinge: MySQL-Zugangskonten, die ein Passwort tragen, und Datenbanken, die keines haben. Ein Konto öffnet oft mehrere Datenbanken, und eine Datenbank wird oft von mehreren Konten geöffnet — daher die Zugriffsliste unter jeder Datenbank."));
     }
     return pick(language,
-                QStringLiteral("Les mots de passe et clés privées vivent dans le trousseau de macOS, jamais dans la base de l'app. Leur consultation demande Touch ID, valable pour la durée d'utilisation de l'app. Le PDF, lui, contient tout en clair : rangez-le comme un trousseau de clés."),
-                QStringLiteral("Passwords and private keys live in the macOS keychain, never in the app's database. Viewing them requires Touch ID, valid for the app session. The PDF, however, contains everything in clear text: store it as you would a set of keys."),
-                QStringLiteral("Las contraseñas y claves privadas viven en el llavero de macOS, nunca en la base de datos de la app. Consultarlas requiere Touch ID, válido mientras la app esté abierta. El PDF, en cambio, contiene todo en claro: guárdelo como un manojo de llaves."),
-                QStringLiteral("Passwörter und private Schlüssel liegen im macOS-Schlüsselbund, nie in der Datenbank der App. Ihre Anzeige erfordert Touch ID, gültig für die App-Sitzung. Das PDF enthält dagegen alles im Klartext: Bewahren Sie es wie einen Schlüsselbund auf."));
+                QStringLiteral("Les mots de passe et clés privées vivent dans le trousseau du bureau, jamais dans la base de l'app. Leur consultation demande le mot de passe de session, valable pour la durée d'utilisation de l'app. Le PDF, lui, contient tout en clair : rangez-le comme un trousseau de clés."),
+                QStringLiteral("Passwords and private keys live in the desktop's keyring (Secret Service), never in the app's database. Viewing them requires your session password, valid for the app session. The PDF, however, contains everything in clear text: store it as you would a set of keys."),
+                QStringLiteral("Las contraseñas y claves privadas viven en el llavero del escritorio (Secret Service), nunca en la base de datos de la app. Consultarlas requiere la contraseña de sesión, válida mientras la app esté abierta. El PDF, en cambio, contiene todo en claro: guárdelo como un manojo de llaves."),
+                QStringLiteral("Passwörter und private Schlüssel liegen im Schlüsselbund des Desktops (Secret Service), nie in der Datenbank der App. Ihre Anzeige erfordert das Anmeldepasswort, gültig für die App-Sitzung. Das PDF enthält dagegen alles im Klartext: Bewahren Sie es wie einen Schlüsselbund auf."));
 }
 // clang-format on
 

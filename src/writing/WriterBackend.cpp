@@ -38,9 +38,9 @@ QString label(WriterBackend backend)
     case WriterBackend::openAI:
         return QStringLiteral("API ChatGPT");
     case WriterBackend::claudeCLI:
-        return QStringLiteral("CLI claude (Mac)");
+        return QStringLiteral("CLI claude");
     case WriterBackend::codexCLI:
-        return QStringLiteral("CLI codex (Mac)");
+        return QStringLiteral("CLI codex");
     case WriterBackend::claudeAPI:
         break;
     }

@@ -30,6 +30,6 @@ std::optional<WriterBackend> fromRaw(const QString& raw);
 WriterBackend fromSetting(const QString& stored);
 
 /// The engine's name on the screens, the same in every language: "API Claude", "API ChatGPT",
-/// "CLI claude (Mac)", "CLI codex (Mac)".
+/// "CLI claude", "CLI codex".
 QString label(WriterBackend backend);
 } // namespace writerBackend

@@ -49,25 +49,25 @@ TEST(ErreurOuvertureBaseContent, TextsInEachLanguage)
         {Language::fr,
          QStringLiteral("La base d'Varnetholm ne s'ouvre pas"),
          QStringLiteral("Varnetholm n'utilise qu'une base"),
-         QStringLiteral("Afficher dans le Finder"),
+         QStringLiteral("Afficher dans le gestionnaire de fichiers"),
          QStringLiteral("Restaurer une sauvegarde…"),
          QStringLiteral("Quitter")},
         {Language::en,
          QStringLiteral("Varnetholm's database cannot be opened"),
          QStringLiteral("Varnetholm uses a single database"),
-         QStringLiteral("Show in Finder"),
+         QStringLiteral("Show in the file manager"),
          QStringLiteral("Restore a backup…"),
          QStringLiteral("Quit")},
         {Language::es,
          QStringLiteral("No se puede abrir la base de Varnetholm"),
          QStringLiteral("Varnetholm usa una sola base"),
-         QStringLiteral("Mostrar en el Finder"),
+         QStringLiteral("Mostrar en el gestor de archivos"),
          QStringLiteral("Restaurar una copia…"),
          QStringLiteral("Salir")},
         {Language::de,
          QStringLiteral("Die Varnetholm-Datenbank lässt sich nicht öffnen"),
          QStringLiteral("Varnetholm nutzt eine einzige Datenbank"),
-         QStringLiteral("Im Finder zeigen"),
+         QStringLiteral("Im Dateimanager zeigen"),
          QStringLiteral("Backup wiederherstellen…"),
          QStringLiteral("Beenden")},
     };
@@ -133,7 +133,7 @@ TEST(ErreurOuvertureBaseView, ShowsThePathAndErrorAsSelectablePlainTextAndForwar
     EXPECT_EQ(recorder.calls,
               (QStringList{QStringLiteral("reveal"), QStringLiteral("restore"), QStringLiteral("quit")}));
     EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("revealButton"))->text(),
-              QStringLiteral("Mostrar en el Finder"));
+              QStringLiteral("Mostrar en el gestor de archivos"));
 }
 
 TEST(ErreurOuvertureBaseView, EscapeAndControlPeriodQuit)

@@ -1,10 +1,13 @@
 #include "app/help/HelpContent.h"
 
 #include "app/help/HelpView.h"
+#include "fakes/DesktopWording.h"
 #include "fakes/net/RecordingWebHandler.h"
 #include "model/AppSettings.h"
 #include "platform/ui/theme/Theme.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,4 +281,50 @@ TEST(HelpView, TheFirstChapterStartsOpenAndHeadersToggle)
     RecordingWebHandler browser;
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("siteLink")), Qt::LeftButton);
     EXPECT_EQ(browser.openedTexts(), QStringList{helpContent(QString(), {}, Language::en).lienAdresse});
+}
+
+TEST(HelpView, EveryChapterOpenSpeaksOfThisDesktopInEachLanguage)
+{
+    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    for (const Language language : language::allCases) {
+        const QString code = language::rawValue(language);
+        SCOPED_TRACE(code.toStdString());
+        AppSettings::shared().setLanguageChoice(code);
+        HelpView view;
+        view.resize(820, 700);
+        view.show();
+        for (const ChapitreAide& chapitre : Aide::chapitres()) {
+            if (!view.ouverts().contains(chapitre.id)) {
+                QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("enTete_") + chapitre.id),
+                                  Qt::LeftButton);
+            }
+        }
+        ASSERT_EQ(view.ouverts().size(), 8);
+
+        // Every point is on the page, in this language, and none names the Mac.
+        const QStringList texts = fakes::shownTexts(view);
+        for (const ChapitreAide& chapitre : Aide::chapitres()) {
+            for (const PointAide& point : chapitre.points) {
+                EXPECT_TRUE(texts.contains(point.titre.in(language))) << point.id.toStdString();
+                EXPECT_TRUE(texts.contains(point.texte.in(language))) << point.id.toStdString();
+            }
+        }
+        auto* securite = view.findChild<QLabel*>(QStringLiteral("titre_z1"));
+        ASSERT_NE(securite, nullptr);
+        EXPECT_EQ(securite->text(), Aide::securite().points.at(0).titre.in(language));
+        const QStringList named = fakes::textsNamingTheMac(texts);
+        EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+
+        if (!shots.isEmpty() && (language == Language::fr || language == Language::en)) {
+            // Tall enough for the whole column, cut under its footer.
+            view.resize(820, 8000);
+            QCoreApplication::processEvents(); // the new cards are shown by a queued call
+            const QWidget* pied = view.findChild<QWidget*>(QStringLiteral("piedAide"));
+            ASSERT_NE(pied, nullptr);
+            const int bas = pied->mapTo(&view, QPoint(0, pied->height())).y() + 16;
+            QDir().mkpath(shots);
+            view.grab(QRect(0, 0, view.width(), bas))
+                .save(QDir(shots).filePath(QStringLiteral("aide-%1.png").arg(code)));
+        }
+    }
 }

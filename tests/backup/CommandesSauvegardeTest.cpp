@@ -252,7 +252,7 @@ TEST_F(CommandesSauvegarde, ASuccessShowsTheRunsTextAndRevealsTheNewestDatedFold
     ASSERT_TRUE(context.save().ok());
     dossierAvec(QStringLiteral("2000-01-01_0000"), {}); // an older dated folder
     QSignalSpy travail(&TravailEnCours::shared(), &TravailEnCours::changed);
-    Presenter::setNextChoice(1); // "Afficher dans le Finder"
+    Presenter::setNextChoice(1); // "Afficher dans le gestionnaire de fichiers"
 
     SauvegardeComplete::sauvegarderDepuisMenu(context);
     EXPECT_TRUE(Presenter::messages().isEmpty()); // returned at once; the run goes on
@@ -266,7 +266,8 @@ TEST_F(CommandesSauvegarde, ASuccessShowsTheRunsTextAndRevealsTheNewestDatedFold
     EXPECT_EQ(messages[0].title, QStringLiteral("Sauvegarde"));
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Sauvegarde enregistrée")))
         << messages[0].text.toStdString();
-    EXPECT_EQ(messages[0].actions, (QStringList{QStringLiteral("OK"), QStringLiteral("Afficher dans le Finder")}));
+    EXPECT_EQ(messages[0].actions,
+              (QStringList{QStringLiteral("OK"), QStringLiteral("Afficher dans le gestionnaire de fichiers")}));
     EXPECT_TRUE(m_session.unlocked()); // the session stays open
     // The busy bar showed the command while it worked, and went away before the alert.
     ASSERT_EQ(travail.size(), 2);
@@ -809,7 +810,8 @@ TEST_F(CommandesSauvegarde, TheRealPickerTakesAFolderAndTheBoxesShowTheirTexts)
             commandesCliquer(alerte, QStringLiteral("OK"));
         });
         SauvegardeComplete::alerte(QStringLiteral("Sauvegarde enregistrée (abc1234)."), complet);
-        EXPECT_EQ(boutonsAlerte, (QStringList{QStringLiteral("Afficher dans le Finder"), QStringLiteral("OK")}));
+        EXPECT_EQ(boutonsAlerte,
+                  (QStringList{QStringLiteral("Afficher dans le gestionnaire de fichiers"), QStringLiteral("OK")}));
     }
     EXPECT_TRUE(m_authentification.prompts.isEmpty());
 }

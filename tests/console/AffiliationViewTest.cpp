@@ -196,8 +196,8 @@ TEST(Affiliation, LockCardFollowsTheSessionAndTheBannerSurvivesIt)
     auto* unlock = view->findChild<QPushButton*>(u"unlockButton"_s);
     EXPECT_EQ(unlock->text(), u"Déverrouiller"_s);
     EXPECT_EQ(view->findChild<QLabel*>(u"verrouExplication"_s)->text(),
-              u"Les accès sont protégés par Touch ID ou le mot de passe de session. Les secrets vivent dans le "
-              u"trousseau, jamais dans la base."_s);
+              u"Les accès sont protégés par le mot de passe de session. Les secrets vivent dans le trousseau, jamais "
+              u"dans la base."_s);
 
     f.authenticator.answers.push_back(OwnerAuthenticator::Answer::refused);
     QCoreApplication::processEvents(); // nothing pending before the press

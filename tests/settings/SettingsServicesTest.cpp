@@ -79,8 +79,8 @@ TEST(SettingsServicesContent, EngineDecidesTheKeyRowsAndTheFooter)
 {
     const QString claude =
         QStringLiteral("Créée sur console.anthropic.com — conservée dans le trousseau, jamais ailleurs.");
-    const QString cli =
-        QStringLiteral("Utilise la commande claude ou codex installée sur ce Mac (abonnement, aucune clé API).");
+    const QString cli = QStringLiteral(
+        "Utilise la commande claude ou codex installée sur cet ordinateur (abonnement, aucune clé API).");
     const struct
     {
         const char* stocke;
@@ -118,8 +118,8 @@ TEST(SettingsServicesContent, EngineDecidesTheKeyRowsAndTheFooter)
     EXPECT_EQ(labels,
               (QStringList{QStringLiteral("claudeAPI=API Claude"),
                            QStringLiteral("openAI=API ChatGPT"),
-                           QStringLiteral("claudeCLI=CLI claude (Mac)"),
-                           QStringLiteral("codexCLI=CLI codex (Mac)")}));
+                           QStringLiteral("claudeCLI=CLI claude"),
+                           QStringLiteral("codexCLI=CLI codex")}));
 }
 
 TEST(SettingsServicesContent, VersionFallsBackOnEmptyValues)
@@ -143,12 +143,13 @@ TEST_F(SettingsServicesTest, EngineShowsItsRowsAndFooterAndTouchesNoKey)
     QWidget* drawThings = enfant<QWidget>(QStringLiteral("drawThingsField"));
     QLabel* pied = enfant<QLabel>(QStringLiteral("redactionPiedMoteur"));
     ASSERT_EQ(moteur->count(), 4);
-    EXPECT_EQ(moteur->currentText(), QStringLiteral("CLI claude (Mac)"));
+    EXPECT_EQ(moteur->currentText(), QStringLiteral("CLI claude"));
     EXPECT_FALSE(visible(anthropic));
     EXPECT_FALSE(visible(openAI));
     EXPECT_TRUE(visible(drawThings));
     EXPECT_EQ(pied->text(),
-              QStringLiteral("Utilise la commande claude ou codex installée sur ce Mac (abonnement, aucune clé API)."));
+              QStringLiteral(
+                  "Utilise la commande claude ou codex installée sur cet ordinateur (abonnement, aucune clé API)."));
 
     // The picker writes the raw value; the rows and the footer follow.
     moteur->setFocus();

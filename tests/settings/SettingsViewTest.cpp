@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/startup/VarnetholmApp.h"
 #include "app/window/AppAppearance.h"
+#include "fakes/DesktopWording.h"
 #include "fakes/WidgetImage.h"
 #include "hosting/deadlines/Echeances.h"
 #include "hosting/domains/DomaineGere.h"
@@ -12,9 +13,11 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/RecordingPendingNotices.h"
 #include "platform/ui/controls/InfoBulle.h"
+#include "platform/ui/controls/InfoBullePopover.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/typography/TitrePastille.h"
 #include "settings/EnteteSection.h"
+#include "settings/SauvegardeReglages.h"
 #include "settings/ServicesDetectes.h"
 #include "settings/SettingsContent.h"
 #include "settings/SettingsState.h"
@@ -422,6 +425,60 @@ TEST_F(SettingsViewTest, ScreenshotsInBothAppearancesWithSomeSectionsClosed)
         if (!dossier.isEmpty()) {
             QDir().mkpath(dossier);
             image.save(QDir(dossier).filePath(QStringLiteral("settings-%1.png").arg(QLatin1String(apparence))));
+        }
+    }
+}
+
+TEST_F(SettingsViewTest, EveryTextOfThePageSpeaksOfThisDesktopInEachLanguage)
+{
+    SettingsView& vue = ouvrir();
+    vue.resize(640, 5000); // every section on screen at once
+    AppAppearance follower(AppSettings::shared(), nullptr);
+    follower.follow(vue);
+    const QString dossier = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    for (const Language language : language::allCases) {
+        const QString code = language::rawValue(language);
+        SCOPED_TRACE(code.toStdString());
+        AppSettings::shared().setLanguageChoice(code);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The page has followed the language: what is read below is this language's.
+        EXPECT_EQ(enfant<QPushButton>(QStringLiteral("reglagesSystemeButton"))->text(),
+                  reglages::reglagesSysteme().in(language));
+        EXPECT_EQ(bulle(QStringLiteral("notifications"))->texte(),
+                  reglages::section(QStringLiteral("notifications")).info.in(language));
+        EXPECT_EQ(enfant<QWidget>(QStringLiteral("revelerCheminButton"))->toolTip(),
+                  reglages::ouvrirFinder().in(language));
+
+        const QStringList texts = fakes::shownTexts(vue);
+        EXPECT_TRUE(texts.contains(reglagesSauvegarde::pied().in(language))) << "the backup section's footer";
+        for (const SectionReglages& section : reglages::sections()) {
+            EXPECT_TRUE(texts.contains(section.titre.in(language))) << section.cle.toStdString();
+            if (!section.info.in(language).isEmpty()) {
+                EXPECT_TRUE(texts.contains(section.info.in(language))) << section.cle.toStdString();
+            }
+        }
+        const QStringList named = fakes::textsNamingTheMac(texts);
+        EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+
+        // A click on a section's bubble shows its explanation as it reads now.
+        for (const QString& cle : {QStringLiteral("notifications"), QStringLiteral("sauvegarde")}) {
+            InfoBulle* info = bulle(cle);
+            QTest::mouseClick(info, Qt::LeftButton);
+            ASSERT_NE(info->popover(), nullptr) << cle.toStdString();
+            EXPECT_EQ(info->popover()->texteLabel()->text(), reglages::section(cle).info.in(language));
+            if (!dossier.isEmpty() && (language == Language::fr || language == Language::en)) {
+                // The section from its header to its footer, and its bubble.
+                QDir().mkpath(dossier);
+                const QWidget* haut = enfant<QWidget>(cle + QStringLiteral("Entete"));
+                const QWidget* bas = tiroirs(cle).constLast();
+                const int debut = haut->mapTo(&vue, QPoint(0, 0)).y() - 8;
+                const int fin = bas->mapTo(&vue, QPoint(0, bas->height())).y() + 8;
+                vue.grab(QRect(0, debut, vue.width(), fin - debut))
+                    .save(QDir(dossier).filePath(QStringLiteral("reglages-%1-%2.png").arg(cle, code)));
+                info->popover()->grab().save(
+                    QDir(dossier).filePath(QStringLiteral("reglages-%1-bulle-%2.png").arg(cle, code)));
+            }
+            QTest::mouseClick(info, Qt::LeftButton);
         }
     }
 }

@@ -210,10 +210,22 @@ TEST(VaultContent, ExplanationBySocialDatabaseOrAnyOtherPage)
          Language::de,
          u"Hier leben zwei verschiedene Dinge"},
         {{CredentialKind::database}, Language::es, u"Aquí conviven dos cosas distintas"},
-        {{}, Language::fr, u"Les mots de passe et clés privées vivent dans le trousseau de macOS"},
-        {{CredentialKind::google}, Language::en, u"Passwords and private keys live in the macOS keychain"},
-        {{CredentialKind::ai}, Language::es, u"Las contraseñas y claves privadas viven en el llavero de macOS"},
-        {{CredentialKind::other}, Language::de, u"Passwörter und private Schlüssel liegen im macOS-Schlüsselbund"},
+        {{},
+         Language::fr,
+         u"Les mots de passe et clés privées vivent dans le trousseau du bureau, jamais dans la base de l'app. "
+         u"Leur consultation demande le mot de passe de session, valable"},
+        {{CredentialKind::google},
+         Language::en,
+         u"Passwords and private keys live in the desktop's keyring (Secret Service), never in the app's database. "
+         u"Viewing them requires your session password, valid for the app session."},
+        {{CredentialKind::ai},
+         Language::es,
+         u"Las contraseñas y claves privadas viven en el llavero del escritorio (Secret Service), nunca en la base "
+         u"de datos de la app. Consultarlas requiere la contraseña de sesión, válida"},
+        {{CredentialKind::other},
+         Language::de,
+         u"Passwörter und private Schlüssel liegen im Schlüsselbund des Desktops (Secret Service), nie in der "
+         u"Datenbank der App. Ihre Anzeige erfordert das Anmeldepasswort, gültig"},
     };
     for (const auto& row : rows) {
         const QString text = vaultContent::info(row.filtres, row.language);

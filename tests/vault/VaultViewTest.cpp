@@ -1,5 +1,6 @@
 #include "vault/VaultView.h"
 
+#include "fakes/DesktopWording.h"
 #include "fakes/FakeOwnerAuthenticator.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
@@ -9,8 +10,12 @@
 #include "model/vault/Credential.h"
 #include "platform/async/VirtualClock.h"
 #include "platform/store/ModelContext.h"
+#include "platform/ui/controls/InfoBulle.h"
+#include "platform/ui/controls/InfoBullePopover.h"
 #include "platform/ui/theme/Theme.h"
 #include "platform/ui/typography/TitrePastille.h"
+#include "sites/domains/SiteAccessDomainContent.h"
+#include "vault/VaultContent.h"
 #include "vault/VaultSession.h"
 #include "vault/liste/CredentialRow.h"
 
@@ -246,5 +251,43 @@ TEST(VaultView, LockScreenAndRowsDrawnInBothAppearances)
             lock.save(QDir(shots).filePath(u"vault-lock-%1.png"_s.arg(QLatin1String(name))));
             drawn.save(QDir(shots).filePath(u"vault-rows-%1.png"_s.arg(QLatin1String(name))));
         }
+    }
+}
+
+TEST(VaultView, TheLockScreenAsksForTheSessionPasswordInEachLanguage)
+{
+    const QString shots = qEnvironmentVariable("VARNETHOLM_SCREENSHOTS");
+    for (const Language language : language::allCases) {
+        const QString code = language::rawValue(language);
+        SCOPED_TRACE(code.toStdString());
+        VaultViewFixture f;
+        AppSettings::shared().setLanguageChoice(code);
+        auto page = f.view();
+        page->show();
+        vaultViewSettle();
+        ASSERT_TRUE(page->verrou().isVisible());
+
+        auto* explication = page->findChild<QLabel*>(u"verrouExplication"_s);
+        ASSERT_NE(explication, nullptr);
+        EXPECT_EQ(explication->text(), siteAccess::explication(language));
+        const QStringList texts = fakes::shownTexts(*page);
+        EXPECT_TRUE(texts.contains(siteAccess::deverrouiller(language)));
+        const QStringList named = fakes::textsNamingTheMac(texts);
+        EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
+
+        // The page's bubble, opened by a click, says where the secrets live and what shows them.
+        auto* bulle = page->findChild<InfoBulle*>();
+        ASSERT_NE(bulle, nullptr);
+        QTest::mouseClick(bulle, Qt::LeftButton);
+        ASSERT_NE(bulle->popover(), nullptr);
+        EXPECT_EQ(bulle->popover()->texteLabel()->text(), vaultContent::info({}, language));
+
+        if (!shots.isEmpty() && (language == Language::fr || language == Language::en)) {
+            QDir().mkpath(shots);
+            fakes::paintedImage(*page, Appearance::light)
+                .save(QDir(shots).filePath(u"coffre-verrou-%1.png"_s.arg(code)));
+            bulle->popover()->grab().save(QDir(shots).filePath(u"coffre-bulle-%1.png"_s.arg(code)));
+        }
+        QTest::mouseClick(bulle, Qt::LeftButton);
     }
 }

@@ -412,7 +412,7 @@ TEST_F(XcodeAppsViewTest, ArtworkShowsWhenItLoadsAndStaysTransparentOtherwise)
     QObject parent;
     const QList<QAction*> actions = vue->menuActions(carte, &parent);
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), u"Ouvrir dans le Finder"_s);
+    EXPECT_EQ(actions[0]->text(), u"Ouvrir dans le gestionnaire de fichiers"_s);
     EXPECT_EQ(actions[1]->text(), u"Voir sur l'App Store"_s);
     actions[1]->trigger();
     EXPECT_EQ(navigateur.openedTexts(), QStringList{page});

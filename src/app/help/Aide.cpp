@@ -487,9 +487,9 @@ const ChapitreAide& securite()
         {
             point("z1",
                   {u8"Rien ne sort d'ici",
-                   u8"Nothing leaves this Mac",
+                   u8"Nothing leaves this computer",
                    u8"Nada sale de aquí",
-                   u8"Nichts verlässt diesen Mac"},
+                   u8"Nichts verlässt diesen Computer"},
                   {u8"Vos accès ne sont envoyés à aucun serveur. Les seules connexions sortantes sont : la "
                    u8"vérification de vos propres sites, les catalogues de versions officielles, l'API Google "
                    u8"Analytics si vous la connectez, et les API d'IA si vous rédigez un article.",

@@ -38,10 +38,10 @@ ErreurOuvertureBaseContent erreurOuvertureBaseContent(const QString& chemin, con
     content.path = QDir::toNativeSeparators(chemin);
     content.error = premieresLignes(erreur, errorLines);
     content.reveal = pick(language,
-                          QStringLiteral("Afficher dans le Finder"),
-                          QStringLiteral("Show in Finder"),
-                          QStringLiteral("Mostrar en el Finder"),
-                          QStringLiteral("Im Finder zeigen"));
+                          QStringLiteral("Afficher dans le gestionnaire de fichiers"),
+                          QStringLiteral("Show in the file manager"),
+                          QStringLiteral("Mostrar en el gestor de archivos"),
+                          QStringLiteral("Im Dateimanager zeigen"));
     content.restore = pick(language,
                            QStringLiteral("Restaurer une sauvegarde…"),
                            QStringLiteral("Restore a backup…"),

@@ -308,10 +308,10 @@ void alerte(const QString& message, const std::optional<QString>& dossier)
     QStringList boutons{QStringLiteral("OK")};
     if (dossier) {
         boutons.append(pick(langue,
-                            QStringLiteral("Afficher dans le Finder"),
-                            QStringLiteral("Show in Finder"),
-                            QStringLiteral("Mostrar en el Finder"),
-                            QStringLiteral("Im Finder zeigen")));
+                            QStringLiteral("Afficher dans le gestionnaire de fichiers"),
+                            QStringLiteral("Show in the file manager"),
+                            QStringLiteral("Mostrar en el gestor de archivos"),
+                            QStringLiteral("Im Dateimanager zeigen")));
     }
     const QString titre = pick(langue,
                                QStringLiteral("Sauvegarde"),

@@ -113,10 +113,10 @@ namespace siteAccess
 QString explication(Language language)
 {
     return pick(language,
-                QStringLiteral("Les accès sont protégés par Touch ID ou le mot de passe de session. Les secrets vivent dans le trousseau, jamais dans la base."),
-                QStringLiteral("Credentials are protected by Touch ID or your session password. Secrets live in the keychain, never in the database."),
-                QStringLiteral("Los accesos están protegidos por Touch ID o la contraseña de sesión. Los secretos viven en el llavero, nunca en la base de datos."),
-                QStringLiteral("Zugänge sind durch Touch ID oder das Anmeldepasswort geschützt. Geheimnisse liegen im Schlüsselbund, nie in der Datenbank."));
+                QStringLiteral("Les accès sont protégés par le mot de passe de session. Les secrets vivent dans le trousseau, jamais dans la base."),
+                QStringLiteral("Credentials are protected by your session password. Secrets live in the keychain, never in the database."),
+                QStringLiteral("Los accesos están protegidos por la contraseña de sesión. Los secretos viven en el llavero, nunca en la base de datos."),
+                QStringLiteral("Zugänge sind durch das Anmeldepasswort geschützt. Geheimnisse liegen im Schlüsselbund, nie in der Datenbank."));
 }
 // clang-format on
 

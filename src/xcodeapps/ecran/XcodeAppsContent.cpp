@@ -28,7 +28,7 @@ LString verifier()
 
 LString reveler()
 {
-    return {QStringLiteral("Ouvrir dans le Finder"), QStringLiteral("Reveal in Finder"), QStringLiteral("Mostrar en el Finder"), QStringLiteral("Im Finder zeigen")};
+    return {QStringLiteral("Ouvrir dans le gestionnaire de fichiers"), QStringLiteral("Reveal in the file manager"), QStringLiteral("Mostrar en el gestor de archivos"), QStringLiteral("Im Dateimanager zeigen")};
 }
 
 LString voirStore()

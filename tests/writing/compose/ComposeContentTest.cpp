@@ -110,8 +110,8 @@ TEST(ComposeContent, TheGenerateButtonNamesTheStoredEngine)
     const std::pair<QString, QString> cases[] = {
         {u"claudeAPI"_s, u"Générer l'article — API Claude"_s},
         {u"openAI"_s, u"Générer l'article — API ChatGPT"_s},
-        {u"claudeCLI"_s, u"Générer l'article — CLI claude (Mac)"_s},
-        {u"codexCLI"_s, u"Générer l'article — CLI codex (Mac)"_s},
+        {u"claudeCLI"_s, u"Générer l'article — CLI claude"_s},
+        {u"codexCLI"_s, u"Générer l'article — CLI codex"_s},
         {u"gemini"_s, u"Générer l'article — API Claude"_s},
     };
     for (const auto& [stored, label] : cases) {
