@@ -131,14 +131,20 @@ TEST(ComposeView, APlainHttpSiteIsRefusedBeforeAnythingIsWrittenAndPublishStaysO
     fixture.pictures(1, {});
     ComposeView view(fixture.site);
     view.show();
+    // The rows made for a stage show on a later turn of the loop: wait until one shows.
     const auto shown = [&view](const QString& name) {
-        QCoreApplication::processEvents(); // the rows made for the stage show on the next turn of the loop
         QStringList texts;
-        for (const QLabel* label : view.findChildren<QLabel*>(name)) {
-            if (label->isVisibleTo(&view)) {
-                texts.append(label->text());
-            }
-        }
+        QTest::qWaitFor(
+            [&] {
+                texts.clear();
+                for (const QLabel* label : view.findChildren<QLabel*>(name)) {
+                    if (label->isVisibleTo(&view)) {
+                        texts.append(label->text());
+                    }
+                }
+                return !texts.isEmpty();
+            },
+            5000);
         return texts;
     };
     EXPECT_EQ(view.screen().inputWarnings, QStringList{refused});
