@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using Stage = ComposeEngine::Stage;
@@ -134,7 +135,7 @@ TEST(ComposeView, APlainHttpSiteIsRefusedBeforeAnythingIsWrittenAndPublishStaysO
     // The rows made for a stage show on a later turn of the loop: wait until one shows.
     const auto shown = [&view](const QString& name) {
         QStringList texts;
-        QTest::qWaitFor(
+        std::ignore = QTest::qWaitFor(
             [&] {
                 texts.clear();
                 for (const QLabel* label : view.findChildren<QLabel*>(name)) {
