@@ -120,8 +120,8 @@ void makeStore(const QString& dataHome, bool filled)
          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                         "INSERT INTO ZSITE (Z_PK, ZNAME, ZURLSTRING, ZADMINURLSTRING, ZTECHNOLOGY, ZNOTES, ZORDER, "
                         "ZLASTSTATUSRAW, ZLASTCODE, ZLASTRESPONSEMS, ZLASTCERTDAYS, ZLASTHEADERS) "
-                        "SELECT i, 'Site numéro ' || i, 'https://www.site-' || i || '.example.org/', "
-                        "'https://www.site-' || i || '.example.org/wp-admin/', 'WordPress', printf('%.120c', 'n'), "
+                        "SELECT i, 'Site numéro ' || i, 'https://www.site-' || i || '-example.org/', "
+                        "'https://www.site-' || i || '-example.org/wp-admin/', 'WordPress', printf('%.120c', 'n'), "
                         "i % 50, 1, 200, i % 900, 60, 4 FROM n")
              .arg(siteCount));
     exec(store,

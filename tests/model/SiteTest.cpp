@@ -177,9 +177,12 @@ TEST(Site, HostKeepsItsCaseAndApexIsTheRegistrableDomain)
         {"https://user@Host.Example.ORG/", "Host.Example.ORG", "example.org"},
         {"not a url", "not a url", "not a url"},
     };
+    // One site whose address changes from row to row: the domain follows each new address.
+    Site site = siteAt(QStringLiteral("https://first.example.net/"));
+    ASSERT_EQ(site.apexDomain(), QStringLiteral("example.net"));
     for (const auto& row : cases) {
         SCOPED_TRACE(row.urlString);
-        const Site site = siteAt(QString::fromUtf8(row.urlString));
+        site.urlString = QString::fromUtf8(row.urlString);
         EXPECT_EQ(site.host(), QString::fromUtf8(row.host));
         EXPECT_EQ(site.apexDomain(), QString::fromUtf8(row.apex));
     }

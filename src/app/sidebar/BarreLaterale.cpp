@@ -12,6 +12,8 @@
 #include "platform/ui/theme/Theme.h"
 #include "sites/domains/Domains.h"
 
+#include <QHash>
+
 namespace
 {
 const QString maquetteSymbol = QStringLiteral("paintpalette.fill");
@@ -228,8 +230,13 @@ SidebarSection domaines(const SidebarSource& source)
                                            domainAddText(language),
                                            SidebarSheet::ajoutDomaine),
                            {}};
+    // Each row looks only at its own domain's sites: one pass sorts them, whatever the number of domains.
+    QHash<QString, QList<Site*>> sitesByDomain;
+    for (Site* site : source.sites) {
+        sitesByDomain[site->apexDomain()].append(site);
+    }
     for (const QString& domain : Domains::list(source.sites)) {
-        section.nodes.append(ligneDomaine(domain, source.sites));
+        section.nodes.append(ligneDomaine(domain, sitesByDomain.value(domain)));
     }
     return section;
 }

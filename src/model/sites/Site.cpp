@@ -185,7 +185,11 @@ QString Site::host() const
 
 QString Site::apexDomain() const
 {
-    return apexOf(host());
+    if (!apexCacheSource || *apexCacheSource != urlString) {
+        apexCache = apexOf(host());
+        apexCacheSource = urlString;
+    }
+    return apexCache;
 }
 
 QString Site::apexOf(const QString& host)

@@ -81,6 +81,10 @@ public:
     // Not persisted: the last decoded versions and the exact bytes they were decoded from.
     std::optional<QMap<QString, QString>> versionsCache;
     std::optional<QByteArray> versionsCacheSource;
+    // Not persisted: the apex domain and the address it was worked out from. The sidebar and the domain
+    // pages ask for it of every site at each redraw, and the public suffix lookup is the costly part.
+    mutable QString apexCache;
+    mutable std::optional<QString> apexCacheSource;
 
     /// The check history (deleted with the site), in insertion order; empty before insert.
     QList<std::shared_ptr<CheckSample>> samples() const;

@@ -81,11 +81,12 @@ int compareCodePoints(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+} // namespace
+
 QString composed(const QString& text)
 {
     return text.normalized(QString::NormalizationForm_C);
 }
-} // namespace
 
 bool isWhiteSpace(char32_t c)
 {

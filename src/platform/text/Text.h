@@ -47,6 +47,10 @@ int compare(const QString& a, const QString& b);
 /// compare(a, b) < 0: the comparator for std::stable_sort of plain text keys.
 bool lessThan(const QString& a, const QString& b);
 
+/// The canonical composed form (NFC) of a text: texts that `equal` holds for have the same one, so it is the
+/// key under which to look them up.
+QString composed(const QString& text);
+
 /// Text equality: canonically equivalent texts are equal ("é" precomposed equals "e" + U+0301);
 /// case-sensitive.
 bool equal(const QString& a, const QString& b);

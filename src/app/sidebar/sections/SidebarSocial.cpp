@@ -8,6 +8,8 @@
 #include "sites/domains/Domains.h"
 #include "vault/VaultContent.h"
 
+#include <QHash>
+
 namespace
 {
 const QString brandSymbol = QStringLiteral("bubble.left.fill");
@@ -65,20 +67,13 @@ QList<SidebarNode> reseauxParMarque(const SidebarSource& source)
                            ThemeColor::fixed(socialTint));
     group.flag = SidebarFlag::socialOuvert;
 
-    // One pass gives each entry its brand; each domain then takes the entries of its brand, in query order.
-    QList<std::pair<QString, const Credential*>> branded;
-    branded.reserve(source.comptesSociaux.size());
+    // One pass files each entry under its brand, in query order; each domain then takes its brand's entries.
+    QHash<QString, QList<const Credential*>> byBrand;
     for (const Credential* entry : source.comptesSociaux) {
-        branded.append({marque(*entry), entry});
+        byBrand[text::composed(marque(*entry))].append(entry);
     }
     for (const QString& domain : Domains::list(source.sites)) {
-        QList<const Credential*> accounts;
-        for (const auto& [brand, entry] : branded) {
-            if (text::equal(brand, domain)) {
-                accounts.append(entry);
-            }
-        }
-        group.children.append(brandNode(domain, accounts, source.language));
+        group.children.append(brandNode(domain, byBrand.value(text::composed(domain)), source.language));
     }
     return {group};
 }
