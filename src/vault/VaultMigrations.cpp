@@ -75,13 +75,15 @@ void amorcerCleImages(store::ModelContext& context)
     if (!text::trimmingWhiteSpaceAndLineBreaks(lireSecret(Illustration::apiKeyAccount())).isEmpty()) {
         return;
     }
-    for (const Credential* fiche : context.fetch<Credential>()) {
-        if (text::lowercased(fiche->label).contains(QLatin1String("deepinfra"))) {
-            // The first such entry decides, with or without a password.
-            if (const QString motDePasse = password(*fiche); !motDePasse.isEmpty()) {
-                Illustration::setApiKey(motDePasse);
-            }
-            return;
+    // The first such entry decides, with or without a password. Only that one is handed out: the launch
+    // does not copy every entry of a large vault to find it.
+    const auto premiere = context.fetch(
+        store::Query<Credential>()
+            .filter([](const Credential& fiche) { return text::lowercased(fiche.label).contains(u"deepinfra"); })
+            .limit(1));
+    if (!premiere.isEmpty()) {
+        if (const QString motDePasse = password(*premiere.constFirst()); !motDePasse.isEmpty()) {
+            Illustration::setApiKey(motDePasse);
         }
     }
 }

@@ -235,7 +235,9 @@ SidebarSection domaines(const SidebarSource& source)
     for (Site* site : source.sites) {
         sitesByDomain[site->apexDomain()].append(site);
     }
-    for (const QString& domain : Domains::list(source.sites)) {
+    const QStringList domains = Domains::list(source.sites);
+    section.nodes.reserve(domains.size());
+    for (const QString& domain : domains) {
         section.nodes.append(ligneDomaine(domain, sitesByDomain.value(domain)));
     }
     return section;

@@ -72,7 +72,9 @@ QList<SidebarNode> reseauxParMarque(const SidebarSource& source)
     for (const Credential* entry : source.comptesSociaux) {
         byBrand[text::composed(marque(*entry))].append(entry);
     }
-    for (const QString& domain : Domains::list(source.sites)) {
+    const QStringList domains = Domains::list(source.sites);
+    group.children.reserve(domains.size());
+    for (const QString& domain : domains) {
         group.children.append(brandNode(domain, byBrand.value(text::composed(domain)), source.language));
     }
     return {group};

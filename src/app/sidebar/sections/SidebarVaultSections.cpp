@@ -25,8 +25,10 @@ SidebarNode groupeDeGenre(CredentialKind kind, Language language, SidebarFlag fl
 QList<SidebarNode>
 lignesDomaines(const SidebarSource& source, CredentialKind kind, const QString& symbol, SidebarItem (*tag)(QString))
 {
+    const QStringList domaines = Domains::list(source.sites);
     QList<SidebarNode> lignes;
-    for (const QString& domaine : Domains::list(source.sites)) {
+    lignes.reserve(domaines.size());
+    for (const QString& domaine : domaines) {
         lignes.append(SidebarNode::leaf(sidebarRow(tag(domaine), domaine, symbol, credentialKind::tint(kind))));
     }
     return lignes;
