@@ -5,6 +5,7 @@
 #include "fakes/EventLoop.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
+#include "fakes/RelayKeychain.h"
 #include "fakes/net/FakeHttpServer.h"
 #include "hosting/providers/Fournisseur.h"
 #include "model/AppSettings.h"
@@ -61,7 +62,7 @@ void add(store::ModelContext& context, Record record)
 }
 
 // A keychain in memory whose reads wait until the test lets them through, as a slow Secret Service does.
-class TrousseauLent final : public KeychainBackend
+class TrousseauLent final : public RelayKeychain
 {
 public:
     ~TrousseauLent() override
@@ -76,24 +77,11 @@ public:
     std::optional<QByteArray> load(const QString& account) override
     {
         m_passage.acquire();
-        return m_items.load(account);
-    }
-    Result<void> save(const QString& account, const QByteArray& data) override
-    {
-        return m_items.save(account, data);
-    }
-    Result<void> delete_(const QString& account) override
-    {
-        return m_items.delete_(account);
-    }
-    Result<QStringList> tousLesComptes() override
-    {
-        return m_items.tousLesComptes();
+        return RelayKeychain::load(account);
     }
 
 private:
     QSemaphore m_passage;
-    MemoryKeychain m_items;
 };
 } // namespace
 

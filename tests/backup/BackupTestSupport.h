@@ -3,8 +3,7 @@
 // Shared by the backup tests: a private temporary folder and home, the real age tools, a keychain that fails on
 // purpose and the crafted files of a damaged backup folder.
 
-#include "platform/secrets/KeychainBackend.h"
-#include "platform/secrets/MemoryKeychain.h"
+#include "fakes/RelayKeychain.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -75,7 +74,7 @@ inline void writeFile(const QString& path, const QByteArray& data)
 
 /// The app's keychain as a locked or damaged service answers: a listing that fails, or items it lists but
 /// cannot read. Everything else goes to a keychain in memory.
-class UnreliableKeychain final : public KeychainBackend
+class UnreliableKeychain final : public RelayKeychain
 {
 public:
     bool listingFails = false;
@@ -83,26 +82,15 @@ public:
 
     std::optional<QByteArray> load(const QString& account) override
     {
-        return unreadable.contains(account) ? std::nullopt : m_items.load(account);
-    }
-    Result<void> save(const QString& account, const QByteArray& data) override
-    {
-        return m_items.save(account, data);
-    }
-    Result<void> delete_(const QString& account) override
-    {
-        return m_items.delete_(account);
+        return unreadable.contains(account) ? std::nullopt : RelayKeychain::load(account);
     }
     Result<QStringList> tousLesComptes() override
     {
         if (listingFails) {
             return Error{QStringLiteral("the collection is locked")};
         }
-        return m_items.tousLesComptes();
+        return RelayKeychain::tousLesComptes();
     }
-
-private:
-    MemoryKeychain m_items;
 };
 
 // What a damaged or crafted backup folder may hold in place of one of its files.

@@ -415,37 +415,10 @@ INSTANTIATE_TEST_SUITE_P(Backends,
                          testing::ValuesIn(keychains),
                          [](const testing::TestParamInfo<KeychainCase>& info) { return info.param.name; });
 
-namespace
-{
-// A keychain that lists an account whose item then yields nothing (removed meanwhile, or refused).
-class KeychainWithAVanishingItem final : public KeychainBackend
-{
-public:
-    std::optional<QByteArray> load(const QString& account) override
-    {
-        return account == QStringLiteral("gone") ? std::nullopt : m_items.load(account);
-    }
-    Result<void> save(const QString& account, const QByteArray& data) override
-    {
-        return m_items.save(account, data);
-    }
-    Result<void> delete_(const QString& account) override
-    {
-        return m_items.delete_(account);
-    }
-    Result<QStringList> tousLesComptes() override
-    {
-        return m_items.tousLesComptes();
-    }
-
-private:
-    MemoryKeychain m_items;
-};
-} // namespace
-
 TEST(DonneesTrousseauItems, AccountYieldingNoDataIsLeftOut)
 {
-    KeychainWithAVanishingItem keychain;
+    backupTest::UnreliableKeychain keychain; // lists an account whose item then yields nothing
+    keychain.unreadable = {QStringLiteral("gone")};
     KeychainGuard guard(&keychain);
     ASSERT_TRUE(keychain.save(QStringLiteral("gone"), "x").ok());
     ASSERT_TRUE(keychain.save(QStringLiteral("kept"), "y").ok());

@@ -3,6 +3,7 @@
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/RelayKeychain.h"
 #include "model/AppSettings.h"
 #include "model/sites/Site.h"
 #include "model/vault/Credential.h"
@@ -417,34 +418,17 @@ namespace
 {
 // The memory keychain, except that it refuses to store private keys: the second of an entry's two writes
 // fails after the first went through.
-class KeychainSansCles final : public KeychainBackend
+class KeychainSansCles final : public RelayKeychain
 {
 public:
-    explicit KeychainSansCles(MemoryKeychain& memoire)
-        : m_memoire(memoire)
-    { }
-    std::optional<QByteArray> load(const QString& compte) override
-    {
-        return m_memoire.load(compte);
-    }
+    using RelayKeychain::RelayKeychain;
     Result<void> save(const QString& compte, const QByteArray& octets) override
     {
         if (compte.endsWith(u".key"_s)) {
             return Error{u"refused"_s};
         }
-        return m_memoire.save(compte, octets);
+        return RelayKeychain::save(compte, octets);
     }
-    Result<void> delete_(const QString& compte) override
-    {
-        return m_memoire.delete_(compte);
-    }
-    Result<QStringList> tousLesComptes() override
-    {
-        return m_memoire.tousLesComptes();
-    }
-
-private:
-    MemoryKeychain& m_memoire;
 };
 } // namespace
 
