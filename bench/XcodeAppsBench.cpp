@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +102,17 @@ void BM_RefreshPageOpen(benchmark::State& state)
     page.resize(900, 1200);
     page.show();
     xcodeBenchRefresh(*world.store); // the page's first display: its icons are read once, here
+    const bool read = processEventsUntil(
+        [&] {
+            const QList<XcodeAppInfo>& apps = world.store->apps();
+            return std::all_of(apps.begin(), apps.end(), [&page](const XcodeAppInfo& app) {
+                return app.iconPath.isEmpty() || page.icone(app.iconPath).has_value();
+            });
+        },
+        std::chrono::minutes(5));
+    if (!read) {
+        qFatal("xcode bench: the icons were not read");
+    }
     for (auto _ : state) {
         xcodeBenchRefresh(*world.store);
     }
@@ -120,7 +132,10 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio("xcode apps refresh, page open vs closed", "BM_RefreshPageOpen", "BM_RefreshPageClosed", 1.5);
+    reporter.printRatio("xcode apps refresh, page open vs closed",
+                        "BM_RefreshPageOpen/real_time",
+                        "BM_RefreshPageClosed/real_time",
+                        1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -77,7 +77,15 @@ QStringList preferredLanguages(const QProcessEnvironment& environment)
 
 QStringList preferredLanguages()
 {
-    return preferredLanguages(QProcessEnvironment::systemEnvironment());
+    // The four variables read above, and not a copy of the whole environment: the interface language is
+    // asked for at every redraw.
+    QProcessEnvironment lues;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (qEnvironmentVariableIsSet(variable)) {
+            lues.insert(QString::fromLatin1(variable), qEnvironmentVariable(variable));
+        }
+    }
+    return preferredLanguages(lues);
 }
 
 Language system(const QStringList& preferred)

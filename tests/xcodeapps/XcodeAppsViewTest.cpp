@@ -535,6 +535,10 @@ TEST_F(XcodeAppsViewTest, ProjectPicturesAreReadOnceAndOnlyTheChangedCardIsBuilt
         QWidget* trouvee = carte(nom);
         return trouvee ? trouvee->findChild<QWidget*>(u"appIcon"_s) : nullptr;
     };
+    const auto enAttente = [&carte](const QString& nom) {
+        QWidget* trouvee = carte(nom);
+        return trouvee && !visibles<QProgressBar>(*trouvee, u"storeProgress"_s).isEmpty();
+    };
     // What the alpha card's square shows right after each redraw that builds it.
     QList<bool> rougeAuMontage;
     QPointer<QWidget> carreAlpha;
@@ -556,19 +560,33 @@ TEST_F(XcodeAppsViewTest, ProjectPicturesAreReadOnceAndOnlyTheChangedCardIsBuilt
     EXPECT_NE(milieuBeta, coinBeta) << "the hammer";
     const QPointer<QWidget> carteAlpha = carte(u"Alpha"_s);
     const QPointer<QWidget> carteBeta = carte(u"Beta"_s);
+    EXPECT_TRUE(enAttente(u"Alpha"_s));
 
+    // An answer changes its card's badge and nothing else: both cards stay as they are.
     porteAlpha.open();
     ASSERT_TRUE(fake.waitForRequests(2)); // alpha answered; beta's lookup waits
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(carteAlpha.isNull()) << "its badge changed";
-    EXPECT_FALSE(carteBeta.isNull()) << "nothing of it changed";
+    ASSERT_FALSE(carteAlpha.isNull()) << "only its badge changed";
+    EXPECT_EQ(carte(u"Alpha"_s), carteAlpha.data());
+    EXPECT_FALSE(enAttente(u"Alpha"_s));
+    EXPECT_EQ(visibles<QWidget>(*carteAlpha, u"storeBadge"_s).size(), 1);
     EXPECT_EQ(carte(u"Beta"_s), carteBeta.data());
-    EXPECT_EQ(rougeAuMontage, (QList<bool>{false, true})) << "empty while read the first time, then at once";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_LT(carte(u"Alpha"_s)->y(), carte(u"Beta"_s)->y()) << "the cards keep the store's order";
-
+    EXPECT_TRUE(enAttente(u"Beta"_s));
     porteBeta.open();
     ASSERT_TRUE(processEventsUntil([&] { return !store.isLoading(); }));
+    EXPECT_EQ(carte(u"Beta"_s), carteBeta.data());
+    EXPECT_EQ(rougeAuMontage, QList<bool>{false}) << "empty while read the first time";
+
+    // A new version is a new card: its picture, read already, shows at once; the other card stays.
+    tree.project(u"Alpha"_s, "MARKETING_VERSION = 2.0;\nPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;");
+    QTest::mouseClick(visibles<QWidget>(*vue, u"refreshButton"_s).value(0), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !store.isLoading(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(carteAlpha.isNull());
+    EXPECT_EQ(carte(u"Beta"_s), carteBeta.data());
+    EXPECT_EQ(rougeAuMontage, (QList<bool>{false, true})) << "then at once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(carte(u"Alpha"_s)->y(), carte(u"Beta"_s)->y()) << "the cards keep the store's order";
     ASSERT_EQ(visibles<QWidget>(*vue, u"appCard"_s).size(), 2);
     EXPECT_EQ(milieuEtCoin(*carre(u"Alpha"_s)).first, QColor(Qt::red));
     const auto [milieu, coin] = milieuEtCoin(*carre(u"Beta"_s));

@@ -313,37 +313,66 @@ void XcodeAppsView::refresh()
     m_chargement->setVisible(m_content.chargement);
 
     // The page redraws at each lookup answer: only the cards whose content changed are built again, the
-    // others are put back as they are. A card thrown away may hold the click being handled: deleted later.
-    while (QLayoutItem* item = m_cartes->takeAt(0)) {
-        delete item;
-    }
+    // others are put back as they are, and the column is laid out again only when its cards changed. A card
+    // thrown away may hold the click being handled: deleted later.
+    QList<QWidget*> jetees;
     if (!m_carteSauvegarde || m_sauvegardeAffichee != m_content.sauvegarde) {
         if (m_carteSauvegarde) {
-            jeterWidget(*m_carteSauvegarde);
+            jetees.append(m_carteSauvegarde);
         }
         m_carteSauvegarde = carteSauvegarde();
         m_sauvegardeAffichee = m_content.sauvegarde;
     }
-    m_cartes->addWidget(m_carteSauvegarde);
     QList<CarteAffichee> anciennes = std::exchange(m_cartesAffichees, {});
     for (const XcodeCarteApp& carte : std::as_const(m_content.apps)) {
         const auto gardee = std::find_if(anciennes.begin(), anciennes.end(), [&carte](const CarteAffichee& a) {
             return a.contenu == carte;
         });
+        // A refresh turns every badge to its spinner, then back one lookup after the other: a card whose
+        // badge alone changed keeps everything else.
+        const auto memeCarte = std::find_if(anciennes.begin(), anciennes.end(), [&carte](const CarteAffichee& a) {
+            XcodeCarteApp autre = a.contenu;
+            autre.badgeStore = carte.badgeStore;
+            return autre == carte;
+        });
         if (gardee != anciennes.end()) {
             m_cartesAffichees.append(*gardee);
             anciennes.erase(gardee);
+        } else if (memeCarte != anciennes.end()) {
+            CarteAffichee affichee = *memeCarte;
+            anciennes.erase(memeCarte);
+            changerBadge(affichee, carte);
+            m_cartesAffichees.append(affichee);
         } else {
             m_cartesAffichees.append(carteApp(carte));
         }
-        m_cartes->addWidget(m_cartesAffichees.constLast().carte);
     }
     for (const CarteAffichee& ancienne : std::as_const(anciennes)) {
-        jeterWidget(*ancienne.carte);
+        jetees.append(ancienne.carte);
     }
     m_ligneVide->setText(m_content.ligneVide.value_or(QString()));
     m_ligneVide->setVisible(m_content.ligneVide.has_value());
-    m_cartes->addWidget(m_ligneVide);
+
+    QList<QWidget*> colonne{m_carteSauvegarde};
+    for (const CarteAffichee& affichee : std::as_const(m_cartesAffichees)) {
+        colonne.append(affichee.carte);
+    }
+    colonne.append(m_ligneVide);
+    QList<QWidget*> enPlace;
+    for (int i = 0; i < m_cartes->count(); ++i) {
+        enPlace.append(m_cartes->itemAt(i)->widget());
+    }
+    if (enPlace != colonne) {
+        while (QLayoutItem* item = m_cartes->takeAt(0)) {
+            delete item;
+        }
+        for (QWidget* widget : std::as_const(colonne)) {
+            m_cartes->addWidget(widget);
+        }
+    }
+    for (QWidget* jetee : std::as_const(jetees)) {
+        jeterWidget(*jetee);
+    }
 }
 
 QWidget* XcodeAppsView::carteSauvegarde()
@@ -488,15 +517,8 @@ XcodeAppsView::CarteAffichee XcodeAppsView::carteApp(const XcodeCarteApp& carte)
         noms->addWidget(identifiant);
     }
     tete->addLayout(noms, 1);
-    if (carte.badgeStore) {
-        auto* badge = new TagBadge(carte.badgeStore->texte, carte.badgeStore->teinte);
-        badge->setObjectName(QStringLiteral("storeBadge"));
-        tete->addWidget(badge, 0, Qt::AlignVCenter);
-    } else {
-        QProgressBar* attente = busy::indicator(QSize(24, 6));
-        attente->setObjectName(QStringLiteral("storeProgress"));
-        tete->addWidget(attente, 0, Qt::AlignVCenter);
-    }
+    QWidget* badge = badgeStore(carte);
+    tete->addWidget(badge, 0, Qt::AlignVCenter);
     colonne->addLayout(tete);
 
     // The git line.
@@ -575,10 +597,40 @@ XcodeAppsView::CarteAffichee XcodeAppsView::carteApp(const XcodeCarteApp& carte)
     fond->setObjectName(QStringLiteral("appCard"));
     fond->setProperty("path", carte.path);
     fond->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fond, &QWidget::customContextMenuRequested, fond, [this, fond, carte](const QPoint& position) {
-        ouvrirMenu(carte, fond->mapToGlobal(position));
+    connect(fond, &QWidget::customContextMenuRequested, fond, [this, fond](const QPoint& position) {
+        // The content the card shows now: its badge may have changed since it was built.
+        for (const CarteAffichee& affichee : std::as_const(m_cartesAffichees)) {
+            if (affichee.carte == fond) {
+                const XcodeCarteApp contenu = affichee.contenu;
+                ouvrirMenu(contenu, fond->mapToGlobal(position));
+                return;
+            }
+        }
     });
-    return {carte, fond, carre};
+    return {carte, fond, carre, tete, badge};
+}
+
+QWidget* XcodeAppsView::badgeStore(const XcodeCarteApp& carte)
+{
+    if (carte.badgeStore) {
+        auto* badge = new TagBadge(carte.badgeStore->texte, carte.badgeStore->teinte);
+        badge->setObjectName(QStringLiteral("storeBadge"));
+        return badge;
+    }
+    QProgressBar* attente = busy::indicator(QSize(24, 6));
+    attente->setObjectName(QStringLiteral("storeProgress"));
+    return attente;
+}
+
+void XcodeAppsView::changerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte)
+{
+    if (affichee.contenu.badgeStore != carte.badgeStore) {
+        QWidget* nouveau = badgeStore(carte);
+        delete affichee.tete->replaceWidget(affichee.badge, nouveau);
+        jeterWidget(*affichee.badge);
+        affichee.badge = nouveau;
+    }
+    affichee.contenu = carte;
 }
 
 void XcodeAppsView::ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos)

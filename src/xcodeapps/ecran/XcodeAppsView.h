@@ -77,11 +77,15 @@ private:
         XcodeCarteApp contenu;
         QWidget* carte = nullptr;
         QWidget* carre = nullptr; // the icon's square
+        QLayout* tete = nullptr;  // the head's row, which holds the store badge
+        QWidget* badge = nullptr; // the store badge, or its spinner while the lookup runs
     };
 
     void refresh();
     QWidget* carteSauvegarde();
     CarteAffichee carteApp(const XcodeCarteApp& carte);
+    static QWidget* badgeStore(const XcodeCarteApp& carte);
+    void changerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte);
     QWidget* carreIcone(const XcodeCarteApp& carte);
     void peindreIcone(QWidget& carre, const XcodeCarteApp& carte) const;
     void ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos);
