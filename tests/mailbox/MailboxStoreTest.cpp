@@ -750,6 +750,8 @@ TEST_F(StoreFactice, ATreatmentDuringARefreshReadsTheInboxAgainOnceThatRefreshEn
         store.traiter(entree, {messageNumero(3, entree.username)}, ActionCourrier::corbeille);
     ASSERT_TRUE(processEventsUntil([&] { return commandes(serveur()).contains(uR"(UID MOVE 103 "Trash")"_s); }, 60s));
     EXPECT_FALSE(traitement.isReady()) << "it waits for the refresh under way";
+    // The move's answer read, the treatment's connection closes: only the refresh still waits on the clock.
+    ASSERT_TRUE(processEventsUntil([&] { return serveur().fermetures() == 1; }, 60s));
 
     horloge.advance(60s); // the stale refresh ends (here by its time-out)
     QCoro::waitFor(std::move(refresh));

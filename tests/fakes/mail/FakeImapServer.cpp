@@ -42,6 +42,7 @@ bool FakeImapServer::listen(const TestCertificate& certificate, const QString& a
             ++m_connexions;
             connect(socket, &QSslSocket::encrypted, this, [this, socket] { accueillir(socket); });
             connect(socket, &QSslSocket::readyRead, this, [this, socket] { lire(socket); });
+            connect(socket, &QSslSocket::disconnected, this, [this] { ++m_fermetures; });
             connect(socket, &QObject::destroyed, this, [this, socket] {
                 m_tampons.remove(socket);
                 m_raccroches.remove(socket);
@@ -79,6 +80,11 @@ QStringList FakeImapServer::lignes() const
 int FakeImapServer::connexions() const
 {
     return m_connexions;
+}
+
+int FakeImapServer::fermetures() const
+{
+    return m_fermetures;
 }
 
 void FakeImapServer::accueillir(QSslSocket* socket)

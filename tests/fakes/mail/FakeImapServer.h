@@ -57,6 +57,8 @@ public:
     /// The command lines received, without their line end, over every connection.
     QStringList lignes() const;
     int connexions() const;
+    /// How many connections the client has closed.
+    int fermetures() const;
 
 private:
     void accueillir(QSslSocket* socket);
@@ -71,4 +73,5 @@ private:
     // Connections whose answer ends in a hang-up: what they send after it is read and never answered.
     QSet<QSslSocket*> m_raccroches;
     int m_connexions = 0;
+    int m_fermetures = 0;
 };
