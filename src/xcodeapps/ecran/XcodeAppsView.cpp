@@ -236,6 +236,11 @@ XcodeAppsView::XcodeAppsView(Environment environment, QWidget* parent)
     m_rafraichir->setAccessibleName(xcodeTextes::verifier().in(language));
     connect(m_rafraichir, &BoutonBarre::clicked, this, [this] { async::detach(m_environment.store.refresh()); });
     m_chargement->setObjectName(QStringLiteral("loadingProgress"));
+    // The button keeps its room while the bar shows in its place: the row keeps its height, and the cards
+    // below are not moved (and drawn again) at each start and end of a refresh.
+    QSizePolicy place = m_rafraichir->sizePolicy();
+    place.setRetainSizeWhenHidden(true);
+    m_rafraichir->setSizePolicy(place);
     barre->addWidget(m_rafraichir);
     barre->addWidget(m_chargement);
     colonne->addLayout(barre);
