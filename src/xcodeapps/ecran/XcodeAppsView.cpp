@@ -463,27 +463,31 @@ QWidget* XcodeAppsView::carreIcone(const XcodeCarteApp& carte)
 {
     auto* carre = new XcodeCarre(xcodeCoteIcone);
     carre->setObjectName(QStringLiteral("appIcon"));
+    // A read or a download that ends at once answers before this square is listed among the cards, so the
+    // square takes what is known once the work is started.
     switch (carte.icone) {
     case XcodeCarteApp::Icone::artwork:
-        if (const std::optional<QPixmap> image = artwork(carte.artwork)) {
-            carre->setImage(*image); // null after a failure: transparent
-        } else if (!m_telechargements.contains(carte.artwork)) {
+        if (!artwork(carte.artwork) && !m_telechargements.contains(carte.artwork)) {
             m_telechargements.insert(carte.artwork);
             async::detach(xcodeTelechargerArtwork(QPointer<XcodeAppsView>(this), carte.artwork, &clock()));
         }
+        if (const std::optional<QPixmap> image = artwork(carte.artwork)) {
+            carre->setImage(*image); // null after a failure: transparent
+        }
         break;
     case XcodeCarteApp::Icone::fichier:
+        if (!icone(carte.iconPath) && !m_lectures.contains(carte.iconPath)) {
+            // Transparent while it is read, once for every card that shows it.
+            m_lectures.insert(carte.iconPath);
+            const QSize taille = QSize(xcodeCoteIcone, xcodeCoteIcone) * devicePixelRatioF();
+            async::detach(xcodeLireIcone(QPointer<XcodeAppsView>(this), carte.iconPath, taille));
+        }
         if (const std::optional<QPixmap> image = icone(carte.iconPath)) {
             if (image->isNull()) {
                 xcodeMarteau(*carre); // not a picture, or gone since the scan
             } else {
                 carre->setImage(*image);
             }
-        } else if (!m_lectures.contains(carte.iconPath)) {
-            // Transparent while it is read, once for every card that shows it.
-            m_lectures.insert(carte.iconPath);
-            const QSize taille = QSize(xcodeCoteIcone, xcodeCoteIcone) * devicePixelRatioF();
-            async::detach(xcodeLireIcone(QPointer<XcodeAppsView>(this), carte.iconPath, taille));
         }
         break;
     case XcodeCarteApp::Icone::symbole:
