@@ -140,6 +140,16 @@ int SidebarModel::rowCount(const QModelIndex& parent) const
     return found && parent.column() == 0 ? int(found->children.size()) : 0;
 }
 
+bool SidebarModel::hasChildren(const QModelIndex& parent) const
+{
+    // A closed group may be built without its rows: it still shows its chevron and opens.
+    const Item* found = item(parent);
+    if (found && found->kind == Kind::row && parent.column() == 0 && found->children.empty()) {
+        return found->node->isGroup();
+    }
+    return QAbstractItemModel::hasChildren(parent);
+}
+
 int SidebarModel::columnCount(const QModelIndex&) const
 {
     return 1;
@@ -182,7 +192,7 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     }
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (found->children.empty()) {
+    if (found->children.empty() && !found->node->isGroup()) {
         result |= Qt::ItemNeverHasChildren;
     }
     return result;

@@ -174,6 +174,9 @@ SidebarSource SidebarPane::source() const
     source.consoleConfiguree = Console::shared().configuree();
     source.boites = &m_state.boites();
     source.analytics = &AnalyticsStore::shared();
+    source.ouvert = [this](SidebarFlag flag) {
+        return m_state.flag(etatDuDrapeau(flag));
+    };
     return source;
 }
 
@@ -181,5 +184,8 @@ void SidebarPane::followFlag(SplitRootState::Flag flag, bool value)
 {
     if (const std::optional<SidebarFlag> group = drapeauDuGroupe(flag)) {
         m_view->setOuvert(*group, value);
+        if (value) {
+            m_view->invalidate(); // a closed group was built without its rows
+        }
     }
 }

@@ -118,6 +118,21 @@ struct Window
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(index).center());
     }
 
+    // Opens a group by its chevron; its rows are built on the next turn.
+    void open(const SidebarItem& group)
+    {
+        const QModelIndex index = list()->indexOf(group);
+        ASSERT_TRUE(index.isValid()) << group.debugText().toStdString();
+        ASSERT_FALSE(list()->isExpanded(index));
+        const QRect row = list()->visualRect(index);
+        QTest::mouseClick(list()->viewport(),
+                          Qt::LeftButton,
+                          {},
+                          QPoint(row.left() - list()->indentation() / 2, row.center().y()));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list()->isExpanded(list()->indexOf(group)));
+    }
+
     QString pageTitle() const
     {
         const QWidget* page = splitRoot()->detail()->currentPage();
@@ -193,7 +208,10 @@ TEST(MainWindowSidebar, AScreenshotOfEachAppearanceShowsNoMissingSymbol)
     for (const char* choice : {"sombre", "clair"}) {
         SCOPED_TRACE(choice);
         Window w(QString::fromLatin1(choice));
-        w.splitRoot()->state().setFlag(SplitRootState::Flag::socialOuvert, true);
+        // Every group open, so that every row is built.
+        for (int flag = 0; flag <= int(SplitRootState::Flag::mailboxOuvert); ++flag) {
+            w.splitRoot()->state().setFlag(SplitRootState::Flag(flag), true);
+        }
         QCoreApplication::processEvents();
 
         // Every row's symbol, the footer's and the drawer's have a glyph: no placeholder is drawn.
@@ -277,6 +295,10 @@ TEST(MainWindowSidebar, SitesOpenASitePageAndBackAndDomainEntriesOpenTheirPages)
     ASSERT_NE(domain, nullptr);
     EXPECT_EQ(domain->content().members.size(), 4);
 
+    // A closed group's rows are built when it opens.
+    EXPECT_FALSE(w.list()->indexOf(SidebarItem::siteAccessDomain(QStringLiteral("example.org"))).isValid());
+    w.open(SidebarItem::section(AppSection::vault));
+    w.open(SidebarItem::vaultKind(CredentialKind::siteAccess));
     w.click(SidebarItem::siteAccessDomain(QStringLiteral("example.org")));
     auto* access = qobject_cast<SiteAccessDomainView*>(detail->currentPage());
     ASSERT_NE(access, nullptr);

@@ -37,6 +37,9 @@ QList<SidebarNode> contactsParSite(const SidebarSource& source)
     }
     bloc.flag = SidebarFlag::contactsOuvert;
     bloc.row.trailing = sidebarCount(source.console->annuaireCache().size());
+    if (!source.montre(SidebarFlag::contactsOuvert)) {
+        return {bloc};
+    }
     for (const Console::ContactsDuSite& site : parSite) {
         SidebarNode ligne = SidebarNode::leaf(
             sidebarRow(SidebarItem::contactsSite(site.site), site.site, u"person.fill"_s, Theme::horizon()));
@@ -70,7 +73,7 @@ QList<SidebarNode> helpdesksParBoite(const SidebarSource& source)
     return {bloc};
 }
 
-QList<SidebarNode> serviceParDomaine(const SidebarSource&,
+QList<SidebarNode> serviceParDomaine(const SidebarSource& source,
                                      const QString& title,
                                      const QString& symbol,
                                      const ThemeColor& tint,
@@ -88,6 +91,9 @@ QList<SidebarNode> serviceParDomaine(const SidebarSource&,
         return {bloc};
     }
     bloc.flag = ouvert;
+    if (!source.montre(ouvert)) {
+        return {bloc};
+    }
     for (const ServiceDomaine& service : services) {
         const ThemeColor teinte = service.cle() == cleMaison() ? Theme::sky() : Theme::horizon();
         bloc.children.append(SidebarNode::leaf(sidebarRow(sous(service.domaine), service.domaine, symbol, teinte)));

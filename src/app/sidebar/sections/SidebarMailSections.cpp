@@ -51,6 +51,9 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
     }
     rubrique.flag = SidebarFlag::mailboxOuvert;
     rubrique.row.trailing = pastilleNonLus(source.boites ? source.boites->totalNonLus() : 0);
+    if (!source.montre(SidebarFlag::mailboxOuvert)) {
+        return {rubrique};
+    }
 
     for (const QString& domaine : GestionEmails::domaines(adresses)) {
         if (domaine.isEmpty()) {
@@ -93,6 +96,9 @@ QList<SidebarNode> emailsParDomaine(const SidebarSource& source)
     }
     bloc.flag = SidebarFlag::emailsOuvert;
     bloc.row.trailing = sidebarCount(source.fichesEmail.size());
+    if (!source.montre(SidebarFlag::emailsOuvert)) {
+        return {bloc};
+    }
     for (const QString& domaine : domaines) {
         qint64 nombre = 0;
         for (const Credential* fiche : source.fichesEmail) {

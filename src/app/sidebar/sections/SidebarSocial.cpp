@@ -66,6 +66,9 @@ QList<SidebarNode> reseauxParMarque(const SidebarSource& source)
                            QStringLiteral("bubble.left.and.bubble.right.fill"),
                            ThemeColor::fixed(socialTint));
     group.flag = SidebarFlag::socialOuvert;
+    if (!source.montre(SidebarFlag::socialOuvert)) {
+        return {group};
+    }
 
     // One pass files each entry under its brand, in query order; each domain then takes its brand's entries.
     QHash<QString, QList<const Credential*>> byBrand;

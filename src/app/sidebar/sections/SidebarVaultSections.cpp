@@ -22,9 +22,15 @@ SidebarNode groupeDeGenre(CredentialKind kind, Language language, SidebarFlag fl
     return node;
 }
 
-QList<SidebarNode>
-lignesDomaines(const SidebarSource& source, CredentialKind kind, const QString& symbol, SidebarItem (*tag)(QString))
+QList<SidebarNode> lignesDomaines(const SidebarSource& source,
+                                  CredentialKind kind,
+                                  SidebarFlag flag,
+                                  const QString& symbol,
+                                  SidebarItem (*tag)(QString))
 {
+    if (!source.montre(flag)) {
+        return {};
+    }
     const QStringList domaines = Domains::list(source.sites);
     QList<SidebarNode> lignes;
     lignes.reserve(domaines.size());
@@ -43,15 +49,18 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
     SidebarNode coffre =
         SidebarNode::leaf(sidebarRow(SidebarItem::section(section), appsection::title(section, lang), u"key.fill"_s));
     coffre.flag = SidebarFlag::coffreOuvert;
+    if (!source.montre(SidebarFlag::coffreOuvert)) {
+        return {coffre};
+    }
 
     for (CredentialKind kind : credentialKind::allCases) {
         switch (kind) {
         case CredentialKind::siteAccess:
-            coffre.children.append(
-                groupeDeGenre(kind,
-                              lang,
-                              SidebarFlag::accesOuvert,
-                              lignesDomaines(source, kind, u"globe"_s, SidebarItem::siteAccessDomain)));
+            coffre.children.append(groupeDeGenre(
+                kind,
+                lang,
+                SidebarFlag::accesOuvert,
+                lignesDomaines(source, kind, SidebarFlag::accesOuvert, u"globe"_s, SidebarItem::siteAccessDomain)));
             break;
         case CredentialKind::google: {
             QList<SidebarNode> lignes;
@@ -87,11 +96,14 @@ QList<SidebarNode> sectionCoffre(const SidebarSource& source, AppSection section
             break;
         }
         case CredentialKind::social:
-            coffre.children.append(
-                groupeDeGenre(kind,
-                              lang,
-                              SidebarFlag::socialOuvert,
-                              lignesDomaines(source, kind, u"bubble.left.fill"_s, SidebarItem::socialDomaine)));
+            coffre.children.append(groupeDeGenre(kind,
+                                                 lang,
+                                                 SidebarFlag::socialOuvert,
+                                                 lignesDomaines(source,
+                                                                kind,
+                                                                SidebarFlag::socialOuvert,
+                                                                u"bubble.left.fill"_s,
+                                                                SidebarItem::socialDomaine)));
             break;
         case CredentialKind::maquette:
             // The mock-ups have a section of their own.
