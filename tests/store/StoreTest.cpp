@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <sqlite3.h>
 
 namespace
 {
@@ -97,12 +98,22 @@ TEST(Store, TablesColumnsIndexesAndVersionCarryTheirStoreNames)
     EXPECT_FALSE(indexes.contains(QStringLiteral("ZREADING_ZBOOK"))); // covered by the declared index
 }
 
-TEST(Store, FileIsKeptInWriteAheadLogMode)
+TEST(Store, FileIsKeptInWriteAheadLogModeWithSQLitesPageCache)
 {
     QTemporaryDir folder;
     auto store = openStore(folder.filePath(QStringLiteral("Varnetholm.store")));
     ASSERT_TRUE(store);
     EXPECT_EQ(column(*store, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+    // The open reads the whole tables through a small cache; the queries after it have the usual one.
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    sqlite3_stmt* size = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(plain, "PRAGMA cache_size", -1, &size, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(size), SQLITE_ROW);
+    const QString usual = QString::number(sqlite3_column_int64(size, 0));
+    sqlite3_finalize(size);
+    sqlite3_close(plain);
+    EXPECT_EQ(column(*store, QStringLiteral("PRAGMA cache_size")), QStringList{usual});
 }
 
 TEST(Store, DamagedOrForeignFileFailsAtOpenWithItsCause)

@@ -15,6 +15,7 @@ namespace store
 namespace
 {
 constexpr int busyTimeoutMs = 2000;
+constexpr int loadCachePages = 16;
 
 QString createTableSql(const Entity& entity)
 {
@@ -130,7 +131,18 @@ Result<std::unique_ptr<Store>> Store::open(const QString& path, const Schema& sc
         return prepared.error();
     }
     store->m_context.reset(new ModelContext(*store));
-    if (auto loaded = store->m_context->load(); !loaded) {
+    // The whole tables are read once, here: through a page cache of a few pages, the memory a full cache would
+    // take is not taken for pages that are not read again. The cache has its usual size afterwards.
+    const auto cacheSize = store->select(QStringLiteral("PRAGMA cache_size"));
+    const bool smallCache = store->m_path != inMemory() && cacheSize && !cacheSize->isEmpty();
+    if (smallCache) {
+        (void)store->exec(QStringLiteral("PRAGMA cache_size=%1").arg(loadCachePages));
+    }
+    auto loaded = store->m_context->load();
+    if (smallCache) {
+        (void)store->exec(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize->first().first().toLongLong()));
+    }
+    if (!loaded) {
         return loaded.error();
     }
     return store;
