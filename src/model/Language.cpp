@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <vector>
+
 namespace language
 {
 QString rawValue(Language language)
@@ -136,15 +138,32 @@ QString trSites(qint64 count)
 
 namespace
 {
-// A new formatter per call, in the language's locale and the system's time zone: QLocale has no medium
-// style, and the texts must be the platform's own for each language.
+// In the language's locale and the system's time zone: QLocale has no medium style, and the texts must be
+// the platform's own for each language. Opening an ICU formatter costs as much as a hundred dates formatted:
+// each thread keeps one per language, style and zone. The zone is read at every call, so a change of the
+// system's zone is followed.
 QString styledDate(const QDateTime& date, Language language, DateFormat::Style time)
 {
-    return DateFormat::styled(DateFormat::Style::medium,
-                              time,
-                              language::rawValue(language),
-                              QTimeZone::systemTimeZone())
-        .format(date);
+    struct Formatter
+    {
+        Language language;
+        DateFormat::Style time;
+        QByteArray zone;
+        DateFormat format;
+    };
+    thread_local std::vector<Formatter> formatters;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QByteArray zoneId = zone.id();
+    for (const Formatter& known : formatters) {
+        if (known.language == language && known.time == time && known.zone == zoneId) {
+            return known.format.format(date);
+        }
+    }
+    formatters.push_back({language,
+                          time,
+                          zoneId,
+                          DateFormat::styled(DateFormat::Style::medium, time, language::rawValue(language), zone)});
+    return formatters.back().format.format(date);
 }
 } // namespace
 

@@ -149,6 +149,11 @@ TEST(Language, DatesInTheLanguageOfTheInterfaceAndTheSystemTimeZone)
         EXPECT_EQ(vrnDateSeule(moment, c.language), c.dateAlone);
     }
     EXPECT_EQ(vrnFormatted(QDateTime(), Language::fr), QString());
+
+    // The formatters are kept, but the zone is the system's at each call.
+    qputenv("TZ", "UTC");
+    EXPECT_EQ(vrnFormatted(moment, Language::de), QStringLiteral("14.11.2023, 22:13"));
+    EXPECT_EQ(vrnDateSeule(moment, Language::de), QStringLiteral("14.11.2023"));
 }
 
 TEST(Language, SharedOverloadsFollowTheLanguageSetting)
