@@ -149,14 +149,15 @@ void makeStore(const QString& dataHome, bool filled)
 
 const Fixture& fixture()
 {
-    static Fixture* made = [] {
-        auto* f = new Fixture;
-        check(f->folder.isValid(), "temporary folder");
-        makeStore(f->dataHome("empty"), false);
-        makeStore(f->dataHome("full"), true);
+    // Static, so that the folder (some 70 MB) goes when the benchmark ends.
+    static const Fixture made = [] {
+        Fixture f;
+        check(f.folder.isValid(), "temporary folder");
+        makeStore(f.dataHome("empty"), false);
+        makeStore(f.dataHome("full"), true);
         return f;
     }();
-    return *made;
+    return made;
 }
 
 // ---- the parent -------------------------------------------------------------------------------------------
