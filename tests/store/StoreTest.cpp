@@ -288,3 +288,77 @@ TEST(Store, EveryFieldReadsBackExactlyAfterReopening)
     }
     EXPECT_FALSE(store->mainContext().hasChanges());
 }
+
+// A large table is read in two halves at once: every object comes back once, in order, with its fields and
+// its links, whichever half it was in; a gap in the keys changes nothing.
+TEST(Store, ALargeTableReadsBackWholeInOrderWithItsLinks)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
+    constexpr int bookCount = 2501;
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        store::ModelContext& context = store->mainContext();
+        QList<Shelf*> shelves;
+        for (int i = 0; i < 3; ++i) {
+            auto shelf = std::make_unique<Shelf>();
+            shelf->label = QStringLiteral("shelf %1").arg(i);
+            shelves.append(context.insert(std::move(shelf)));
+        }
+        QList<Book*> books;
+        for (int i = 0; i < bookCount; ++i) {
+            Book* book = context.insert(std::make_unique<Book>());
+            book->title = QStringLiteral("book %1").arg(i);
+            book->pages = i;
+            book->shelf = shelves.at(i % 3);
+            books.append(book);
+        }
+        for (int i = 0; i < bookCount; i += 2) {
+            auto loan = std::make_unique<Loan>();
+            loan->borrower = QStringLiteral("reader %1").arg(i);
+            loan->book = books.at(bookCount - 1 - i);
+            context.insert(std::move(loan));
+        }
+        ASSERT_TRUE(context.save().ok());
+        for (int i = 300; i < 900; ++i) {
+            context.remove(*books.at(i)); // a gap in the lower half
+        }
+        ASSERT_TRUE(context.save().ok());
+    }
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    store::ModelContext& context = store->mainContext();
+    const QList<Book*> books = context.fetch<Book>();
+    ASSERT_EQ(books.size(), bookCount - 600);
+    int expected = 0;
+    for (const Book* book : books) {
+        if (expected == 300) {
+            expected = 900;
+        }
+        ASSERT_EQ(book->pages, expected);
+        EXPECT_EQ(book->title, QStringLiteral("book %1").arg(expected));
+        ASSERT_NE(book->shelf, nullptr);
+        EXPECT_EQ(book->shelf->label, QStringLiteral("shelf %1").arg(expected % 3));
+        ++expected;
+    }
+    const QList<Loan*> loans = context.fetch<Loan>();
+    ASSERT_EQ(loans.size(), (bookCount + 1) / 2);
+    for (const Loan* loan : loans) {
+        const int i = loan->borrower.mid(7).toInt();
+        const int page = bookCount - 1 - i;
+        if (page >= 300 && page < 900) {
+            EXPECT_EQ(loan->book, nullptr) << i; // its book was deleted
+        } else {
+            ASSERT_NE(loan->book, nullptr) << i;
+            EXPECT_EQ(loan->book->pages, page);
+        }
+    }
+    // A new object takes the key after the last one read.
+    Book* added = context.insert(std::make_unique<Book>());
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(column(*store, QStringLiteral("SELECT max(Z_PK) FROM ZBOOK")),
+              QStringList{QString::number(added->persistentId())});
+    EXPECT_EQ(column(*store, QStringLiteral("SELECT count(*) FROM ZBOOK")),
+              QStringList{QString::number(books.size() + 1)});
+}

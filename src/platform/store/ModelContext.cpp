@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 
 namespace store
@@ -49,8 +51,20 @@ struct ModelContext::Link
     qint64 pk;
 };
 
+// Objects read from a table, in the order of their Z_PK, with the links they still have to resolve.
+struct ModelContext::Rows
+{
+    std::vector<std::unique_ptr<Model>> objects;
+    std::vector<Link> links;
+    bool complete = false; // read to the end
+};
+
 namespace
 {
+// A table loaded whole is read in parts of at least this many keys, at most this many parts at once.
+constexpr qint64 loadPartRows = 500;
+constexpr qint64 maxLoadParts = 4;
+
 template <typename T>
 void eraseValue(std::vector<T>& values, const T& value)
 {
@@ -392,28 +406,8 @@ Result<void> ModelContext::load()
             table->nextPk = top->first().first().toLongLong() + 1;
             continue;
         }
-        auto prepared = m_store.statement(
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY Z_PK").arg(table->columns, table->entity->table()));
-        if (!prepared) {
-            return prepared.error();
-        }
-        Statement& rows = **prepared;
-        const StatementUse use(rows);
-        for (bool more = true; more;) {
-            switch (rows.step()) {
-            case Statement::Step::row: {
-                std::unique_ptr<Model> object = materialise(*table, rows, &links);
-                table->index.emplace(object->m_pk, object.get());
-                table->live.push_back(object.get());
-                table->owned.push_back(std::move(object));
-                break;
-            }
-            case Statement::Step::done:
-                more = false;
-                break;
-            case Statement::Step::failed:
-                return Error{rows.errorMessage()};
-            }
+        if (auto loaded = loadWhole(*table, links); !loaded) {
+            return loaded;
         }
         table->nextPk = table->live.empty() ? 1 : table->live.back()->m_pk + 1;
     }
@@ -422,6 +416,122 @@ Result<void> ModelContext::load()
     }
     // No saved image yet: an object nobody has been handed cannot have changed (see ensureImage).
     return {};
+}
+
+Result<void> ModelContext::loadWhole(Table& table, std::vector<Link>& links)
+{
+    // A large table is read in parts at once, each but the first on a thread of its own through a read-only
+    // connection of its own: what takes the time is making the objects, not reading the file. Part i holds
+    // the keys from bounds[i] up to bounds[i + 1], excluded.
+    std::vector<qint64> bounds;
+    if (m_store.path() != Store::inMemory()) {
+        auto span = m_store.select(QStringLiteral("SELECT min(Z_PK), max(Z_PK) FROM ") + table.entity->table());
+        if (!span) {
+            return span.error();
+        }
+        const qint64 first = span->first().value(0).toLongLong();
+        const qint64 keys = span->first().value(1).toLongLong() - first + 1;
+        const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
+        const qint64 parts = std::min({keys / loadPartRows, cores, maxLoadParts});
+        for (qint64 i = 0; parts >= 2 && i <= parts; ++i) {
+            bounds.push_back(first + keys * i / parts);
+        }
+    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(table.columns, table.entity->table());
+    const QString partSql = select + QStringLiteral(" WHERE Z_PK >= ?1 AND Z_PK < ?2 ORDER BY Z_PK");
+    const size_t partCount = bounds.empty() ? 1 : bounds.size() - 1;
+    std::vector<Rows> parts(partCount);
+    std::vector<std::thread> aside;
+    for (size_t i = 1; i < partCount; ++i) {
+        aside.emplace_back([this, &table, &partSql, &bounds, &parts, i] {
+            readRowsAside(table, partSql, bounds[i], bounds[i + 1], parts[i]);
+        });
+    }
+    Result<void> read;
+    if (auto prepared = m_store.statement(bounds.empty() ? select + QStringLiteral(" ORDER BY Z_PK") : partSql);
+        !prepared) {
+        read = prepared.error();
+    } else {
+        if (!bounds.empty()) {
+            (*prepared)->bindInteger(1, bounds[0]);
+            (*prepared)->bindInteger(2, bounds[1]);
+        }
+        read = readRows(table, **prepared, parts[0]);
+    }
+    for (std::thread& thread : aside) {
+        thread.join();
+    }
+    if (!read) {
+        return read;
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < partCount; ++i) {
+        if (!parts[i].complete) {
+            // Another connection could not read its part: this one does.
+            auto prepared = m_store.statement(partSql);
+            if (!prepared) {
+                return prepared.error();
+            }
+            (*prepared)->bindInteger(1, bounds[i]);
+            (*prepared)->bindInteger(2, bounds[i + 1]);
+            if (auto again = readRows(table, **prepared, parts[i]); !again) {
+                return again;
+            }
+        }
+        count += parts[i].objects.size();
+    }
+    table.live.reserve(count);
+    table.owned.reserve(count);
+    for (Rows& part : parts) {
+        for (std::unique_ptr<Model>& object : part.objects) {
+            table.index.emplace(object->m_pk, object.get());
+            table.live.push_back(object.get());
+            table.owned.push_back(std::move(object));
+        }
+        std::move(part.links.begin(), part.links.end(), std::back_inserter(links));
+    }
+    return {};
+}
+
+Result<void> ModelContext::readRows(Table& table, Statement& statement, Rows& rows)
+{
+    const StatementUse use(statement);
+    while (true) {
+        switch (statement.step()) {
+        case Statement::Step::row:
+            rows.objects.push_back(materialise(table, statement, &rows.links));
+            break;
+        case Statement::Step::done:
+            rows.complete = true;
+            return {};
+        case Statement::Step::failed:
+            rows = {};
+            return Error{statement.errorMessage()};
+        }
+    }
+}
+
+void ModelContext::readRowsAside(Table& table, const QString& sql, qint64 from, qint64 to, Rows& rows)
+{
+    // Only the new objects and `rows` are written here; the caller reads nothing of them until the join. A
+    // part that cannot be read here stays incomplete, and the caller reads it.
+    sqlite3* db = nullptr;
+    const QByteArray path = m_store.path().toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_exec(db, "PRAGMA cache_size=16", nullptr, nullptr, nullptr); // each page is read once
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* handle = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &handle, nullptr) == SQLITE_OK) {
+            Statement statement(db, handle);
+            statement.bindInteger(1, from);
+            statement.bindInteger(2, to);
+            (void)readRows(table, statement, rows);
+        } else {
+            sqlite3_finalize(handle);
+        }
+    }
+    sqlite3_close(db);
 }
 
 bool ModelContext::hasChanges()

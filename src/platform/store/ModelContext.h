@@ -142,9 +142,13 @@ private:
     struct Table;
     struct Snapshot;
     struct Link;
+    struct Rows;
 
     explicit ModelContext(Store& store);
     Result<void> load();
+    Result<void> loadWhole(Table& table, std::vector<Link>& links);
+    Result<void> readRows(Table& table, Statement& statement, Rows& rows);
+    void readRowsAside(Table& table, const QString& sql, qint64 from, qint64 to, Rows& rows);
 
     Table& tableOf(const Entity& entity) const;
     Snapshot aliveIn(Table& table);
