@@ -4,9 +4,9 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/dates/DateFormat.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <vector>
 
 namespace language
@@ -41,10 +41,11 @@ namespace
 // "de_CH.UTF-8@euro" -> "de-CH"; nothing for the C locale, which names no language.
 std::optional<QString> languageTag(QString entry)
 {
-    const qsizetype cut = entry.indexOf(QRegularExpression(QStringLiteral("[.@]")));
-    if (cut >= 0) {
-        entry.truncate(cut);
-    }
+    // The interface language is asked for at every redraw: a plain scan, no expression compiled each time.
+    const auto cut = std::find_if(entry.cbegin(), entry.cend(), [](QChar c) {
+        return c == QLatin1Char('.') || c == QLatin1Char('@');
+    });
+    entry.truncate(cut - entry.cbegin());
     if (entry.isEmpty() || entry == QLatin1String("C") || entry == QLatin1String("POSIX")) {
         return std::nullopt;
     }

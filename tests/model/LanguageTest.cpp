@@ -64,6 +64,7 @@ TEST(Language, PreferredLanguagesComeFromTheLocaleVariables)
           {QStringLiteral("LC_ALL"), QStringLiteral("es_ES.UTF-8")}},
          {QStringLiteral("de-AT"), QStringLiteral("fr"), QStringLiteral("en")}},
         {"C locale names no language", {{QStringLiteral("LANG"), QStringLiteral("C.UTF-8")}}, {}},
+        {"a modifier alone", {{QStringLiteral("LANG"), QStringLiteral("sr_RS@latin")}}, {QStringLiteral("sr-RS")}},
         {"empty LANGUAGE is ignored",
          {{QStringLiteral("LANGUAGE"), QString()}, {QStringLiteral("LANG"), QStringLiteral("fr_BE.UTF-8")}},
          {QStringLiteral("fr-BE")}},
