@@ -576,6 +576,8 @@ TEST_F(XcodeAppsViewTest, ProjectPicturesAreReadOnceAndOnlyTheChangedCardIsBuilt
     ASSERT_TRUE(processEventsUntil([&] { return !store.isLoading(); }));
     EXPECT_EQ(carte(u"Beta"_s), carteBeta.data());
     EXPECT_EQ(rougeAuMontage, QList<bool>{false}) << "empty while read the first time";
+    const QPointer<QWidget> badgeBeta = visibles<QWidget>(*carteBeta, u"storeBadge"_s).value(0);
+    ASSERT_FALSE(badgeBeta.isNull());
 
     // A new version is a new card: its picture, read already, shows at once; the other card stays.
     tree.project(u"Alpha"_s, "MARKETING_VERSION = 2.0;\nPRODUCT_BUNDLE_IDENTIFIER = com.example.alpha;");
@@ -584,6 +586,9 @@ TEST_F(XcodeAppsViewTest, ProjectPicturesAreReadOnceAndOnlyTheChangedCardIsBuilt
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(carteAlpha.isNull());
     EXPECT_EQ(carte(u"Beta"_s), carteBeta.data());
+    EXPECT_EQ(visibles<QWidget>(*carteBeta, u"storeBadge"_s), QList<QWidget*>{badgeBeta.data()})
+        << "the same badge, back after its spinner";
+    EXPECT_TRUE(visibles<QProgressBar>(*carteBeta, u"storeProgress"_s).isEmpty());
     EXPECT_EQ(rougeAuMontage, (QList<bool>{false, true})) << "then at once";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_LT(carte(u"Alpha"_s)->y(), carte(u"Beta"_s)->y()) << "the cards keep the store's order";

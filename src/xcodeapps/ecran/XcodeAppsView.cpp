@@ -346,7 +346,10 @@ void XcodeAppsView::refresh()
         } else if (memeCarte != anciennes.end()) {
             CarteAffichee affichee = *memeCarte;
             anciennes.erase(memeCarte);
-            changerBadge(affichee, carte);
+            if (affichee.contenu.badgeStore != carte.badgeStore) {
+                montrerBadge(affichee, carte);
+            }
+            affichee.contenu = carte;
             m_cartesAffichees.append(affichee);
         } else {
             m_cartesAffichees.append(carteApp(carte));
@@ -526,8 +529,12 @@ XcodeAppsView::CarteAffichee XcodeAppsView::carteApp(const XcodeCarteApp& carte)
         noms->addWidget(identifiant);
     }
     tete->addLayout(noms, 1);
-    QWidget* badge = badgeStore(carte);
-    tete->addWidget(badge, 0, Qt::AlignVCenter);
+    auto* place = new QWidget;
+    place->setObjectName(QStringLiteral("storeBadgePlace"));
+    auto* dansPlace = new QHBoxLayout(place);
+    dansPlace->setContentsMargins(0, 0, 0, 0);
+    dansPlace->setSpacing(0);
+    tete->addWidget(place, 0, Qt::AlignVCenter);
     colonne->addLayout(tete);
 
     // The git line.
@@ -616,30 +623,52 @@ XcodeAppsView::CarteAffichee XcodeAppsView::carteApp(const XcodeCarteApp& carte)
             }
         }
     });
-    return {carte, fond, carre, tete, badge};
+    CarteAffichee affichee{carte, fond, carre, place};
+    montrerBadge(affichee, carte);
+    return affichee;
 }
 
-QWidget* XcodeAppsView::badgeStore(const XcodeCarteApp& carte)
+// A refresh turns every badge to its spinner, then back one lookup after the other. The card keeps both and
+// shows one: a badge comes back without being built again unless its text or tint changed, and the badge's
+// place, as large as the largest it has held, is laid out alone instead of the whole column.
+void XcodeAppsView::montrerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte)
 {
+    auto* rangee = static_cast<QHBoxLayout*>(affichee.place->layout());
+    QWidget* montre = nullptr;
     if (carte.badgeStore) {
-        auto* badge = new TagBadge(carte.badgeStore->texte, carte.badgeStore->teinte);
-        badge->setObjectName(QStringLiteral("storeBadge"));
-        return badge;
+        const XcodeBadge& voulu = *carte.badgeStore;
+        if (!affichee.badge || affichee.badge->text() != voulu.texte || affichee.badge->tint() != voulu.teinte) {
+            auto* badge = new TagBadge(voulu.texte, voulu.teinte);
+            badge->setObjectName(QStringLiteral("storeBadge"));
+            if (affichee.badge) {
+                delete rangee->replaceWidget(affichee.badge, badge, Qt::FindDirectChildrenOnly);
+                jeterWidget(*affichee.badge);
+            } else {
+                rangee->addWidget(badge, 0, Qt::AlignRight | Qt::AlignVCenter);
+            }
+            affichee.badge = badge;
+        }
+        if (affichee.attente) {
+            affichee.attente->hide();
+        }
+        montre = affichee.badge;
+    } else {
+        if (!affichee.attente) {
+            QProgressBar* attente = busy::indicator(QSize(24, 6));
+            attente->setObjectName(QStringLiteral("storeProgress"));
+            rangee->addWidget(attente, 0, Qt::AlignRight | Qt::AlignVCenter);
+            affichee.attente = attente;
+        }
+        if (affichee.badge) {
+            affichee.badge->hide();
+        }
+        montre = affichee.attente;
     }
-    QProgressBar* attente = busy::indicator(QSize(24, 6));
-    attente->setObjectName(QStringLiteral("storeProgress"));
-    return attente;
-}
-
-void XcodeAppsView::changerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte)
-{
-    if (affichee.contenu.badgeStore != carte.badgeStore) {
-        QWidget* nouveau = badgeStore(carte);
-        delete affichee.tete->replaceWidget(affichee.badge, nouveau);
-        jeterWidget(*affichee.badge);
-        affichee.badge = nouveau;
+    montre->show();
+    const QSize taille = affichee.place->minimumSize().expandedTo(montre->sizeHint());
+    if (taille != affichee.place->minimumSize()) {
+        affichee.place->setFixedSize(taille);
     }
-    affichee.contenu = carte;
 }
 
 void XcodeAppsView::ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos)

@@ -19,6 +19,7 @@ class QLabel;
 class QProgressBar;
 class QVBoxLayout;
 class SidebarItem;
+class TagBadge;
 class XcodeAppsStore;
 
 // The page of the local Xcode app projects: the card that backs their repositories up, then one card per
@@ -76,16 +77,16 @@ private:
     {
         XcodeCarteApp contenu;
         QWidget* carte = nullptr;
-        QWidget* carre = nullptr; // the icon's square
-        QLayout* tete = nullptr;  // the head's row, which holds the store badge
-        QWidget* badge = nullptr; // the store badge, or its spinner while the lookup runs
+        QWidget* carre = nullptr;   // the icon's square
+        QWidget* place = nullptr;   // the store badge's place in the head's row
+        TagBadge* badge = nullptr;  // the store badge last shown, hidden while the lookup runs
+        QWidget* attente = nullptr; // the spinner shown while the lookup runs
     };
 
     void refresh();
     QWidget* carteSauvegarde();
     CarteAffichee carteApp(const XcodeCarteApp& carte);
-    static QWidget* badgeStore(const XcodeCarteApp& carte);
-    void changerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte);
+    static void montrerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte);
     QWidget* carreIcone(const XcodeCarteApp& carte);
     void peindreIcone(QWidget& carre, const XcodeCarteApp& carte) const;
     void ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos);
