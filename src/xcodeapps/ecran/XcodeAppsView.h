@@ -88,7 +88,6 @@ private:
     CarteAffichee carteApp(const XcodeCarteApp& carte);
     static void montrerBadge(CarteAffichee& affichee, const XcodeCarteApp& carte);
     QWidget* carreIcone(const XcodeCarteApp& carte);
-    void peindreIcone(QWidget& carre, const XcodeCarteApp& carte) const;
     void ouvrirMenu(const XcodeCarteApp& carte, const QPoint& globalPos);
     Clock& clock() const;
 
