@@ -216,11 +216,13 @@ Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& mot
     enveloppe.reserve(boite->size() * 4 / 3 + 256);
     enveloppe.beginObject();
     enveloppe.key(u"donnees");
-    enveloppe.value(QString::fromLatin1(boite->toBase64()));
+    const QByteArray donnees = boite->toBase64();
+    enveloppe.value(QLatin1StringView(donnees));
     enveloppe.key(u"iterations");
     enveloppe.value(iterationsEcrites);
     enveloppe.key(u"sel");
-    enveloppe.value(QString::fromLatin1(sel->toBase64()));
+    const QByteArray selEnBase64 = sel->toBase64();
+    enveloppe.value(QLatin1StringView(selEnBase64));
     enveloppe.key(u"version");
     enveloppe.value(1);
     enveloppe.endObject();

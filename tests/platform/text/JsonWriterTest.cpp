@@ -24,6 +24,7 @@ TEST(JsonWriter, TextsAreEscapedAsJsonRequiresAndReadBackWhole)
         {QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f), "\"\\u0001\\u001f\x7f\""},
         {u"café ü € 🔐 中"_s, "\"caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC \xF0\x9F\x94\x90 \xE4\xB8\xAD\""},
         {u"é\"é"_s, "\"\xC3\xA9\\\"\xC3\xA9\""},
+        {u"\u00a0ÿ\u0080"_s, "\"\xC2\xA0\xC3\xBF\xC2\x80\""},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.text.toStdString());
@@ -34,6 +35,13 @@ TEST(JsonWriter, TextsAreEscapedAsJsonRequiresAndReadBackWhole)
         const Result<QJsonValue> read = json::parse(written);
         ASSERT_TRUE(read.ok()) << read.errorMessage().toStdString();
         EXPECT_EQ(json::toString(*read), each.text);
+        // A text that Latin-1 holds is written the same from its Latin-1 bytes.
+        const QByteArray latin1 = each.text.toLatin1();
+        if (QString::fromLatin1(latin1) == each.text) {
+            json::Writer fromLatin1;
+            fromLatin1.value(QLatin1StringView(latin1));
+            EXPECT_EQ(fromLatin1.take(), each.written) << "from Latin-1";
+        }
     }
 }
 

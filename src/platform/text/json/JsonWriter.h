@@ -41,6 +41,8 @@ public:
     void key(QStringView name);
 
     void value(const QString& text);
+    /// A Latin-1 text (base64, say) written without being made a QString first.
+    void value(QLatin1StringView text);
     void value(qint64 number);
     void value(int number)
     {
@@ -61,6 +63,7 @@ private:
     void open(char bracket);
     void close(char bracket);
     void escaped(QStringView text);
+    void escapedAscii(char16_t c); // a character below 0x80 that is not plain
 
     Style m_style;
     QByteArray m_text;
@@ -162,6 +165,33 @@ inline void Writer::value(const QString& text)
     escaped(text);
 }
 
+inline void Writer::value(QLatin1StringView text)
+{
+    element();
+    m_text.append('"');
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* plain = at;
+        while (plain < end && writing::plain(uchar(*plain))) {
+            ++plain;
+        }
+        m_text.append(at, plain - at);
+        if (plain == end) {
+            break;
+        }
+        const uchar c = uchar(*plain);
+        if (c >= 0x80) {
+            const char utf8[] = {char(0xc0 | (c >> 6)), char(0x80 | (c & 0x3f))};
+            m_text.append(utf8, sizeof utf8);
+        } else {
+            escapedAscii(c);
+        }
+        at = plain + 1;
+    }
+    m_text.append('"');
+}
+
 inline void Writer::value(qint64 number)
 {
     element();
@@ -237,35 +267,40 @@ inline void Writer::escaped(QStringView text)
             i = end;
             continue;
         }
-        switch (c) {
-        case u'"':
-            m_text.append("\\\"");
-            break;
-        case u'\\':
-            m_text.append("\\\\");
-            break;
-        case u'\b':
-            m_text.append("\\b");
-            break;
-        case u'\f':
-            m_text.append("\\f");
-            break;
-        case u'\n':
-            m_text.append("\\n");
-            break;
-        case u'\r':
-            m_text.append("\\r");
-            break;
-        case u'\t':
-            m_text.append("\\t");
-            break;
-        default: { // the other control characters
-            const char escape[] = {'\\', 'u', '0', '0', writing::hex[(c >> 4) & 0xf], writing::hex[c & 0xf]};
-            m_text.append(escape, sizeof escape);
-        }
-        }
+        escapedAscii(c);
         ++i;
     }
     m_text.append('"');
+}
+
+inline void Writer::escapedAscii(char16_t c)
+{
+    switch (c) {
+    case u'"':
+        m_text.append("\\\"");
+        break;
+    case u'\\':
+        m_text.append("\\\\");
+        break;
+    case u'\b':
+        m_text.append("\\b");
+        break;
+    case u'\f':
+        m_text.append("\\f");
+        break;
+    case u'\n':
+        m_text.append("\\n");
+        break;
+    case u'\r':
+        m_text.append("\\r");
+        break;
+    case u'\t':
+        m_text.append("\\t");
+        break;
+    default: { // the other control characters
+        const char escape[] = {'\\', 'u', '0', '0', writing::hex[(c >> 4) & 0xf], writing::hex[c & 0xf]};
+        m_text.append(escape, sizeof escape);
+    }
+    }
 }
 } // namespace json
