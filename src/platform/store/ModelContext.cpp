@@ -441,23 +441,25 @@ Result<void> ModelContext::loadWhole(Table& table, std::vector<Link>& links)
     const QString partSql = select + QStringLiteral(" WHERE Z_PK >= ?1 AND Z_PK < ?2 ORDER BY Z_PK");
     const size_t partCount = bounds.empty() ? 1 : bounds.size() - 1;
     std::vector<Rows> parts(partCount);
+    // Part i read on this connection: the whole table when it is not cut in parts.
+    const auto readHere = [&](size_t i) -> Result<void> {
+        auto prepared = m_store.statement(bounds.empty() ? select + QStringLiteral(" ORDER BY Z_PK") : partSql);
+        if (!prepared) {
+            return prepared.error();
+        }
+        if (!bounds.empty()) {
+            (*prepared)->bindInteger(1, bounds[i]);
+            (*prepared)->bindInteger(2, bounds[i + 1]);
+        }
+        return readRows(table, **prepared, parts[i]);
+    };
     std::vector<std::thread> aside;
     for (size_t i = 1; i < partCount; ++i) {
         aside.emplace_back([this, &table, &partSql, &bounds, &parts, i] {
             readRowsAside(table, partSql, bounds[i], bounds[i + 1], parts[i]);
         });
     }
-    Result<void> read;
-    if (auto prepared = m_store.statement(bounds.empty() ? select + QStringLiteral(" ORDER BY Z_PK") : partSql);
-        !prepared) {
-        read = prepared.error();
-    } else {
-        if (!bounds.empty()) {
-            (*prepared)->bindInteger(1, bounds[0]);
-            (*prepared)->bindInteger(2, bounds[1]);
-        }
-        read = readRows(table, **prepared, parts[0]);
-    }
+    const Result<void> read = readHere(0);
     for (std::thread& thread : aside) {
         thread.join();
     }
@@ -468,13 +470,7 @@ Result<void> ModelContext::loadWhole(Table& table, std::vector<Link>& links)
     for (size_t i = 0; i < partCount; ++i) {
         if (!parts[i].complete) {
             // Another connection could not read its part: this one does.
-            auto prepared = m_store.statement(partSql);
-            if (!prepared) {
-                return prepared.error();
-            }
-            (*prepared)->bindInteger(1, bounds[i]);
-            (*prepared)->bindInteger(2, bounds[i + 1]);
-            if (auto again = readRows(table, **prepared, parts[i]); !again) {
+            if (auto again = readHere(i); !again) {
                 return again;
             }
         }
@@ -515,11 +511,8 @@ void ModelContext::readRowsAside(Table& table, const QString& sql, qint64 from, 
 {
     // Only the new objects and `rows` are written here; the caller reads nothing of them until the join. A
     // part that cannot be read here stays incomplete, and the caller reads it.
-    sqlite3* db = nullptr;
-    const QByteArray path = m_store.path().toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_exec(db, "PRAGMA cache_size=16", nullptr, nullptr, nullptr); // each page is read once
+    sqlite3* db = m_store.openReader();
+    if (db) {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* handle = nullptr;
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &handle, nullptr) == SQLITE_OK) {

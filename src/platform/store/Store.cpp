@@ -148,6 +148,23 @@ Result<std::unique_ptr<Store>> Store::open(const QString& path, const Schema& sc
     return store;
 }
 
+sqlite3* Store::openReader() const
+{
+    if (m_path == inMemory()) {
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    const QByteArray name = m_path.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    const QByteArray cache = "PRAGMA cache_size=" + QByteArray::number(loadCachePages);
+    sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
+    return db;
+}
+
 Result<void> Store::connect()
 {
     if (m_path != inMemory()) {

@@ -68,6 +68,10 @@ public:
     QString lastError() const;
     /// Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;
+    /// A read-only connection of its own to the file, for reading whole tables on another thread at open:
+    /// the same busy timeout, the small cache of a read done once. Null for an in-memory store or when the
+    /// file cannot be opened. The caller closes it.
+    sqlite3* openReader() const;
 
 private:
     Store(QString path, Schema schema);
