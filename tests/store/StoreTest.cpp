@@ -291,6 +291,39 @@ TEST(Store, EveryFieldReadsBackExactlyAfterReopening)
 
 // A large table is read in two halves at once: every object comes back once, in order, with its fields and
 // its links, whichever half it was in; a gap in the keys changes nothing.
+// The slices of a table share out the span of its keys: keys far apart make neither countless slices nor
+// lost rows.
+TEST(Store, ATableWithKeysFarApartReadsBackWholeInOrder)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
+    constexpr int bookCount = 1200;
+    const qint64 farKey = qint64(1) << 40;
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        store::ModelContext& context = store->mainContext();
+        for (int i = 0; i < bookCount; ++i) {
+            context.insert(std::make_unique<Book>())->pages = i;
+        }
+        ASSERT_TRUE(context.save().ok());
+        ASSERT_TRUE(
+            store->exec(QStringLiteral("UPDATE ZBOOK SET Z_PK = %1 WHERE Z_PK = %2").arg(farKey).arg(bookCount)).ok());
+    }
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    store::ModelContext& context = store->mainContext();
+    const QList<Book*> books = context.fetch<Book>();
+    ASSERT_EQ(books.size(), bookCount);
+    for (int i = 0; i < bookCount; ++i) {
+        ASSERT_EQ(books.at(i)->pages, i);
+    }
+    EXPECT_EQ(books.constLast()->persistentId(), farKey);
+    Book* added = context.insert(std::make_unique<Book>());
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(added->persistentId(), farKey + 1);
+}
+
 TEST(Store, ALargeTableReadsBackWholeInOrderWithItsLinks)
 {
     QTemporaryDir folder;

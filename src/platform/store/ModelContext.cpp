@@ -59,11 +59,25 @@ struct ModelContext::Rows
     bool complete = false; // read to the end
 };
 
+// The keys of a table from `from` up to `to`, excluded; or, not bounded, the whole table.
+struct ModelContext::Slice
+{
+    Table* table = nullptr;
+    bool bounded = false;
+    qint64 from = 0;
+    qint64 to = 0;
+    Rows rows;
+};
+
 namespace
 {
-// A table loaded whole is read in parts of at least this many keys, at most this many parts at once.
-constexpr qint64 loadPartRows = 500;
-constexpr qint64 maxLoadParts = 4;
+// The tables loaded whole are read in slices of about this many rows (at most `maxLoadSlices` to a table),
+// taken in turn by the store's connection and, when there are at least `loadRowsPerThread` rows for each, by
+// up to `maxLoadThreads - 1` threads.
+constexpr qint64 loadSliceRows = 250;
+constexpr qint64 maxLoadSlices = 64;
+constexpr qint64 loadRowsPerThread = 500;
+constexpr qint64 maxLoadThreads = 4;
 
 template <typename T>
 void eraseValue(std::vector<T>& values, const T& value)
@@ -396,7 +410,13 @@ std::vector<int> ModelContext::changedFields(const Table& table, const Model& ob
 
 Result<void> ModelContext::load()
 {
-    std::vector<Link> links;
+    // What takes the time is making the objects, not reading the file: a large store is read by several
+    // threads at once, each on a read-only connection of its own, taking the next slice of any table until
+    // none is left. This connection takes slices too, from the start: it does not wait for the others to
+    // open, and it reads whatever a thread could not.
+    std::vector<Slice> slices;
+    qint64 rowsInAll = 0;
+    const bool fileStore = m_store.path() != Store::inMemory();
     for (auto& table : m_tables) {
         if (!table->whole) {
             auto top = m_store.select(QStringLiteral("SELECT max(Z_PK) FROM ") + table->entity->table());
@@ -406,10 +426,71 @@ Result<void> ModelContext::load()
             table->nextPk = top->first().first().toLongLong() + 1;
             continue;
         }
-        if (auto loaded = loadWhole(*table, links); !loaded) {
-            return loaded;
+        qint64 rows = 0;
+        qint64 first = 0;
+        qint64 keys = 0;
+        if (fileStore) {
+            auto span =
+                m_store.select(QStringLiteral("SELECT count(*), min(Z_PK), max(Z_PK) FROM ") + table->entity->table());
+            if (!span) {
+                return span.error();
+            }
+            rows = span->first().value(0).toLongLong();
+            first = span->first().value(1).toLongLong();
+            keys = span->first().value(2).toLongLong() - first + 1;
         }
-        table->nextPk = table->live.empty() ? 1 : table->live.back()->m_pk + 1;
+        rowsInAll += rows;
+        // The keys may leave gaps: a slice is a share of the span of keys, not a count of them.
+        const qint64 count = std::min(rows / loadSliceRows, maxLoadSlices);
+        if (count < 2) {
+            slices.push_back({table.get(), false, 0, 0, {}});
+            continue;
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            slices.push_back({table.get(), true, first + keys * i / count, first + keys * (i + 1) / count, {}});
+        }
+    }
+    const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
+    const qint64 threads = std::min({cores, maxLoadThreads, rowsInAll / loadRowsPerThread});
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> aside;
+    for (qint64 i = 1; i < threads; ++i) {
+        aside.emplace_back([this, &slices, &next] { readSlicesAside(slices, next); });
+    }
+    Result<void> read;
+    for (size_t i = next++; i < slices.size(); i = next++) {
+        read = readSlice(slices[i]);
+        if (!read) {
+            next = slices.size(); // the others stop too
+            break;
+        }
+    }
+    for (std::thread& thread : aside) {
+        thread.join();
+    }
+    if (!read) {
+        return read;
+    }
+    std::vector<Link> links;
+    for (Slice& slice : slices) {
+        if (!slice.rows.complete) {
+            // A thread could not read it: this connection does.
+            if (auto again = readSlice(slice); !again) {
+                return again;
+            }
+        }
+        Table& table = *slice.table;
+        for (std::unique_ptr<Model>& object : slice.rows.objects) {
+            table.index.emplace(object->m_pk, object.get());
+            table.live.push_back(object.get());
+            table.owned.push_back(std::move(object));
+        }
+        std::move(slice.rows.links.begin(), slice.rows.links.end(), std::back_inserter(links));
+    }
+    for (auto& table : m_tables) {
+        if (table->whole) {
+            table->nextPk = table->live.empty() ? 1 : table->live.back()->m_pk + 1;
+        }
     }
     for (const Link& link : links) {
         link.field->setTarget(*link.object, lookup(*link.field->targetEntity(), link.pk));
@@ -418,75 +499,67 @@ Result<void> ModelContext::load()
     return {};
 }
 
-Result<void> ModelContext::loadWhole(Table& table, std::vector<Link>& links)
+namespace
 {
-    // A large table is read in parts at once, each but the first on a thread of its own through a read-only
-    // connection of its own: what takes the time is making the objects, not reading the file. Part i holds
-    // the keys from bounds[i] up to bounds[i + 1], excluded.
-    std::vector<qint64> bounds;
-    if (m_store.path() != Store::inMemory()) {
-        auto span = m_store.select(QStringLiteral("SELECT min(Z_PK), max(Z_PK) FROM ") + table.entity->table());
-        if (!span) {
-            return span.error();
-        }
-        const qint64 first = span->first().value(0).toLongLong();
-        const qint64 keys = span->first().value(1).toLongLong() - first + 1;
-        const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
-        const qint64 parts = std::min({keys / loadPartRows, cores, maxLoadParts});
-        for (qint64 i = 0; parts >= 2 && i <= parts; ++i) {
-            bounds.push_back(first + keys * i / parts);
-        }
+QString wholeSelect(const QString& columns, const QString& table, bool bounded)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns, table)
+           + (bounded ? QStringLiteral(" WHERE Z_PK >= ?1 AND Z_PK < ?2 ORDER BY Z_PK")
+                      : QStringLiteral(" ORDER BY Z_PK"));
+}
+} // namespace
+
+Result<void> ModelContext::readSlice(Slice& slice)
+{
+    slice.rows = {};
+    auto prepared = m_store.statement(wholeSelect(slice.table->columns, slice.table->entity->table(), slice.bounded));
+    if (!prepared) {
+        return prepared.error();
     }
-    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(table.columns, table.entity->table());
-    const QString partSql = select + QStringLiteral(" WHERE Z_PK >= ?1 AND Z_PK < ?2 ORDER BY Z_PK");
-    const size_t partCount = bounds.empty() ? 1 : bounds.size() - 1;
-    std::vector<Rows> parts(partCount);
-    // Part i read on this connection: the whole table when it is not cut in parts.
-    const auto readHere = [&](size_t i) -> Result<void> {
-        auto prepared = m_store.statement(bounds.empty() ? select + QStringLiteral(" ORDER BY Z_PK") : partSql);
-        if (!prepared) {
-            return prepared.error();
-        }
-        if (!bounds.empty()) {
-            (*prepared)->bindInteger(1, bounds[i]);
-            (*prepared)->bindInteger(2, bounds[i + 1]);
-        }
-        return readRows(table, **prepared, parts[i]);
-    };
-    std::vector<std::thread> aside;
-    for (size_t i = 1; i < partCount; ++i) {
-        aside.emplace_back([this, &table, &partSql, &bounds, &parts, i] {
-            readRowsAside(table, partSql, bounds[i], bounds[i + 1], parts[i]);
-        });
+    if (slice.bounded) {
+        (*prepared)->bindInteger(1, slice.from);
+        (*prepared)->bindInteger(2, slice.to);
     }
-    const Result<void> read = readHere(0);
-    for (std::thread& thread : aside) {
-        thread.join();
+    return readRows(*slice.table, **prepared, slice.rows);
+}
+
+void ModelContext::readSlicesAside(std::vector<Slice>& slices, std::atomic<size_t>& next)
+{
+    // Only the slices taken here and their new objects are written here; the caller reads nothing of them
+    // until the join. A slice that cannot be read here stays incomplete, and the caller reads it. A thread
+    // that cannot open the file takes no slice.
+    sqlite3* db = m_store.openReader();
+    if (!db) {
+        return;
     }
-    if (!read) {
-        return read;
-    }
-    size_t count = 0;
-    for (size_t i = 0; i < partCount; ++i) {
-        if (!parts[i].complete) {
-            // Another connection could not read its part: this one does.
-            if (auto again = readHere(i); !again) {
-                return again;
+    {
+        // One statement at a time: the slices of one table come one after the other.
+        std::unique_ptr<Statement> statement;
+        const Table* preparedFor = nullptr;
+        bool preparedBounded = false;
+        for (size_t i = next++; i < slices.size(); i = next++) {
+            Slice& slice = slices[i];
+            if (!statement || preparedFor != slice.table || preparedBounded != slice.bounded) {
+                statement.reset();
+                const QByteArray sql =
+                    wholeSelect(slice.table->columns, slice.table->entity->table(), slice.bounded).toUtf8();
+                sqlite3_stmt* handle = nullptr;
+                if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &handle, nullptr) != SQLITE_OK) {
+                    sqlite3_finalize(handle);
+                    continue;
+                }
+                statement = std::make_unique<Statement>(db, handle);
+                preparedFor = slice.table;
+                preparedBounded = slice.bounded;
             }
+            if (slice.bounded) {
+                statement->bindInteger(1, slice.from);
+                statement->bindInteger(2, slice.to);
+            }
+            (void)readRows(*slice.table, *statement, slice.rows);
         }
-        count += parts[i].objects.size();
     }
-    table.live.reserve(count);
-    table.owned.reserve(count);
-    for (Rows& part : parts) {
-        for (std::unique_ptr<Model>& object : part.objects) {
-            table.index.emplace(object->m_pk, object.get());
-            table.live.push_back(object.get());
-            table.owned.push_back(std::move(object));
-        }
-        std::move(part.links.begin(), part.links.end(), std::back_inserter(links));
-    }
-    return {};
+    sqlite3_close(db);
 }
 
 Result<void> ModelContext::readRows(Table& table, Statement& statement, Rows& rows)
@@ -505,26 +578,6 @@ Result<void> ModelContext::readRows(Table& table, Statement& statement, Rows& ro
             return Error{statement.errorMessage()};
         }
     }
-}
-
-void ModelContext::readRowsAside(Table& table, const QString& sql, qint64 from, qint64 to, Rows& rows)
-{
-    // Only the new objects and `rows` are written here; the caller reads nothing of them until the join. A
-    // part that cannot be read here stays incomplete, and the caller reads it.
-    sqlite3* db = m_store.openReader();
-    if (db) {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* handle = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &handle, nullptr) == SQLITE_OK) {
-            Statement statement(db, handle);
-            statement.bindInteger(1, from);
-            statement.bindInteger(2, to);
-            (void)readRows(table, statement, rows);
-        } else {
-            sqlite3_finalize(handle);
-        }
-    }
-    sqlite3_close(db);
 }
 
 bool ModelContext::hasChanges()

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,12 +144,13 @@ private:
     struct Snapshot;
     struct Link;
     struct Rows;
+    struct Slice;
 
     explicit ModelContext(Store& store);
     Result<void> load();
-    Result<void> loadWhole(Table& table, std::vector<Link>& links);
+    Result<void> readSlice(Slice& slice);
+    void readSlicesAside(std::vector<Slice>& slices, std::atomic<size_t>& next);
     Result<void> readRows(Table& table, Statement& statement, Rows& rows);
-    void readRowsAside(Table& table, const QString& sql, qint64 from, qint64 to, Rows& rows);
 
     Table& tableOf(const Entity& entity) const;
     Snapshot aliveIn(Table& table);
