@@ -11,6 +11,7 @@
 #include "platform/net/Endpoints.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/secrets/SecretServiceKeychain.h"
+#include "platform/ui/LoadAhead.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +19,8 @@
 void nommerApplication()
 {
     Q_INIT_RESOURCE(resources); // the resources live in the static core library
+    // What the window's first frame needs from the desktop is read aside meanwhile.
+    loadAhead::start();
     QApplication::setApplicationName(QStringLiteral("Varnetholm"));
     QApplication::setApplicationVersion(QStringLiteral(VARNETHOLM_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvesk.com"));

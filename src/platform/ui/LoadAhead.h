@@ -1,0 +1,11 @@
+#pragma once
+
+namespace loadAhead
+{
+/// Reads, on threads of their own and once per process, what the window's first frame needs from the
+/// desktop: the font configuration with the symbol font, and the image readers. The GUI thread meanwhile
+/// opens the store and builds the window; its first use of either then finds it ready, or waits for the
+/// rest of that one read instead of doing it again. Call after the QGuiApplication is made; its end waits
+/// for the threads.
+void start();
+} // namespace loadAhead
