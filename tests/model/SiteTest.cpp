@@ -203,7 +203,11 @@ TEST(Site, ApexOfAnyHostFollowsThePublicSuffixList)
         {"LOCALHOST", "localhost"},
         {"Example.COM", "example.com"},
         {"www.example.com.", "example.com"},
-        {"x.y.intranet", "y.intranet"}, // a suffix the list does not know counts as one label
+        {"www..example.com", "example.com"},
+        {".example.com", "example.com"},
+        {"co.uk", "co.uk"},
+        {"www.deadbeef.cafe", "deadbeef.cafe"}, // hexadecimal letters only, yet no address
+        {"x.y.intranet", "y.intranet"},         // a suffix the list does not know counts as one label
     };
     for (const auto& [host, apex] : cases) {
         SCOPED_TRACE(host);

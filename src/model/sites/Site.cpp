@@ -11,6 +11,7 @@
 #include "platform/text/json/Json.h"
 #include "platform/ui/theme/Theme.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,23 +193,50 @@ QString Site::apexDomain() const
     return apexCache;
 }
 
-QString Site::apexOf(const QString& host)
+namespace
+{
+QString apexOfHost(const QString& host)
 {
     QString lower = text::lowercased(host);
     if (lower.size() > 2 && lower.startsWith(QLatin1Char('[')) && lower.endsWith(QLatin1Char(']'))) {
         lower = lower.mid(1, lower.size() - 2); // an IPv6 address as an address writes it
     }
-    // An address has no domain above it: 127.0.0.1 stays whole, not "0.1".
-    if (QHostAddress address; address.setAddress(lower)) {
+    // An address has no domain above it: 127.0.0.1 stays whole, not "0.1". Only a text of digits, dots and
+    // hexadecimal letters, or one with a colon, can be one.
+    const bool mayBeAddress = lower.contains(QLatin1Char(':')) || std::all_of(lower.begin(), lower.end(), [](QChar c) {
+                                  return c.isDigit() || c == u'.' || c == u'x' || (c >= u'a' && c <= u'f');
+                              });
+    if (QHostAddress address; mayBeAddress && address.setAddress(lower)) {
         return lower;
     }
-    const QStringList labels = lower.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (labels.size() < 2) {
+    // Empty labels ("a..b", a final dot) are dropped; most hosts have none.
+    QString name = lower;
+    if (lower.startsWith(QLatin1Char('.')) || lower.endsWith(QLatin1Char('.')) || lower.contains(QLatin1String(".."))) {
+        name = lower.split(QLatin1Char('.'), Qt::SkipEmptyParts).join(QLatin1Char('.'));
+    }
+    if (!name.contains(QLatin1Char('.'))) {
         return lower; // localhost, a machine name
     }
-    const QString name = labels.join(QLatin1Char('.'));
     // A host that is a public suffix itself ("co.uk") is its own domain.
     return publicsuffix::registrableDomain(name).value_or(name);
+}
+} // namespace
+
+QString Site::apexOf(const QString& host)
+{
+    // A portfolio names few domains many times over (every mailbox of a domain, every page of a site): each
+    // thread keeps the hosts it has reduced, up to a bound.
+    constexpr qsizetype kept = 4096;
+    thread_local QHash<QString, QString> known;
+    if (const auto found = known.constFind(host); found != known.constEnd()) {
+        return *found;
+    }
+    if (known.size() >= kept) {
+        known.clear();
+    }
+    const QString apex = apexOfHost(host);
+    known.insert(host, apex);
+    return apex;
 }
 
 std::optional<Url> Site::adminURL() const

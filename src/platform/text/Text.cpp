@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace text
 {
 namespace
@@ -81,6 +83,11 @@ int compareCodePoints(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+// Below U+0300 every character is its own composed form, and none composes with the one before it.
+bool composedAlready(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
 } // namespace
 
 QString composed(const QString& text)
@@ -166,6 +173,9 @@ int compare(const QString& a, const QString& b)
 {
     if (a == b) {
         return 0;
+    }
+    if (composedAlready(a) && composedAlready(b)) {
+        return compareCodePoints(a, b); // most names: no copy to compose
     }
     return compareCodePoints(composed(a), composed(b));
 }
