@@ -91,7 +91,9 @@ void BM_Write_VaultBackup(benchmark::State& state)
     BackupFixture& f = backupFixture();
     for (auto _ : state) {
         const double before = backupHeapMegabytes();
-        const Result<QByteArray> file = VaultBackup::chiffrer(VaultBackup::exporter(f.credentials), backupPassword);
+        // As the backup sheet does: the store read here, the secrets and the sealing in one call.
+        const Result<QByteArray> file =
+            VaultBackup::lireEtChiffrer(VaultBackup::exporterSansSecrets(f.credentials), backupPassword);
         state.counters["heap_added_MB"] = backupHeapMegabytes() - before;
         benchmark::DoNotOptimize(file.ok());
     }

@@ -15,16 +15,6 @@
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
-namespace
-{
-// Off the window's thread: the secrets from the keychain, then the key derivation and the sealing.
-Result<QByteArray> sauvegardeSceller(QList<FicheExport> fiches, QString mdp)
-{
-    VaultBackup::lireSecrets(fiches);
-    return VaultBackup::chiffrer(fiches, mdp);
-}
-} // namespace
-
 FeuilleSauvegardeCoffre::FeuilleSauvegardeCoffre(QList<Credential*> credentials,
                                                  std::function<void(const QByteArray&)> exporter,
                                                  QWidget* parent)
@@ -87,7 +77,8 @@ QCoro::Task<> FeuilleSauvegardeCoffre::chiffrerEtExporter()
     setOccupe(true);
     // The store is read here, on its thread; the rest runs away from the window.
     QList<FicheExport> fiches = VaultBackup::exporterSansSecrets(m_credentials);
-    QFuture<Result<QByteArray>> scellement = QtConcurrent::run(sauvegardeSceller, std::move(fiches), m_mdp->text());
+    QFuture<Result<QByteArray>> scellement =
+        QtConcurrent::run(&VaultBackup::lireEtChiffrer, std::move(fiches), m_mdp->text());
     const Result<QByteArray> fichier = co_await scellement;
     if (!self) {
         co_return;

@@ -16,6 +16,8 @@
 #include <QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <future>
+
 namespace VaultBackup
 {
 namespace
@@ -189,15 +191,20 @@ QList<FicheExport> exporter(const QList<Credential*>& credentials)
     return fiches;
 }
 
-Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& motDePasse)
+namespace
+{
+// The key is derived on a thread of its own while the secrets are read (when `secrets` is set) and the
+// plaintext is written here: none of them needs the others.
+Result<QByteArray> sceller(QList<FicheExport> fiches, const QString& motDePasse, bool secrets)
 {
     const Result<QByteArray> sel = crypto::randomBytes(backupSaltSize);
     if (!sel) {
         return sel.error();
     }
-    const Result<QByteArray> cle = deriver(motDePasse, *sel, iterationsEcrites);
-    if (!cle) {
-        return cle.error();
+    std::future<Result<QByteArray>> derivation =
+        std::async(std::launch::async, [&motDePasse, &sel] { return deriver(motDePasse, *sel, iterationsEcrites); });
+    if (secrets) {
+        lireSecrets(fiches);
     }
     // The plaintext is written straight as JSON text: a document of thousands of records built first would
     // cost more than the sealing itself.
@@ -208,6 +215,10 @@ Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& mot
         backupRecordJson(clair, f);
     }
     clair.endArray();
+    const Result<QByteArray> cle = derivation.get();
+    if (!cle) {
+        return cle.error();
+    }
     const Result<QByteArray> boite = crypto::sealAesGcm(*cle, clair.take());
     if (!boite) {
         return boite.error();
@@ -227,6 +238,17 @@ Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& mot
     enveloppe.value(1);
     enveloppe.endObject();
     return enveloppe.take();
+}
+} // namespace
+
+Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& motDePasse)
+{
+    return sceller(fiches, motDePasse, false);
+}
+
+Result<QByteArray> lireEtChiffrer(QList<FicheExport> fiches, const QString& motDePasse)
+{
+    return sceller(std::move(fiches), motDePasse, true);
 }
 
 Result<QList<FicheExport>> dechiffrer(const QByteArray& fichier, const QString& motDePasse)

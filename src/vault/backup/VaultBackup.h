@@ -48,6 +48,10 @@ void lireSecrets(QList<FicheExport>& fiches);
 /// Any thread.
 Result<QByteArray> chiffrer(const QList<FicheExport>& fiches, const QString& motDePasse);
 
+/// lireSecrets() then chiffrer(), the key derived meanwhile: the file of records from exporterSansSecrets().
+/// Any thread but the main one (the keychain may be slow to answer).
+Result<QByteArray> lireEtChiffrer(QList<FicheExport> fiches, const QString& motDePasse);
+
 /// The records of a file, or a failure for anything short of a whole, authentic, well-typed file. Any thread.
 Result<QList<FicheExport>> dechiffrer(const QByteArray& fichier, const QString& motDePasse);
 
