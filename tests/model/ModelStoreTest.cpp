@@ -314,3 +314,49 @@ TEST(Site, RecentSamplesAreNewestFirstAndStableForEqualDates)
     }
     EXPECT_EQ(codes, (QList<qint64>{5, 6, 2, 4, 3, 1}));
 }
+
+// A large store is read by several threads at once, and each site works out its domain as it is read: every
+// site comes back with its own, and an address changed afterwards gives the new one, saved as any change.
+TEST(AppSchema, SitesReadByTheOpensThreadsKnowTheirDomainAndFollowANewAddress)
+{
+    const struct
+    {
+        const char* url;
+        const char* apex;
+    } hosts[] = {
+        {"https://shop-%1.example.co.uk/", "example.co.uk"},
+        {"https://www.site%1.org/", "site%1.org"},
+        {"http://10.0.%1.1:8080/", "10.0.%1.1"},
+        {"https://a..b.name%1.fr./", "name%1.fr"},
+    };
+    constexpr int siteCount = 2400;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Varnetholm.store"));
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < siteCount; ++i) {
+            const auto& host = hosts[i % 4];
+            addSite(store->mainContext(),
+                    QStringLiteral("Site %1").arg(i),
+                    QString::fromLatin1(host.url).arg(i % 200),
+                    nullptr);
+        }
+        ASSERT_TRUE(store->mainContext().save().ok());
+    }
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        const QList<Site*> sites = store->mainContext().fetch<Site>();
+        ASSERT_EQ(sites.size(), siteCount);
+        for (int i = 0; i < siteCount; ++i) {
+            ASSERT_EQ(sites[i]->apexDomain(), QString::fromLatin1(hosts[i % 4].apex).arg(i % 200)) << i;
+        }
+        sites[7]->urlString = QStringLiteral("https://blog.other.net/");
+        EXPECT_EQ(sites[7]->apexDomain(), QStringLiteral("other.net"));
+        ASSERT_TRUE(store->mainContext().save().ok());
+    }
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->mainContext().fetch<Site>().at(7)->urlString, QStringLiteral("https://blog.other.net/"));
+}

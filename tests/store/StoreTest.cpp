@@ -371,6 +371,7 @@ TEST(Store, ALargeTableReadsBackWholeInOrderWithItsLinks)
         }
         ASSERT_EQ(book->pages, expected);
         EXPECT_EQ(book->title, QStringLiteral("book %1").arg(expected));
+        EXPECT_EQ(book->titleAsRead, book->title); // told once its row was read, whichever thread read it
         ASSERT_NE(book->shelf, nullptr);
         EXPECT_EQ(book->shelf->label, QStringLiteral("shelf %1").arg(expected % 3));
         ++expected;
@@ -394,4 +395,5 @@ TEST(Store, ALargeTableReadsBackWholeInOrderWithItsLinks)
               QStringList{QString::number(added->persistentId())});
     EXPECT_EQ(column(*store, QStringLiteral("SELECT count(*) FROM ZBOOK")),
               QStringList{QString::number(books.size() + 1)});
+    EXPECT_TRUE(added->titleAsRead.isEmpty()); // written, never read
 }

@@ -43,6 +43,13 @@ public:
     Shelf* shelf = nullptr; // deleted with its shelf
 
     int transientCounter = 0; // not persisted
+    QString titleAsRead;      // not persisted: the title when the store read the row, empty for a new book
+
+protected:
+    void readFromStore() override
+    {
+        titleAsRead = title;
+    }
 };
 
 class Loan : public store::ModelOf<Loan>

@@ -184,6 +184,11 @@ QString Site::host() const
     return urlString;
 }
 
+void Site::readFromStore()
+{
+    (void)apexDomain();
+}
+
 QString Site::apexDomain() const
 {
     if (!apexCacheSource || *apexCacheSource != urlString) {

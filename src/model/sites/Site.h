@@ -126,4 +126,8 @@ public:
     QString icone() const;
     /// The colour that goes with icone().
     ThemeColor iconeCouleur() const;
+
+protected:
+    /// The apex domain is worked out as the site is read: every first frame with a sidebar asks for it.
+    void readFromStore() override;
 };

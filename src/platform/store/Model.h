@@ -72,6 +72,12 @@ protected:
         : Model()
     { }
 
+    /// Called once the store has read the object's row, before anyone is handed the object: what is worked
+    /// out from its stored values alone can be kept here (the objects it points at may not be set yet). A
+    /// large store is read by several threads at once, so this may run on any of them: it reads and writes
+    /// this object only, and calls only what is safe from any thread.
+    virtual void readFromStore() { }
+
 private:
     friend class ModelContext;
 

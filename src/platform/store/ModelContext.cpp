@@ -374,6 +374,7 @@ std::unique_ptr<Model> ModelContext::materialise(Table& table, const Statement& 
         }
         ++column;
     }
+    object->readFromStore();
     return object;
 }
 
