@@ -5,6 +5,7 @@
 #include "app/window/MainWindow.h"
 #include "console/Console.h"
 #include "model/Keychain.h"
+#include "model/Language.h"
 #include "platform/async/Detach.h"
 #include "platform/auth/SignInCallbacks.h"
 #include "platform/files/Files.h"
@@ -16,11 +17,24 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <malloc.h>
+
 void nommerApplication()
 {
     Q_INIT_RESOURCE(resources); // the resources live in the static core library
+    // The store's open makes its objects on several threads at once: each thread's heap then grows by a few
+    // megabytes at a time, not by the page, which spares a system call at nearly every growth.
+    mallopt(M_TOP_PAD, 4 << 20);
     // What the window's first frame needs from the desktop is read aside meanwhile.
     loadAhead::start();
+    // The dashboard's first frame writes dates: ICU's calendars and zones are read here meanwhile. Each
+    // thread keeps formatters of its own, but the data they are made from is shared.
+    loadAhead::alongside([] {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const Language language : language::allCases) {
+            (void)vrnDateSeule(now, language);
+        }
+    });
     QApplication::setApplicationName(QStringLiteral("Varnetholm"));
     QApplication::setApplicationVersion(QStringLiteral(VARNETHOLM_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvesk.com"));

@@ -57,4 +57,10 @@ void start()
         qAddPostRoutine(waitForTheLoads);
     });
 }
+
+void alongside(std::function<void()> work)
+{
+    start(); // its post routine waits for this one too
+    running().append(QtConcurrent::run(std::move(work)));
+}
 } // namespace loadAhead
