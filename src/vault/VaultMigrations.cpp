@@ -77,10 +77,13 @@ void amorcerCleImages(store::ModelContext& context)
     }
     // The first such entry decides, with or without a password. Only that one is handed out: the launch
     // does not copy every entry of a large vault to find it.
-    const auto premiere = context.fetch(
-        store::Query<Credential>()
-            .filter([](const Credential& fiche) { return text::lowercased(fiche.label).contains(u"deepinfra"); })
-            .limit(1));
+    const auto premiere =
+        context.fetch(store::Query<Credential>()
+                          .filter([](const Credential& fiche) {
+                              // Compared letter by letter, folded: no lower-cased copy of every label is made.
+                              return fiche.label.contains(QLatin1StringView("deepinfra"), Qt::CaseInsensitive);
+                          })
+                          .limit(1));
     if (!premiere.isEmpty()) {
         if (const QString motDePasse = password(*premiere.constFirst()); !motDePasse.isEmpty()) {
             Illustration::setApiKey(motDePasse);
