@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -201,10 +202,11 @@ void BM_DashboardContent(benchmark::State& state)
 }
 BENCHMARK(BM_DashboardContent)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-void BM_DashboardFirstShow(benchmark::State& state)
+double showOnce(DashboardBenchStore& bench)
 {
-    DashboardBenchStore& bench = dashboardBenchStore(int(state.range(0)));
-    for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    {
         DashboardView view(bench.environment());
         view.resize(dashboardBenchSize);
         dashboardBenchPaint(view);
@@ -212,8 +214,48 @@ void BM_DashboardFirstShow(benchmark::State& state)
         // first paint; left pending, it would only make the page's teardown scan a queue no app lets grow.
         QCoreApplication::sendPostedEvents();
     }
+    return double(timer.nsecsElapsed()) / 1e9;
 }
-BENCHMARK(BM_DashboardFirstShow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The two stores' shows run in turns, round after round, so that a change in the machine's speed touches both
+// alike (it changes by a third within a minute on a shared machine); each benchmark then reports its rounds.
+constexpr int roundsPerStore = 30;
+
+struct ShowRounds
+{
+    std::vector<double> full;
+    std::vector<double> tenth;
+};
+
+const ShowRounds& showRounds()
+{
+    static const ShowRounds measured = [] {
+        ShowRounds r;
+        (void)showOnce(dashboardBenchStore(1)); // the first show of each makes what every later one reuses
+        (void)showOnce(dashboardBenchStore(10));
+        for (int i = 0; i < roundsPerStore; ++i) {
+            r.full.push_back(showOnce(dashboardBenchStore(1)));
+            r.tenth.push_back(showOnce(dashboardBenchStore(10)));
+        }
+        return r;
+    }();
+    return measured;
+}
+
+void BM_DashboardFirstShow(benchmark::State& state)
+{
+    const std::vector<double>& times = state.range(0) == 1 ? showRounds().full : showRounds().tenth;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(times[i++ % times.size()]);
+    }
+}
+BENCHMARK(BM_DashboardFirstShow)
+    ->Arg(1)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(roundsPerStore)
+    ->Unit(benchmark::kMillisecond);
 
 // One site renamed and saved, then the turn of the event loop that redraws the page.
 void BM_DashboardUpdateAfterSave(benchmark::State& state)
@@ -242,10 +284,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    const std::string rounds = "/iterations:" + std::to_string(roundsPerStore) + "/manual_time";
     reporter.printRatio("figures, full store vs a tenth", "BM_DashboardContent/1", "BM_DashboardContent/10", 12.0);
     reporter.printRatio("first show, full store vs a tenth",
-                        "BM_DashboardFirstShow/1",
-                        "BM_DashboardFirstShow/10",
+                        "BM_DashboardFirstShow/1" + rounds,
+                        "BM_DashboardFirstShow/10" + rounds,
                         1.5);
     reporter.printRatio("update after one save vs the figures alone",
                         "BM_DashboardUpdateAfterSave",

@@ -14,6 +14,7 @@
 #include "vault/backup/VaultBackup.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <malloc.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace
@@ -86,77 +88,79 @@ double backupHeapMegabytes()
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
-void BM_Write_VaultBackup(benchmark::State& state)
+// As the backup sheet does: the store read here, the secrets and the sealing in one call.
+void writeOurs(BackupFixture& f, double& heapAdded)
 {
-    BackupFixture& f = backupFixture();
-    for (auto _ : state) {
-        const double before = backupHeapMegabytes();
-        // As the backup sheet does: the store read here, the secrets and the sealing in one call.
-        const Result<QByteArray> file =
-            VaultBackup::lireEtChiffrer(VaultBackup::exporterSansSecrets(f.credentials), backupPassword);
-        state.counters["heap_added_MB"] = backupHeapMegabytes() - before;
-        benchmark::DoNotOptimize(file.ok());
-    }
+    const double before = backupHeapMegabytes();
+    const Result<QByteArray> file =
+        VaultBackup::lireEtChiffrer(VaultBackup::exporterSansSecrets(f.credentials), backupPassword);
+    heapAdded = backupHeapMegabytes() - before;
+    backupCheck(file.ok(), "write");
 }
 
-void BM_Write_Handwritten(benchmark::State& state)
+void writeByHand(BackupFixture& f)
 {
-    BackupFixture& f = backupFixture();
-    for (auto _ : state) {
-        const QByteArray salt = crypto::randomBytes(16).valueOr({});
-        const QByteArray key = crypto::pbkdf2Sha256(backupPassword.toUtf8(), salt, 200000, 32).valueOr({});
-        const QByteArray box = crypto::sealAesGcm(key, f.plaintext).valueOr({});
-        QByteArray file = "{\n    \"donnees\": \"" + box.toBase64()
-                          + "\",\n    \"iterations\": 200000,\n    \"sel\": \"" + salt.toBase64()
-                          + "\",\n    \"version\": 1\n}\n";
-        benchmark::DoNotOptimize(file.size());
-    }
+    const QByteArray salt = crypto::randomBytes(16).valueOr({});
+    const QByteArray key = crypto::pbkdf2Sha256(backupPassword.toUtf8(), salt, 200000, 32).valueOr({});
+    const QByteArray box = crypto::sealAesGcm(key, f.plaintext).valueOr({});
+    QByteArray file = "{\n    \"donnees\": \"" + box.toBase64() + "\",\n    \"iterations\": 200000,\n    \"sel\": \""
+                      + salt.toBase64() + "\",\n    \"version\": 1\n}\n";
+    benchmark::DoNotOptimize(file.size());
 }
 
-void BM_Read_VaultBackup(benchmark::State& state)
+void readOurs(BackupFixture& f, double& heapAdded)
 {
-    BackupFixture& f = backupFixture();
-    for (auto _ : state) {
-        const double before = backupHeapMegabytes();
-        const Result<QList<FicheExport>> fiches = VaultBackup::dechiffrer(f.file, backupPassword);
-        backupCheck(fiches.ok(), "read");
-        const Result<VaultBackup::Bilan> bilan = VaultBackup::restaurer(*fiches, f.store->mainContext());
-        state.counters["heap_added_MB"] = backupHeapMegabytes() - before;
-        backupCheck(bilan.ok() && bilan->maj == backupEntryCount, "merge");
-    }
+    const double before = backupHeapMegabytes();
+    const Result<QList<FicheExport>> fiches = VaultBackup::dechiffrer(f.file, backupPassword);
+    backupCheck(fiches.ok(), "read");
+    const Result<VaultBackup::Bilan> bilan = VaultBackup::restaurer(*fiches, f.store->mainContext());
+    heapAdded = backupHeapMegabytes() - before;
+    backupCheck(bilan.ok() && bilan->maj == backupEntryCount, "merge");
 }
 
 // Decryption by hand, then the rows updated through one prepared statement in one transaction, on a table of
 // the same shape, and the secrets written back.
-void BM_Read_Handwritten(benchmark::State& state)
+class ReadByHand
 {
-    BackupFixture& f = backupFixture();
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE ZCREDENTIAL (Z_PK INTEGER PRIMARY KEY, ZUID TEXT UNIQUE, ZLABEL TEXT, ZUSERNAME TEXT,"
-                 " ZHOSTTEXT TEXT, ZPORT INTEGER, ZNOTES TEXT, ZCREATEDAT REAL)",
-                 nullptr,
-                 nullptr,
-                 nullptr);
-    for (const Credential* c : f.credentials) {
-        const QByteArray sql = "INSERT INTO ZCREDENTIAL (ZUID) VALUES ('" + c->uid.toUtf8() + "')";
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+public:
+    explicit ReadByHand(BackupFixture& f)
+        : m_f(f)
+    {
+        sqlite3_open(":memory:", &m_db);
+        sqlite3_exec(
+            m_db,
+            "CREATE TABLE ZCREDENTIAL (Z_PK INTEGER PRIMARY KEY, ZUID TEXT UNIQUE, ZLABEL TEXT, ZUSERNAME TEXT,"
+            " ZHOSTTEXT TEXT, ZPORT INTEGER, ZNOTES TEXT, ZCREATEDAT REAL)",
+            nullptr,
+            nullptr,
+            nullptr);
+        for (const Credential* c : f.credentials) {
+            const QByteArray sql = "INSERT INTO ZCREDENTIAL (ZUID) VALUES ('" + c->uid.toUtf8() + "')";
+            sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_prepare_v2(m_db,
+                           "UPDATE ZCREDENTIAL SET ZLABEL=?, ZUSERNAME=?, ZHOSTTEXT=?, ZPORT=?, ZNOTES=?, ZCREATEDAT=?"
+                           " WHERE ZUID=?",
+                           -1,
+                           &m_update,
+                           nullptr);
     }
-    sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db,
-                       "UPDATE ZCREDENTIAL SET ZLABEL=?, ZUSERNAME=?, ZHOSTTEXT=?, ZPORT=?, ZNOTES=?, ZCREATEDAT=?"
-                       " WHERE ZUID=?",
-                       -1,
-                       &update,
-                       nullptr);
-    for (auto _ : state) {
-        const QJsonObject envelope = QJsonDocument::fromJson(f.file).object();
+    ~ReadByHand()
+    {
+        sqlite3_finalize(m_update);
+        sqlite3_close(m_db);
+    }
+    ReadByHand(const ReadByHand&) = delete;
+    ReadByHand& operator=(const ReadByHand&) = delete;
+
+    void run()
+    {
+        const QJsonObject envelope = QJsonDocument::fromJson(m_f.file).object();
         const QByteArray salt = QByteArray::fromBase64(envelope.value(u"sel").toString().toLatin1());
         const QByteArray box = QByteArray::fromBase64(envelope.value(u"donnees").toString().toLatin1());
         const QByteArray key = crypto::pbkdf2Sha256(backupPassword.toUtf8(), salt, 200000, 32).valueOr({});
         const QJsonArray records = QJsonDocument::fromJson(crypto::openAesGcm(key, box).valueOr({})).array();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
         for (const QJsonValue& value : records) {
             const QJsonObject r = value.toObject();
             const QByteArray texts[] = {r.value(u"label").toString().toUtf8(),
@@ -164,28 +168,107 @@ void BM_Read_Handwritten(benchmark::State& state)
                                         r.value(u"hostText").toString().toUtf8(),
                                         r.value(u"notes").toString().toUtf8(),
                                         r.value(u"uid").toString().toUtf8()};
-            sqlite3_bind_text(update, 1, texts[0].constData(), int(texts[0].size()), SQLITE_STATIC);
-            sqlite3_bind_text(update, 2, texts[1].constData(), int(texts[1].size()), SQLITE_STATIC);
-            sqlite3_bind_text(update, 3, texts[2].constData(), int(texts[2].size()), SQLITE_STATIC);
-            sqlite3_bind_int64(update, 4, r.value(u"port").toInteger());
-            sqlite3_bind_text(update, 5, texts[3].constData(), int(texts[3].size()), SQLITE_STATIC);
-            sqlite3_bind_double(update, 6, r.value(u"createdAt").toDouble());
-            sqlite3_bind_text(update, 7, texts[4].constData(), int(texts[4].size()), SQLITE_STATIC);
-            sqlite3_step(update);
-            sqlite3_reset(update);
+            sqlite3_bind_text(m_update, 1, texts[0].constData(), int(texts[0].size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_update, 2, texts[1].constData(), int(texts[1].size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_update, 3, texts[2].constData(), int(texts[2].size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_update, 4, r.value(u"port").toInteger());
+            sqlite3_bind_text(m_update, 5, texts[3].constData(), int(texts[3].size()), SQLITE_STATIC);
+            sqlite3_bind_double(m_update, 6, r.value(u"createdAt").toDouble());
+            sqlite3_bind_text(m_update, 7, texts[4].constData(), int(texts[4].size()), SQLITE_STATIC);
+            sqlite3_step(m_update);
+            sqlite3_reset(m_update);
             const QString uid = r.value(u"uid").toString();
             Keychain::save(QStringLiteral("vault.") + uid + QStringLiteral(".pass"), texts[0]);
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    sqlite3_finalize(update);
-    sqlite3_close(db);
+
+private:
+    BackupFixture& m_f;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_update = nullptr;
+};
+
+// Ours and the hand-written work run in turns, round after round, so that a change in the machine's speed
+// (the key derivation alone takes from 80 to 150 ms within a minute on a shared machine) touches both alike;
+// each benchmark then reports its own rounds.
+constexpr int roundsPerSide = 10;
+
+struct Rounds
+{
+    std::vector<double> ours;
+    std::vector<double> byHand;
+    double heapAdded = 0; // by ours, in the last round
+};
+
+template <typename Ours, typename ByHand>
+Rounds inTurns(Ours ours, ByHand byHand)
+{
+    const auto seconds = [](auto&& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    Rounds r;
+    ours(r.heapAdded); // the first run of each makes what every later one reuses
+    byHand();
+    for (int i = 0; i < roundsPerSide; ++i) {
+        r.ours.push_back(seconds([&] { ours(r.heapAdded); }));
+        r.byHand.push_back(seconds(byHand));
+    }
+    return r;
 }
 
-BENCHMARK(BM_Write_VaultBackup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_Handwritten)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_VaultBackup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_Handwritten)->Unit(benchmark::kMillisecond);
+const Rounds& writeRounds()
+{
+    static const Rounds measured =
+        inTurns([](double& heap) { writeOurs(backupFixture(), heap); }, [] { writeByHand(backupFixture()); });
+    return measured;
+}
+
+const Rounds& readRounds()
+{
+    static ReadByHand byHand(backupFixture());
+    static const Rounds measured = inTurns([](double& heap) { readOurs(backupFixture(), heap); }, [] { byHand.run(); });
+    return measured;
+}
+
+void report(benchmark::State& state, const std::vector<double>& times, std::optional<double> heapAdded)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(times[i++ % times.size()]);
+    }
+    if (heapAdded) {
+        state.counters["heap_added_MB"] = *heapAdded;
+    }
+}
+
+void BM_Write_VaultBackup(benchmark::State& state)
+{
+    report(state, writeRounds().ours, writeRounds().heapAdded);
+}
+
+void BM_Write_Handwritten(benchmark::State& state)
+{
+    report(state, writeRounds().byHand, std::nullopt);
+}
+
+void BM_Read_VaultBackup(benchmark::State& state)
+{
+    report(state, readRounds().ours, readRounds().heapAdded);
+}
+
+void BM_Read_Handwritten(benchmark::State& state)
+{
+    report(state, readRounds().byHand, std::nullopt);
+}
+
+BENCHMARK(BM_Write_VaultBackup)->UseManualTime()->Iterations(roundsPerSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Handwritten)->UseManualTime()->Iterations(roundsPerSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_VaultBackup)->UseManualTime()->Iterations(roundsPerSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Handwritten)->UseManualTime()->Iterations(roundsPerSide)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,8 +279,15 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio("export and seal, 5,000 entries", "BM_Write_VaultBackup", "BM_Write_Handwritten", 1.3);
-    reporter.printRatio("open and merge, 5,000 entries", "BM_Read_VaultBackup", "BM_Read_Handwritten", 2.0);
+    const std::string rounds = "/iterations:" + std::to_string(roundsPerSide) + "/manual_time";
+    reporter.printRatio("export and seal, 5,000 entries",
+                        "BM_Write_VaultBackup" + rounds,
+                        "BM_Write_Handwritten" + rounds,
+                        1.3);
+    reporter.printRatio("open and merge, 5,000 entries",
+                        "BM_Read_VaultBackup" + rounds,
+                        "BM_Read_Handwritten" + rounds,
+                        2.0);
     benchmark::Shutdown();
     Keychain::setBackend(nullptr);
     return 0;
