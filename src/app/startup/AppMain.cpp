@@ -12,10 +12,10 @@
 #include "platform/net/Endpoints.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/secrets/SecretServiceKeychain.h"
+#include "platform/ui/LazyIcon.h"
 #include "platform/ui/LoadAhead.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <malloc.h>
 
@@ -39,7 +39,7 @@ void nommerApplication()
     QApplication::setApplicationVersion(QStringLiteral(VARNETHOLM_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvesk.com"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.morvesk.varnetholm"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varnetholm.svg")));
+    QApplication::setWindowIcon(lazyIcon::fromFile(QStringLiteral(":/icons/varnetholm.svg")));
 }
 
 void brancherPlateforme()
