@@ -4,6 +4,7 @@
 // shown, against the figures alone; and the memory the page adds.
 #include "RatioReporter.h"
 #include "ResidentMemory.h"
+#include "Rounds.h"
 #include "analytics/AnalyticsStore.h"
 #include "console/Console.h"
 #include "dashboard/DashboardContent.h"
@@ -217,8 +218,7 @@ double showOnce(DashboardBenchStore& bench)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The two stores' shows run in turns, round after round, so that a change in the machine's speed touches both
-// alike (it changes by a third within a minute on a shared machine); each benchmark then reports its rounds.
+// The two stores' shows run in turns (see Rounds.h): the machine's speed changes by a third within a minute.
 constexpr int roundsPerStore = 30;
 
 struct ShowRounds
@@ -244,11 +244,7 @@ const ShowRounds& showRounds()
 
 void BM_DashboardFirstShow(benchmark::State& state)
 {
-    const std::vector<double>& times = state.range(0) == 1 ? showRounds().full : showRounds().tenth;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(times[i++ % times.size()]);
-    }
+    reportRounds(state, state.range(0) == 1 ? showRounds().full : showRounds().tenth);
 }
 BENCHMARK(BM_DashboardFirstShow)
     ->Arg(1)

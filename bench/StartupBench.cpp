@@ -4,6 +4,7 @@
 // three modes (--child=bare, --child=app); the parent times from the start of the child to the line the
 // child prints once its first window has painted. The ratios are printed at the end.
 #include "RatioReporter.h"
+#include "Rounds.h"
 #include "app/AppServices.h"
 #include "app/startup/AppMain.h"
 #include "app/startup/AppSchema.h"
@@ -211,10 +212,7 @@ const Rounds& rounds()
 
 void report(benchmark::State& state, const std::vector<double>& times)
 {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(times[i++ % times.size()]);
-    }
+    reportRounds(state, times);
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000;

@@ -4,6 +4,7 @@
 // store that holds every entry) against opening by hand plus prepared-statement updates of the same rows;
 // and the memory a write and a read add. The ratios are printed at the end.
 #include "RatioReporter.h"
+#include "Rounds.h"
 #include "fakes/MemoryStore.h"
 #include "model/Keychain.h"
 #include "model/vault/Credential.h"
@@ -189,9 +190,8 @@ private:
     sqlite3_stmt* m_update = nullptr;
 };
 
-// Ours and the hand-written work run in turns, round after round, so that a change in the machine's speed
-// (the key derivation alone takes from 80 to 150 ms within a minute on a shared machine) touches both alike;
-// each benchmark then reports its own rounds.
+// Ours and the hand-written work run in turns (see Rounds.h): the key derivation alone takes from 80 to 150 ms
+// within a minute on a shared machine.
 constexpr int roundsPerSide = 10;
 
 struct Rounds
@@ -236,10 +236,7 @@ const Rounds& readRounds()
 
 void report(benchmark::State& state, const std::vector<double>& times, std::optional<double> heapAdded)
 {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(times[i++ % times.size()]);
-    }
+    reportRounds(state, times);
     if (heapAdded) {
         state.counters["heap_added_MB"] = *heapAdded;
     }

@@ -29,7 +29,7 @@ QList<QFuture<void>>& running()
     return loads;
 }
 
-// Both use the application's platform: its end, however early, waits for them.
+// They use the application's platform: its end, however early, waits for every one of them.
 void waitForTheLoads()
 {
     for (QFuture<void>& load : running()) {
