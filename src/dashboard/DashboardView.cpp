@@ -190,9 +190,8 @@ DashboardView::DashboardView(Environment environment, QWidget* parent)
                                   {m_environment.pousser, m_environment.pousserSite},
                                   this);
 
-    // The cards, each in its slot; a card with nothing to show hides itself, and its slot with it.
-    m_vueRapideConsole = new VueRapideConsole(m_environment.console, language, m_environment.pousser);
-    cardSlot(QStringLiteral("console"))->layout()->addWidget(m_vueRapideConsole);
+    // The cards, each in its slot; a card with nothing to show hides itself, and its slot with it. The
+    // console's card is made once a console is configured (drawCards).
     m_incidentsCard = new CarteIncidents(
         {m_environment.context, m_environment.settings, m_environment.pousserSite, m_environment.pousser});
     cardSlot(QStringLiteral("incidents"))->layout()->addWidget(m_incidentsCard);
@@ -337,8 +336,15 @@ void DashboardView::drawCards()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const Language language = m_environment.settings.language();
-    m_vueRapideConsole->afficher(vueRapideConsoleContent(
-        vueRapideConsoleSources(m_environment.console, m_affiliations->results().size(), now, language)));
+    const VueRapideConsoleContent console = vueRapideConsoleContent(
+        vueRapideConsoleSources(m_environment.console, m_affiliations->results().size(), now, language));
+    if (!m_vueRapideConsole && console.visible) {
+        m_vueRapideConsole = new VueRapideConsole(m_environment.console, language, m_environment.pousser);
+        cardSlot(QStringLiteral("console"))->layout()->addWidget(m_vueRapideConsole);
+    }
+    if (m_vueRapideConsole) {
+        m_vueRapideConsole->afficher(console);
+    }
     m_incidentsCard->afficher(m_content.aggregates.alerts, m_content.aggregates.contenuEnPanne);
     m_echeancesCard->afficher(echeancesContent(m_domainesGeres->results(),
                                                m_fournisseursGeres->results(),

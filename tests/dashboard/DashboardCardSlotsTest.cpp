@@ -6,6 +6,7 @@
 #include "dashboard/DashboardView.h"
 #include "dashboard/cards/CarteIncidents.h"
 #include "dashboard/cards/ElementsCarte.h"
+#include "dashboard/cards/VueRapideConsole.h"
 #include "fakes/KeychainGuard.h"
 #include "fakes/MemoryStore.h"
 #include "fakes/RecordingMonitor.h"
@@ -67,6 +68,7 @@ TEST(DashboardCardSlotsTest, EachCardInItsSlotShownOnlyWithSomethingToShow)
     page.resize(900, 1200);
 
     EXPECT_TRUE(page.cardSlot(u"console"_s)->isHidden()) << "no console configured";
+    EXPECT_EQ(page.findChild<VueRapideConsole*>(), nullptr) << "made only once a console is configured";
     EXPECT_FALSE(page.cardSlot(u"incidents"_s)->isHidden()) << "always there";
     EXPECT_TRUE(page.cardSlot(u"echeances"_s)->isHidden()) << "no deadline";
     auto* incidents = page.cardSlot(u"incidents"_s)->findChild<CarteIncidents*>();
@@ -90,6 +92,7 @@ TEST(DashboardCardSlotsTest, EachCardInItsSlotShownOnlyWithSomethingToShow)
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(page.cardSlot(u"console"_s)->isHidden());
+    EXPECT_EQ(page.cardSlot(u"console"_s)->findChildren<VueRapideConsole*>().size(), 1);
     EXPECT_FALSE(page.cardSlot(u"echeances"_s)->isHidden());
     EXPECT_EQ(page.cardSlot(u"echeances"_s)->findChildren<elementscarte::LigneBouton*>(u"echeances.ligne"_s).size(), 1);
     EXPECT_FALSE(incidents->content().toutVaBien.has_value());
