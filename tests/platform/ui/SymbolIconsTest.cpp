@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,48 @@ TEST(SymbolIcons, AnUnmappedNameDrawsAVisiblePlaceholderUnlikeAnyMappedSymbol)
     EXPECT_GT(coloredPixels(placeholder), 20);
     EXPECT_NE(placeholder, render(QStringLiteral("gauge.with.needle"), Qt::red));
     EXPECT_EQ(placeholder, render(QStringLiteral("another.missing.one"), Qt::red));
+}
+
+// The symbols are drawn from the font file itself, not through a QFont of each size; they must still sit and
+// look as the font's own text drawing has them: centred in a box wider than tall, at odd and even sizes,
+// on a screen of scale 1 and 2 (where the large ones are drawn as outlines).
+TEST(SymbolIcons, AreDrawnWhereAndAsTheFontsOwnTextDrawingHasThem)
+{
+    const QStringList names{QStringLiteral("gauge.with.needle"),
+                            QStringLiteral("globe"),
+                            QStringLiteral("checkmark.circle.fill"),
+                            QStringLiteral("exclamationmark.triangle")};
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const int size : {11, 14, 17, 24, 48}) {
+            for (const QString& name : names) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 px, scale %3").arg(name).arg(size).arg(ratio).toStdString());
+                const QRectF box(0, 0, size + 7, size);
+                QImage ours((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                ours.setDevicePixelRatio(ratio);
+                ours.fill(Qt::transparent);
+                QImage font = ours;
+                {
+                    QPainter painter(&ours);
+                    symbols::paint(painter, box, name, Qt::black);
+                }
+                {
+                    QPainter painter(&font);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    QFont symbolFont(symbols::fontFamily());
+                    symbolFont.setPixelSize(size);
+                    painter.setFont(symbolFont);
+                    const char32_t code = *symbols::glyph(name);
+                    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&code, 1));
+                }
+                int largest = 0;
+                for (int y = 0; y < ours.height(); ++y) {
+                    for (int x = 0; x < ours.width(); ++x) {
+                        largest = qMax(largest, qAbs(qAlpha(ours.pixel(x, y)) - qAlpha(font.pixel(x, y))));
+                    }
+                }
+                EXPECT_LE(largest, 16) << "a pixel of the symbol is off by " << largest << " of 255";
+                EXPECT_GT(coloredPixels(ours), size);
+            }
+        }
+    }
 }

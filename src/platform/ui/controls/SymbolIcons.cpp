@@ -1,12 +1,17 @@
 #include "platform/ui/controls/SymbolIcons.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace symbols
 {
@@ -293,13 +298,77 @@ QStringList letteredNames()
     return names;
 }
 
+// The font file's bytes, read once.
+const QByteArray& fontData()
+{
+    static const QByteArray data = [] {
+        QFile file(QString::fromLatin1(fontFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return data;
+}
+
+// The GUI thread draws the glyphs through raw fonts made from the file, one per pixel size, all sharing the
+// first one's FreeType face. A QFont of each size would ask fontconfig for its rendering settings, a good
+// part of a millisecond each, several of them before the first frame. The raw fonts are antialiased in grey
+// and hinted lightly (vertically only), which keeps the symbols' shapes at every size. Other threads (the
+// PDF pages) draw through QFont. The fonts stay to the end of the process: a font engine released after the
+// application has gone would reach for FreeType's per-thread data.
+const QRawFont* rawFont(int size)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        return nullptr;
+    }
+    static auto* const fonts = new QHash<int, QRawFont>;
+    auto found = fonts->find(size);
+    if (found == fonts->end()) {
+        QRawFont font;
+        if (fonts->isEmpty()) {
+            font.loadFromData(fontData(), size, QFont::PreferVerticalHinting);
+        } else {
+            font = fonts->cbegin().value();
+            font.setPixelSize(size);
+        }
+        if (!font.isValid()) {
+            return nullptr;
+        }
+        found = fonts->insert(size, font);
+    }
+    return &found.value();
+}
+
 void paintGlyph(QPainter& painter, const QRectF& box, char32_t code, int size, const QColor& color)
 {
-    QFont font(fontFamily());
-    font.setPixelSize(size);
-    painter.setFont(font);
+    const QString text = QString::fromUcs4(&code, 1);
     painter.setPen(color);
-    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&code, 1));
+    const QRawFont* raw = rawFont(size);
+    const QList<quint32> glyphs = raw ? raw->glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.size() != 1 || glyphs.constFirst() == 0) {
+        QFont font(fontFamily());
+        font.setPixelSize(size);
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignCenter, text);
+        return;
+    }
+    // Where the font's own text drawing puts it: its advance centred across the box, its ascent and descent
+    // centred down it, and cut to the box when larger.
+    const qreal width = raw->advancesForGlyphIndexes(glyphs).constFirst().x();
+    const qreal height = raw->ascent() + raw->descent();
+    const QRectF bounds(box.x() + (box.width() - width) / 2, box.y() + (box.height() - height) / 2, width, height);
+    QGlyphRun run;
+    run.setRawFont(*raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    const bool clipped = !box.contains(bounds);
+    if (clipped) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    painter.drawGlyphRun(QPointF(bounds.x(), bounds.y() + raw->ascent()), run);
+    if (clipped) {
+        painter.restore();
+    }
 }
 
 void paintLettered(QPainter& painter, const QRectF& box, const LetteredSymbol& symbol, int size, const QColor& color)
@@ -370,7 +439,7 @@ QStringList mappedNames()
 QString fontFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(fontFile));
+        const int id = QFontDatabase::addApplicationFontFromData(fontData());
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         return families.isEmpty() ? QStringLiteral("Material Design Icons") : families.constFirst();
     }();
