@@ -431,8 +431,11 @@ Result<void> ModelContext::load()
         qint64 first = 0;
         qint64 keys = 0;
         if (fileStore) {
-            auto span =
-                m_store.select(QStringLiteral("SELECT count(*), min(Z_PK), max(Z_PK) FROM ") + table->entity->table());
+            // Three subqueries: SQLite answers each from the table's tree without reading the rows, where
+            // the three aggregates in one query would read every row.
+            auto span = m_store.select(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(Z_PK) FROM %1), "
+                                                      "(SELECT max(Z_PK) FROM %1)")
+                                           .arg(table->entity->table()));
             if (!span) {
                 return span.error();
             }
