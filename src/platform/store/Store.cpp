@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVersionNumber>
 
+#include <mutex>
 #include <sqlite3.h>
 
 namespace store
@@ -167,6 +168,11 @@ sqlite3* Store::openReader() const
 
 Result<void> Store::connect()
 {
+    // SQLite counts its memory under one process-wide lock by default: the open's threads, which allocate
+    // for every row they read, would take turns at it. Nothing here reads those counts. The setting is only
+    // taken before SQLite's first use in the process; later, SQLite refuses it and keeps counting.
+    static std::once_flag uncounted;
+    std::call_once(uncounted, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     if (m_path != inMemory()) {
         // SQLite gives its -wal and -shm files the rights of the store file: made private first, they are
         // too. A store left open to others by an older run is closed to them. A failure here shows at the
