@@ -37,8 +37,11 @@ bool MainContent::eventFilter(QObject* watched, QEvent* event)
 void MainContent::place()
 {
     m_root->setGeometry(rect());
-    const int height =
-        m_banner->hasHeightForWidth() ? m_banner->heightForWidth(width()) : m_banner->sizeHint().height();
-    m_banner->setGeometry(0, 0, width(), m_banner->isHidden() ? 0 : height);
+    // A hidden banner is not measured (its text would be laid out for nothing); it is placed again when shown.
+    int height = 0;
+    if (!m_banner->isHidden()) {
+        height = m_banner->hasHeightForWidth() ? m_banner->heightForWidth(width()) : m_banner->sizeHint().height();
+    }
+    m_banner->setGeometry(0, 0, width(), height);
     m_banner->raise();
 }
