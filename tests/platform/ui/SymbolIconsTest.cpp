@@ -45,6 +45,20 @@ TEST(SymbolIcons, AnUnmappedNameDrawsAVisiblePlaceholderUnlikeAnyMappedSymbol)
 {
     EXPECT_FALSE(symbols::glyph(QStringLiteral("no.such.symbol")).has_value());
     EXPECT_FALSE(symbols::glyph(QStringLiteral("Gauge.With.Needle")).has_value()); // names are case-sensitive
+    // Lettered boxes and circles: one lower-case letter, the shape, and ".fill" or nothing.
+    for (const char* name : {"A.square",
+                             "ab.square",
+                             "1.circle",
+                             "a.squares",
+                             "a.square.filled",
+                             "a.squarefill",
+                             "a.circle.fill.fill",
+                             "a..circle",
+                             "a.fill"}) {
+        EXPECT_FALSE(symbols::glyph(QLatin1String(name)).has_value()) << name;
+    }
+    EXPECT_EQ(symbols::glyph(QStringLiteral("z.circle.fill")), char32_t(0xF12F));
+    EXPECT_EQ(symbols::glyph(QStringLiteral("a.square")), char32_t(0xF131));
     const QImage placeholder = render(QStringLiteral("no.such.symbol"), Qt::red);
     EXPECT_GT(coloredPixels(placeholder), 20);
     EXPECT_NE(placeholder, render(QStringLiteral("gauge.with.needle"), Qt::red));

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
-#include <QRegularExpression>
 #include <QThread>
 
 namespace symbols
@@ -275,16 +274,23 @@ struct LetteredSymbol
 
 std::optional<LetteredSymbol> letteredSymbol(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([a-z])\\.(square|circle)(\\.fill)?$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch()) {
+    // A letter, then ".square" or ".circle", then ".fill" or nothing.
+    if (name.size() < 8 || name.at(0) < QLatin1Char('a') || name.at(0) > QLatin1Char('z')
+        || name.at(1) != QLatin1Char('.')) {
         return std::nullopt;
     }
-    const bool square = match.capturedView(2) == QLatin1String("square");
-    const bool filled = match.hasCaptured(3);
+    QStringView shape = QStringView(name).mid(2);
+    const bool filled = shape.endsWith(QLatin1String(".fill"));
+    if (filled) {
+        shape.chop(5);
+    }
+    const bool square = shape == QLatin1String("square");
+    if (!square && shape != QLatin1String("circle")) {
+        return std::nullopt;
+    }
     // checkbox-blank, checkbox-blank-outline, checkbox-blank-circle, checkbox-blank-circle-outline
-    const char32_t shape = square ? (filled ? 0xF12E : 0xF131) : (filled ? 0xF12F : 0xF130);
-    return LetteredSymbol{match.capturedView(1).front().toUpper(), shape, filled};
+    const char32_t code = square ? (filled ? 0xF12E : 0xF131) : (filled ? 0xF12F : 0xF130);
+    return LetteredSymbol{name.at(0).toUpper(), code, filled};
 }
 
 QStringList letteredNames()
@@ -461,9 +467,8 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const QCol
         painter.rotate(90);
         painter.translate(-box.center());
         paintGlyph(painter, box, *code, size, color);
-    } else if (const std::optional<LetteredSymbol> lettered = letteredSymbol(name);
-               lettered && !table().contains(name)) {
-        paintLettered(painter, box, *lettered, size, color);
+    } else if (!table().contains(name)) {
+        paintLettered(painter, box, *letteredSymbol(name), size, color); // mapped, so lettered
     } else {
         paintGlyph(painter, box, *code, size, color);
     }
