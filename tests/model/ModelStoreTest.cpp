@@ -261,7 +261,7 @@ TEST(AppSchema, ReopeningGivesBackEveryFieldExactly)
     }
     ASSERT_TRUE(site->recentJSON.has_value());
     EXPECT_TRUE(site->recentJSON->isEmpty());
-    EXPECT_FALSE(site->versionsCache.has_value()); // transient: never stored
+    EXPECT_EQ(site->versionsCacheSource, site->versionsJSON); // transient: decoded from the stored bytes
 
     ASSERT_EQ(context.fetch<Credential>().size(), 1);
     Credential* credential = context.fetch<Credential>()[0];
@@ -315,9 +315,10 @@ TEST(Site, RecentSamplesAreNewestFirstAndStableForEqualDates)
     EXPECT_EQ(codes, (QList<qint64>{5, 6, 2, 4, 3, 1}));
 }
 
-// A large store is read by several threads at once, and each site works out its domain as it is read: every
-// site comes back with its own, and an address changed afterwards gives the new one, saved as any change.
-TEST(AppSchema, SitesReadByTheOpensThreadsKnowTheirDomainAndFollowANewAddress)
+// A large store is read by several threads at once, and each site works out its domain and decodes its
+// versions as it is read: every site comes back with its own, and an address or versions changed afterwards
+// give the new ones, saved as any change.
+TEST(AppSchema, SitesReadByTheOpensThreadsKnowTheirDomainAndVersionsAndFollowChanges)
 {
     const struct
     {
@@ -337,10 +338,15 @@ TEST(AppSchema, SitesReadByTheOpensThreadsKnowTheirDomainAndFollowANewAddress)
         ASSERT_TRUE(store);
         for (int i = 0; i < siteCount; ++i) {
             const auto& host = hosts[i % 4];
-            addSite(store->mainContext(),
-                    QStringLiteral("Site %1").arg(i),
-                    QString::fromLatin1(host.url).arg(i % 200),
-                    nullptr);
+            Site* site = addSite(store->mainContext(),
+                                 QStringLiteral("Site %1").arg(i),
+                                 QString::fromLatin1(host.url).arg(i % 200),
+                                 nullptr);
+            if (i % 3 == 0) {
+                site->setVersions({{QStringLiteral("WordPress"), QStringLiteral("6.%1").arg(i)}});
+            } else if (i % 3 == 1) {
+                site->versionsJSON = QByteArray("{\"WordPress\": 6}"); // unreadable: no versions at all
+            }
         }
         ASSERT_TRUE(store->mainContext().save().ok());
     }
@@ -351,12 +357,20 @@ TEST(AppSchema, SitesReadByTheOpensThreadsKnowTheirDomainAndFollowANewAddress)
         ASSERT_EQ(sites.size(), siteCount);
         for (int i = 0; i < siteCount; ++i) {
             ASSERT_EQ(sites[i]->apexDomain(), QString::fromLatin1(hosts[i % 4].apex).arg(i % 200)) << i;
+            const QMap<QString, QString> expected =
+                i % 3 == 0 ? QMap<QString, QString>{{QStringLiteral("WordPress"), QStringLiteral("6.%1").arg(i)}}
+                           : QMap<QString, QString>();
+            ASSERT_EQ(sites[i]->versions(), expected) << i;
         }
         sites[7]->urlString = QStringLiteral("https://blog.other.net/");
         EXPECT_EQ(sites[7]->apexDomain(), QStringLiteral("other.net"));
+        sites[9]->versionsJSON = QByteArray("{\"Moodle\": \"4.1\"}");
+        EXPECT_EQ(sites[9]->versions(), (QMap<QString, QString>{{QStringLiteral("Moodle"), QStringLiteral("4.1")}}));
         ASSERT_TRUE(store->mainContext().save().ok());
     }
     auto store = openStore(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->mainContext().fetch<Site>().at(7)->urlString, QStringLiteral("https://blog.other.net/"));
+    EXPECT_EQ(store->mainContext().fetch<Site>().at(9)->versions().value(QStringLiteral("Moodle")),
+              QStringLiteral("4.1"));
 }

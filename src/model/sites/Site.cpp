@@ -187,6 +187,7 @@ QString Site::host() const
 void Site::readFromStore()
 {
     (void)apexDomain();
+    (void)versions();
 }
 
 QString Site::apexDomain() const

@@ -128,6 +128,7 @@ public:
     ThemeColor iconeCouleur() const;
 
 protected:
-    /// The apex domain is worked out as the site is read: every first frame with a sidebar asks for it.
+    /// The apex domain and the versions are worked out as the site is read: every first frame with a sidebar
+    /// asks for the domain, and the dashboard's first frame for the versions.
     void readFromStore() override;
 };

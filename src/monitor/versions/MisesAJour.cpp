@@ -25,6 +25,9 @@ QList<MiseAJourEnAttente> enAttente(const QList<Site*>& sites, const DernieresVe
     QList<MiseAJourEnAttente> pending;
     for (Site* site : sites) {
         const QMap<QString, QString> versions = site->versions();
+        if (versions.isEmpty()) {
+            continue;
+        }
         for (const QLatin1String logiciel : s_logiciels) {
             const QString installee = text::trimmingWhiteSpace(versions.value(logiciel));
             if (installee.isEmpty()) {
