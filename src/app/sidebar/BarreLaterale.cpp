@@ -133,11 +133,12 @@ SidebarSection maquettes(const SidebarSource& source)
                                               maquetteSymbol,
                                               tint)}));
     }
+    // One row per mockup, made in place: a large vault has thousands.
+    section.nodes.reserve(section.nodes.size() + source.maquettes.size());
+    const QString entrySymbol = QStringLiteral("photo.artframe");
     for (const Credential* entry : source.maquettes) {
-        section.nodes.append(rows({sidebarRow(SidebarItem::maquetteFiche(entry->uid),
-                                              entry->label,
-                                              QStringLiteral("photo.artframe"),
-                                              tint)}));
+        section.nodes.append(
+            SidebarNode::leaf(sidebarRow(SidebarItem::maquetteFiche(entry->uid), entry->label, entrySymbol, tint)));
     }
     return section;
 }
@@ -260,7 +261,7 @@ SidebarNode ligneDomaine(const QString& domain, const QList<Site*>& sites)
     row.trailing = {SidebarTrailing::Style::counter,
                     QString::number(up) + u'/' + QString::number(monitored),
                     up == monitored && monitored > 0 ? Theme::ok() : Theme::secondaryText()};
-    return {row, {}, std::nullopt, {}};
+    return SidebarNode::leaf(std::move(row));
 }
 
 SidebarTree barreLaterale(const SidebarSource& source)

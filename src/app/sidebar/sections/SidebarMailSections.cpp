@@ -75,10 +75,10 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
                                                              Theme::horizon()));
             ligne.row.trailing = pastilleNonLus(n);
             ligne.row.actions = {suppression(adresse, source.language)};
-            groupe.children.append(ligne);
+            groupe.children.append(std::move(ligne));
         }
         groupe.row.trailing = pastilleNonLus(total);
-        rubrique.children.append(groupe);
+        rubrique.children.append(std::move(groupe));
     }
     return {rubrique};
 }
@@ -110,7 +110,7 @@ QList<SidebarNode> emailsParDomaine(const SidebarSource& source)
         SidebarNode ligne = SidebarNode::leaf(
             sidebarRow(SidebarItem::gestionEmailsDomaine(domaine), titre, u"envelope.fill"_s, Theme::ok()));
         ligne.row.trailing = sidebarCount(nombre);
-        bloc.children.append(ligne);
+        bloc.children.append(std::move(ligne));
     }
     return {bloc};
 }
