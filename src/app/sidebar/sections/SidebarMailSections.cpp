@@ -6,6 +6,8 @@
 #include "platform/text/Text.h"
 #include "platform/ui/theme/Theme.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -13,6 +15,17 @@ namespace
 qint64 nonLus(const SidebarSource& source, const QString& adresse)
 {
     return source.boites ? source.boites->nonLus(adresse) : 0;
+}
+
+// The entries under each domain, in their order, in one pass: keyed by the composed form, so that a domain
+// groups the entries whose domain is text::equal to it.
+QHash<QString, QList<Credential*>> parDomaineCompose(const QList<Credential*>& entrees)
+{
+    QHash<QString, QList<Credential*>> groupes;
+    for (Credential* entree : entrees) {
+        groupes[text::composed(GestionEmails::domaine(*entree))].append(entree);
+    }
+    return groupes;
 }
 
 SidebarRowAction suppression(Credential* entree, Language lang)
@@ -55,6 +68,7 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
         return {rubrique};
     }
 
+    const QHash<QString, QList<Credential*>> parDomaine = parDomaineCompose(adresses);
     for (const QString& domaine : GestionEmails::domaines(adresses)) {
         if (domaine.isEmpty()) {
             continue; // an address without a domain belongs under no domain
@@ -63,10 +77,7 @@ QList<SidebarNode> mailboxRubrique(const SidebarSource& source)
             sidebarRow(SidebarItem::mailboxDomaine(domaine), domaine, u"tray.fill"_s, Theme::horizon()));
         groupe.ownKey = u"mailbox:"_s + domaine;
         qint64 total = 0;
-        for (Credential* adresse : std::as_const(adresses)) {
-            if (!text::equal(GestionEmails::domaine(*adresse), domaine)) {
-                continue;
-            }
+        for (Credential* adresse : parDomaine.value(text::composed(domaine))) {
             const qint64 n = nonLus(source, adresse->username);
             total += n;
             SidebarNode ligne = SidebarNode::leaf(sidebarRow(SidebarItem::mailboxAdresse(adresse->username),
@@ -99,11 +110,9 @@ QList<SidebarNode> emailsParDomaine(const SidebarSource& source)
     if (!source.montre(SidebarFlag::emailsOuvert)) {
         return {bloc};
     }
+    const QHash<QString, QList<Credential*>> parDomaine = parDomaineCompose(source.fichesEmail);
     for (const QString& domaine : domaines) {
-        qint64 nombre = 0;
-        for (const Credential* fiche : source.fichesEmail) {
-            nombre += text::equal(GestionEmails::domaine(*fiche), domaine) ? 1 : 0;
-        }
+        const qint64 nombre = parDomaine.value(text::composed(domaine)).size();
         const QString titre = domaine.isEmpty()
                                   ? pick(lang, u"Sans domaine"_s, u"No domain"_s, u"Sin dominio"_s, u"Ohne Domain"_s)
                                   : domaine;
