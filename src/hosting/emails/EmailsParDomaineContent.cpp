@@ -5,6 +5,8 @@
 #include "platform/text/Text.h"
 #include "platform/ui/theme/Theme.h"
 
+#include <QHash>
+
 store::Query<Credential> requeteEmails()
 {
     return store::Query<Credential>()
@@ -37,14 +39,13 @@ EmailsParDomaineContent emailsParDomaineContent(const QList<Credential*>& fiches
         content.titre += QStringLiteral(" — ") + *domaine;
     }
     const QList<Credential*> visibles = emailsVisibles(fiches, domaine);
+    // Each entry's domain worked out once, whatever the number of domains.
+    QHash<QString, QList<Credential*>> parDomaine;
+    for (Credential* fiche : visibles) {
+        parDomaine[GestionEmails::domaine(*fiche)].append(fiche);
+    }
     for (const QString& d : GestionEmails::domaines(visibles)) {
-        SectionEmails section{d, d.isEmpty() ? emailsPage::sansDomaine(language) : d, {}};
-        for (Credential* fiche : visibles) {
-            if (GestionEmails::domaine(*fiche) == d) {
-                section.fiches.append(fiche);
-            }
-        }
-        content.sections.append(section);
+        content.sections.append({d, d.isEmpty() ? emailsPage::sansDomaine(language) : d, parDomaine.value(d)});
     }
     if (enCours) {
         content.progression = emailsPage::progression(language, *enCours);
