@@ -55,4 +55,13 @@ QStringList domaines(const QList<Credential*>& entrees)
     }
     return resultat;
 }
+
+QHash<QString, QList<Credential*>> parDomaine(const QList<Credential*>& entrees)
+{
+    QHash<QString, QList<Credential*>> groupes;
+    for (Credential* entree : entrees) {
+        groupes[domaine(*entree)].append(entree);
+    }
+    return groupes;
+}
 } // namespace GestionEmails

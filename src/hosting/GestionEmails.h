@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,4 +19,7 @@ QString domaine(const Credential& entree);
 
 /// The distinct domains of the entries in plain text order, then one empty text when an entry has none.
 QStringList domaines(const QList<Credential*>& entrees);
+
+/// The entries under each of their domains (empty text: none), in their order; each domain worked out once.
+QHash<QString, QList<Credential*>> parDomaine(const QList<Credential*>& entrees);
 } // namespace GestionEmails

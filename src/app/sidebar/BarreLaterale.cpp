@@ -19,15 +19,6 @@ namespace
 const QString maquetteSymbol = QStringLiteral("paintpalette.fill");
 const QString maquetteTint = QStringLiteral("ff8a5c");
 
-QList<SidebarNode> rows(const QList<SidebarRow>& rows)
-{
-    QList<SidebarNode> nodes;
-    for (const SidebarRow& row : rows) {
-        nodes.append(SidebarNode{row, {}, std::nullopt, {}});
-    }
-    return nodes;
-}
-
 SidebarHeader plainHeader(const QString& title)
 {
     SidebarHeader header;
@@ -89,14 +80,14 @@ SidebarSection console(const SidebarSource& source)
         {},
     };
     section.nodes.append(blocsConsole(source));
-    section.nodes.append(rows({sidebarRow(SidebarItem::affiliation(),
-                                          pick(language,
-                                               QStringLiteral("Affiliation"),
-                                               QStringLiteral("Affiliate"),
-                                               QStringLiteral("Afiliación"),
-                                               QStringLiteral("Affiliate")),
-                                          QStringLiteral("percent"),
-                                          ThemeColor::fixed(QStringLiteral("e37bd4")))}));
+    section.nodes.append(SidebarNode::leaf(sidebarRow(SidebarItem::affiliation(),
+                                                      pick(language,
+                                                           QStringLiteral("Affiliation"),
+                                                           QStringLiteral("Affiliate"),
+                                                           QStringLiteral("Afiliación"),
+                                                           QStringLiteral("Affiliate")),
+                                                      QStringLiteral("percent"),
+                                                      ThemeColor::fixed(QStringLiteral("e37bd4")))));
     section.nodes.append(reseauxParMarque(source));
     return section;
 }
@@ -120,18 +111,18 @@ SidebarSection maquettes(const SidebarSource& source)
                            {}};
     const ThemeColor tint = ThemeColor::fixed(maquetteTint);
     if (source.maquettes.isEmpty()) {
-        section.nodes.append(rows({sidebarRow(SidebarItem::maquettes(), title, maquetteSymbol, tint)}));
+        section.nodes.append(SidebarNode::leaf(sidebarRow(SidebarItem::maquettes(), title, maquetteSymbol, tint)));
         return section;
     }
     if (source.maquettes.size() >= 2) {
-        section.nodes.append(rows({sidebarRow(SidebarItem::maquettes(),
-                                              pick(language,
-                                                   QStringLiteral("Toutes les maquettes"),
-                                                   QStringLiteral("All mockups"),
-                                                   QStringLiteral("Todas las maquetas"),
-                                                   QStringLiteral("Alle Entwürfe")),
-                                              maquetteSymbol,
-                                              tint)}));
+        section.nodes.append(SidebarNode::leaf(sidebarRow(SidebarItem::maquettes(),
+                                                          pick(language,
+                                                               QStringLiteral("Toutes les maquettes"),
+                                                               QStringLiteral("All mockups"),
+                                                               QStringLiteral("Todas las maquetas"),
+                                                               QStringLiteral("Alle Entwürfe")),
+                                                          maquetteSymbol,
+                                                          tint)));
     }
     // One row per mockup, made in place: a large vault has thousands.
     section.nodes.reserve(section.nodes.size() + source.maquettes.size());
@@ -155,10 +146,10 @@ SidebarSection liens(const SidebarSource& source)
         {},
     };
     for (const FamilleLiens famille : familleLiens::allCases) {
-        section.nodes.append(rows({sidebarRow(SidebarItem::liens(famille),
-                                              familleLiens::titre(famille).in(source.language),
-                                              familleLiens::symbol(famille),
-                                              familleLiens::couleur(famille))}));
+        section.nodes.append(SidebarNode::leaf(sidebarRow(SidebarItem::liens(famille),
+                                                          familleLiens::titre(famille).in(source.language),
+                                                          familleLiens::symbol(famille),
+                                                          familleLiens::couleur(famille))));
     }
     return section;
 }
@@ -190,10 +181,10 @@ SidebarSection gestion(const SidebarSource& source)
     };
     SidebarSection section{QStringLiteral("gestion"), header, {}};
     for (const Fournisseur* fournisseur : source.fournisseurs) {
-        section.nodes.append(rows({sidebarRow(SidebarItem::fournisseur(fournisseur->nom),
-                                              fournisseur->nom,
-                                              fournisseur->symbole(),
-                                              fournisseur->teinte())}));
+        section.nodes.append(SidebarNode::leaf(sidebarRow(SidebarItem::fournisseur(fournisseur->nom),
+                                                          fournisseur->nom,
+                                                          fournisseur->symbole(),
+                                                          fournisseur->teinte())));
     }
     section.nodes.append(sidebarsections::emailsParDomaine(source));
     return section;

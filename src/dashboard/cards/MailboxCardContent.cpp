@@ -30,15 +30,12 @@ std::optional<MailboxCardContent> tableau::mailboxCard(const DashboardSources& s
     card.chargement = sources.boitesEnCours;
 
     // Each entry's domain once; the domains in code-point order, the empty one (no group) left out.
-    QHash<QString, QList<const Credential*>> parDomaine;
-    for (const Credential* boite : std::as_const(boites)) {
-        parDomaine[GestionEmails::domaine(*boite)].append(boite);
-    }
+    const QHash<QString, QList<Credential*>> parDomaine = GestionEmails::parDomaine(boites);
     for (const QString& domaine : GestionEmails::domaines(boites)) {
         if (domaine.isEmpty()) {
             continue;
         }
-        QList<const Credential*> membres = parDomaine.value(domaine);
+        QList<Credential*> membres = parDomaine.value(domaine);
         std::stable_sort(membres.begin(), membres.end(), [](const Credential* a, const Credential* b) {
             return a->username < b->username; // plain code-point order, case-sensitive
         });

@@ -5,8 +5,6 @@
 #include "platform/text/Text.h"
 #include "platform/ui/theme/Theme.h"
 
-#include <QHash>
-
 store::Query<Credential> requeteEmails()
 {
     return store::Query<Credential>()
@@ -39,11 +37,7 @@ EmailsParDomaineContent emailsParDomaineContent(const QList<Credential*>& fiches
         content.titre += QStringLiteral(" — ") + *domaine;
     }
     const QList<Credential*> visibles = emailsVisibles(fiches, domaine);
-    // Each entry's domain worked out once, whatever the number of domains.
-    QHash<QString, QList<Credential*>> parDomaine;
-    for (Credential* fiche : visibles) {
-        parDomaine[GestionEmails::domaine(*fiche)].append(fiche);
-    }
+    const QHash<QString, QList<Credential*>> parDomaine = GestionEmails::parDomaine(visibles);
     for (const QString& d : GestionEmails::domaines(visibles)) {
         content.sections.append({d, d.isEmpty() ? emailsPage::sansDomaine(language) : d, parDomaine.value(d)});
     }
